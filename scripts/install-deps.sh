@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, tests and plays with; only what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config make
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libglm-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libspdlog-dev
+  libbullet-dev librecast-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libepoxy-dev libgl1-mesa-dri libstb-dev xvfb xauth python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
