@@ -1,0 +1,53 @@
+#include "platform/core/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+
+#include <cmath>
+
+Camera* Camera::main() {
+    Camera* best = nullptr;
+    Engine::ForEachComponent([&](Component& c) {
+        auto* cam = dynamic_cast<Camera*>(&c);
+        if (!cam || !cam->isActiveAndEnabled()) return;
+        if (!best || cam->depth > best->depth) best = cam;
+    });
+    return best;
+}
+
+Matrix4x4 Camera::viewMatrix() const {
+    // World to camera: the inverse of the camera's rotation and position (scale ignored).
+    Quaternion r = transform().rotation();
+    Vector3 p = transform().position();
+    Matrix4x4 inv = glm::mat4_cast(glm::inverse(r));
+    inv[3] = Vector4(-(glm::inverse(r) * p), 1.0f);
+    return inv;
+}
+
+Matrix4x4 Camera::projectionMatrix(float aspect) const {
+    float f = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float n = nearClipPlane, fa = farClipPlane;
+    Matrix4x4 m(0.0f);
+    m[0][0] = f / aspect;
+    m[1][1] = f;
+    // Left-handed: camera looks along +z; z_ndc from -1 (near) to 1 (far).
+    m[2][2] = (fa + n) / (fa - n);
+    m[2][3] = 1.0f;
+    m[3][2] = -2.0f * fa * n / (fa - n);
+    return m;
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    return WorldToScreenPoint(world, Screen::width(), Screen::height());
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, int w, int h) const {
+    Vector3 v = Vector3(viewMatrix() * Vector4(world, 1.0f));
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float z = v.z;
+    float dz = std::fabs(z) < 1e-6f ? 1e-6f : z;
+    float ndcX = v.x / (dz * t * aspect);
+    float ndcY = v.y / (dz * t);
+    return Vector3((ndcX + 1.0f) * 0.5f * static_cast<float>(w), (ndcY + 1.0f) * 0.5f * static_cast<float>(h), z);
+}

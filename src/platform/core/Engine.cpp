@@ -1,0 +1,140 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/core/Tween.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+struct Hook {
+    int id;
+    EnginePhase phase;
+    std::function<void()> fn;
+};
+struct Hooks {
+    std::vector<Hook> list;
+    int nextId = 1;
+    bool quitRan = false;
+};
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+void RunHooks(EnginePhase phase) {
+    // Copy: a hook may add or remove hooks.
+    std::vector<std::function<void()>> fns;
+    for (auto& h : hooks().list)
+        if (h.phase == phase) fns.push_back(h.fn);
+    for (auto& f : fns) f();
+}
+} // namespace
+
+int Engine::AddPhaseHook(EnginePhase phase, std::function<void()> hook) {
+    int id = hooks().nextId++;
+    hooks().list.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Engine::RemovePhaseHook(int id) {
+    auto& l = hooks().list;
+    l.erase(std::remove_if(l.begin(), l.end(), [id](auto& h) { return h.id == id; }), l.end());
+}
+
+void Engine::Step(float unscaledDt) {
+    World& w = World::Get();
+    Time::BeginFrame(unscaledDt);
+    RunHooks(EnginePhase::Input);
+    w.RunStarts();
+
+    auto& comps = w.components();
+    size_t n = comps.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        try {
+            c->Update();
+        } catch (...) {
+            SafeCall(*c, "Update", [] { throw; });
+        }
+    }
+
+    Scheduler::RunDue();
+    Tweens::StepAll(Time::deltaTime(), Time::unscaledDeltaTime());
+    RunHooks(EnginePhase::Physics);
+    RunHooks(EnginePhase::Navigation);
+
+    n = comps.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        try {
+            c->LateUpdate();
+        } catch (...) {
+            SafeCall(*c, "LateUpdate", [] { throw; });
+        }
+    }
+
+    MainThreadDispatcher::Drain();
+    RunHooks(EnginePhase::Dispatch);
+    RunHooks(EnginePhase::Render);
+    RunHooks(EnginePhase::EndOfFrame);
+    Input::EndFrame();
+
+    if (Application::quitRequested() && !hooks().quitRan) RunApplicationQuit();
+    w.ProcessDestroyQueue();
+    w.AdvanceLoad();
+    w.Compact();
+}
+
+void Engine::ForEachComponent(const std::function<void(Component&)>& fn) {
+    auto& comps = World::Get().components();
+    size_t n = comps.size();
+    for (size_t i = 0; i < n && i < comps.size(); ++i)
+        if (comps[i]) fn(*comps[i]);
+}
+
+void Engine::RunApplicationQuit() {
+    if (hooks().quitRan) return;
+    hooks().quitRan = true;
+    Application::SetQuitting(true);
+    ForEachComponent([](Component& c) {
+        if (c.awoken_ && !c.isDestroyed()) SafeCall(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
+    });
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    ForEachComponent([&](Component& c) {
+        if (c.awoken_ && c.isActiveAndEnabled()) SafeCall(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+    });
+}
+
+void Engine::Shutdown() {
+    World& w = World::Get();
+    w.Reset();
+    Scheduler::Clear();
+    Tweens::Clear();
+    MainThreadDispatcher::Clear();
+    Time::Reset();
+    Input::Reset();
+    hooks().quitRan = false;
+}
+
+void Engine::ResetForTests() {
+    Shutdown();
+    hooks().list.clear();
+    SceneManager::ClearRegistry();
+    Application::ResetForTests();
+}
+
+int64_t Engine::liveComponentCount() {
+    int64_t n = 0;
+    for (auto* c : World::Get().components())
+        if (c) ++n;
+    return n;
+}

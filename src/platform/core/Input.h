@@ -1,0 +1,34 @@
+// Keys, named axes and pointer events of the frame, fed by the window or the headless script.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <string>
+#include <vector>
+
+struct PointerEvent {
+    enum class Type { Down, Move, Up } type = Type::Down;
+    Vector2 position{0.0f}; // screen pixels from the bottom-left corner
+    int id = 0;
+};
+
+class Input {
+public:
+    static bool GetKey(const std::string& name);
+    static bool GetKeyDown(const std::string& name);
+    static bool GetKeyUp(const std::string& name);
+    // Named axes ("Horizontal", "Vertical", "Mouse X"); per-frame axes are cleared every frame.
+    static float GetAxis(const std::string& name);
+    static Vector2 mousePosition();
+    static bool pointerHeld();
+
+    // Feeding, by the app or the harness.
+    static void SetKey(const std::string& name, bool down);
+    static void SetAxis(const std::string& name, float value);
+    static void AddAxisDelta(const std::string& name, float delta); // e.g. "Mouse X" this frame
+    static void QueuePointer(const PointerEvent& e);
+    // Engine use: pointer events of this frame (taken once by the UI routing).
+    static std::vector<PointerEvent> TakePointerEvents();
+    static void EndFrame();
+    static void Reset();
+};

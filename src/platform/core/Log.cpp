@@ -1,0 +1,90 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+struct Sinks {
+    std::mutex mutex;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+    int nextId = 1;
+    bool toStderr = true;
+};
+Sinks& sinks() {
+    static Sinks s;
+    return s;
+}
+} // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, const std::string& text) {
+    std::vector<Sink> copy;
+    bool toStderr;
+    {
+        std::lock_guard lock(sinks().mutex);
+        for (auto& [id, s] : sinks().sinks) copy.push_back(s);
+        toStderr = sinks().toStderr;
+    }
+    if (toStderr) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+    for (auto& s : copy) s(level, text);
+}
+
+int Log::AddSink(Sink sink) {
+    std::lock_guard lock(sinks().mutex);
+    int id = sinks().nextId++;
+    sinks().sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    std::lock_guard lock(sinks().mutex);
+    auto& v = sinks().sinks;
+    v.erase(std::remove_if(v.begin(), v.end(), [id](auto& p) { return p.first == id; }), v.end());
+}
+
+void Log::SetStderr(bool on) {
+    std::lock_guard lock(sinks().mutex);
+    sinks().toStderr = on;
+}
+
+LogCapture::LogCapture() {
+    sinkId_ = Log::AddSink([this](LogLevel level, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back({level, text});
+    });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+
+std::vector<LogCapture::Line> LogCapture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> LogCapture::texts() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+
+int LogCapture::Count(const std::string& text) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](auto& l) { return l.text == text; }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}

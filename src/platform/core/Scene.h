@@ -1,0 +1,24 @@
+// A loaded scene: its name and its root objects (which own their children).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+class Scene {
+public:
+    explicit Scene(std::string name) : name(std::move(name)) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    std::string name;
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};

@@ -1,0 +1,63 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/GameObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vector3 Transform::position() const {
+    Transform* p = parent();
+    if (!p) return localPosition;
+    return p->TransformPoint(localPosition);
+}
+
+void Transform::SetPosition(const Vector3& pos) {
+    Transform* p = parent();
+    localPosition = p ? p->InverseTransformPoint(pos) : pos;
+}
+
+Quaternion Transform::rotation() const {
+    Transform* p = parent();
+    return p ? p->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    Transform* p = parent();
+    localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * q) : glm::normalize(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? p->lossyScale() * localScale : localScale;
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 dir = worldPoint - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(QuaternionLookRotation(dir, worldUp));
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(Matrix4x4(1.0f), localScale);
+    Transform* p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
+}
+
+int Transform::childCount() const { return owner_->childCount(); }
+
+Transform& Transform::GetChild(int index) const { return owner_->GetChild(index).transform(); }

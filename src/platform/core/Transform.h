@@ -1,0 +1,51 @@
+// Position, rotation and scale of a scene object, local to its parent; world values walk the parent chain.
+#pragma once
+
+#include "platform/core/Math.h"
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    Vector3 localPosition{0.0f};
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1.0f};
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(QuaternionEuler(e)); }
+    Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation = QuaternionEuler(e); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3(0, 1, 0));
+    void LookAt(const Transform& target) { LookAt(target.position()); }
+    // Rotates by Euler angles in degrees about the object's own axes.
+    void Rotate(const Vector3& eulerDegrees) { localRotation = localRotation * QuaternionEuler(eulerDegrees); }
+    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+
+    int childCount() const;
+    Transform& GetChild(int index) const;
+
+private:
+    friend class GameObject;
+    GameObject* owner_;
+};

@@ -1,0 +1,70 @@
+// Engine-internal: the loaded scenes, the component registry and the lifecycle steps that walk them.
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class World {
+public:
+    static World& Get();
+
+    Scene& activeScene() { return *active_; }
+    Scene& survivors() { return survivors_; }
+    Scene* building() const { return building_; }
+    void SetBuilding(Scene* s) { building_ = s; }
+    bool IsBuilding(const GameObject& go) const { return building_ && go.scene_ == building_; }
+
+    // Components in creation order; destroyed entries are null until compacted.
+    std::vector<Component*>& components() { return components_; }
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void Compact();
+
+    // Creation steps (Awake, OnEnable) for every active component of the tree, parent first.
+    void RunCreationSteps(GameObject& root);
+    void RunStarts();
+    void Activate(Component& c);   // Awake if needed, then OnEnable
+    void Deactivate(Component& c); // OnDisable
+
+    void QueueDestroy(GameObject& go);
+    void QueueDestroy(Component& c);
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject& go);
+    void DestroyAllIn(Scene& scene);
+
+    void MoveToSurvivors(GameObject& go);
+    void AddRoot(Scene& scene, std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> DetachFromParent(GameObject& go);
+
+    // Scene registry and loading.
+    std::map<std::string, SceneManager::Builder> builders;
+    std::vector<std::string> order;
+    void RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation> async);
+    bool loadPending() const { return !pendingScene_.empty(); }
+    void AdvanceLoad();
+    void LoadNow(const std::string& name);
+
+    void Reset();
+
+private:
+    World();
+    std::unique_ptr<Scene> active_;
+    Scene survivors_{"DontDestroyOnLoad"};
+    Scene* building_ = nullptr;
+    std::vector<Component*> components_;
+    size_t nullCount_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::string pendingScene_;
+    std::shared_ptr<AsyncOperation> pendingAsync_;
+    int64_t requestFrame_ = -1;
+    friend class Engine;
+};
