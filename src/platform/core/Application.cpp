@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct AppState {
     std::string dataPath = ".";
     std::string assetPath = "assets";
     std::function<void(const std::string&)> opener;
+    std::map<std::string, std::string> options;
     std::vector<std::pair<int, std::function<void(bool)>>> listeners;
     int nextId = 1;
 };
@@ -77,6 +79,13 @@ void Application::SetAppState(bool background) {
 }
 
 bool Application::inBackground() { return app().background; }
+
+std::string Application::option(const std::string& name) {
+    auto it = app().options.find(name);
+    return it == app().options.end() ? std::string() : it->second;
+}
+
+void Application::SetOption(const std::string& name, const std::string& value) { app().options[name] = value; }
 
 void Application::ResetForTests() {
     auto path = app().dataPath;

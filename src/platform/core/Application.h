@@ -29,5 +29,8 @@ public:
     static void RemoveAppStateListener(int id);
     static void SetAppState(bool background);
     static bool inBackground();
+    // Command-line options the app passed on (e.g. "remote-config-url"); empty when not given.
+    static std::string option(const std::string& name);
+    static void SetOption(const std::string& name, const std::string& value);
     static void ResetForTests();
 };
