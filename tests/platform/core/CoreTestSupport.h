@@ -1,0 +1,55 @@
+// Shared fixture: a clean engine per test and a component that records what it receives.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+inline std::vector<std::string>& Events() {
+    static std::vector<std::string> e;
+    return e;
+}
+
+class Recorder : public Component {
+    HM_COMPONENT(Recorder)
+    std::string label = "r";
+    int ticks = 0;
+    void Record(const std::string& what) { Events().push_back(label + "." + what); }
+    void Awake() override { Record("Awake"); }
+    void OnEnable() override { Record("OnEnable"); }
+    void Start() override { Record("Start"); }
+    void Update() override {
+        ++ticks;
+        if (ticks <= 1) Record("Update");
+    }
+    void LateUpdate() override {
+        if (ticks <= 1) Record("LateUpdate");
+    }
+    void OnDisable() override { Record("OnDisable"); }
+    void OnDestroy() override { Record("OnDestroy"); }
+    void OnApplicationQuit() override { Record("OnApplicationQuit"); }
+    void Ping() { Record("Ping"); }
+    void Take(int v) { Record("Take" + std::to_string(v)); }
+    static void DeclareOperations(Operations<Recorder>& ops) {
+        ops.Add("Ping", &Recorder::Ping);
+        ops.Add("Take", &Recorder::Take);
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        Events().clear();
+    }
+    void TearDown() override { Engine::ResetForTests(); }
+    static void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) Engine::Step(dt);
+    }
+    static void Seconds(double s, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(s / dt + 0.5), dt); }
+};

@@ -1,0 +1,139 @@
+#include "CoreTestSupport.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+class Thrower : public Component {
+    HM_COMPONENT(Thrower)
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+class SelfDestroyer : public Component {
+    HM_COMPONENT(SelfDestroyer)
+    bool started = false;
+    void Awake() override { Destroy(gameObject()); }
+    void Start() override { started = true; }
+};
+
+} // namespace
+
+TEST_F(EngineTest, SceneLoadCreatesEverythingBeforeAnyoneStarts) {
+    SceneManager::RegisterScene("A", [](Scene&) {
+        GameObject::Create("one").AddComponent<Recorder>().label = "one";
+        GameObject::Create("two").AddComponent<Recorder>().label = "two";
+    });
+    SceneManager::LoadFirstScene();
+    Frames(2);
+    std::vector<std::string> want = {"one.Awake",  "one.OnEnable", "two.Awake",      "two.OnEnable",
+                                     "one.Start",  "two.Start",    "one.Update",     "two.Update",
+                                     "one.LateUpdate", "two.LateUpdate"};
+    EXPECT_EQ(Events(), want);
+}
+
+TEST_F(EngineTest, InactiveObjectWakesOnFirstActivation) {
+    SceneManager::RegisterScene("A", [](Scene&) {
+        auto& go = GameObject::Create("sleeper");
+        go.AddComponent<Recorder>();
+        go.SetActive(false);
+    });
+    SceneManager::LoadFirstScene();
+    Frames(1);
+    EXPECT_TRUE(Events().empty());
+    GameObject* go = nullptr;
+    for (auto& r : SceneManager::GetActiveScene().roots()) go = r.get();
+    go->SetActive(true);
+    Frames(1);
+    go->SetActive(false);
+    std::vector<std::string> want = {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable"};
+    EXPECT_EQ(Events(), want);
+}
+
+TEST_F(EngineTest, ChildActiveInHierarchyFollowsParent) {
+    auto& parent = GameObject::Create("p");
+    auto& child = GameObject::Create("c", &parent);
+    parent.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(GameObject::Find("c"), nullptr);
+    parent.SetActive(true);
+    EXPECT_EQ(GameObject::Find("c"), &child);
+}
+
+TEST_F(EngineTest, ThrowingCallbackIsLoggedAndFrameGoesOn) {
+    LogCapture log;
+    GameObject::Create("bad").AddComponent<Thrower>();
+    auto& good = GameObject::Create("good").AddComponent<Recorder>();
+    Frames(3);
+    EXPECT_EQ(good.ticks, 3);
+    int errors = 0;
+    for (auto& l : log.lines())
+        if (l.level == LogLevel::Error && l.text.find("Thrower") != std::string::npos &&
+            l.text.find("Update") != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 3);
+}
+
+TEST_F(EngineTest, DestroyAtCreationNeverStartsAndRefsEmptyAtFrameEnd) {
+    auto& go = GameObject::Create("dup");
+    auto& c = go.AddComponent<SelfDestroyer>();
+    Ref<SelfDestroyer> ref(c);
+    Ref<GameObject> goRef(go);
+    EXPECT_TRUE(ref); // still there until the end of the frame
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(goRef);
+    EXPECT_THROW((void)ref->started, MissingReferenceError);
+}
+
+TEST_F(EngineTest, DestroyRunsDisableAndDestroyOnceAndEmptiesChildRefs) {
+    auto& parent = GameObject::Create("p");
+    auto& child = GameObject::Create("c", &parent);
+    child.AddComponent<Recorder>().label = "c";
+    Ref<GameObject> childRef(child);
+    Frames(1);
+    Events().clear();
+    Destroy(parent);
+    Destroy(parent);
+    Frames(1);
+    EXPECT_FALSE(childRef);
+    std::vector<std::string> want = {"c.OnDisable", "c.OnDestroy"};
+    EXPECT_EQ(Events(), want);
+}
+
+TEST_F(EngineTest, QuitRunsOnApplicationQuitOnce) {
+    GameObject::Create("a").AddComponent<Recorder>();
+    Frames(1);
+    Events().clear();
+    Application::Quit();
+    Frames(2);
+    std::vector<std::string> want = {"r.OnApplicationQuit"};
+    EXPECT_EQ(Events(), want);
+    EXPECT_TRUE(Application::isQuitting());
+}
+
+TEST_F(EngineTest, InstantiateCopiesComponentsAndChildrenAndRunsCreation) {
+    auto& tmpl = GameObject::Create("Guide");
+    tmpl.AddComponent<Recorder>().label = "guide";
+    GameObject::Create("Eye", &tmpl).AddComponent<Recorder>().label = "eye";
+    tmpl.SetActive(false);
+    Frames(1);
+    Events().clear();
+    GameObject& copy = Instantiate(tmpl);
+    EXPECT_TRUE(Events().empty()); // the template was inactive, so is the copy
+    copy.SetActive(true);
+    ASSERT_EQ(copy.childCount(), 1);
+    EXPECT_EQ(copy.GetChild(0).name, "Eye");
+    EXPECT_EQ(copy.GetComponent<Recorder>()->label, "guide");
+    EXPECT_NE(copy.GetComponent<Recorder>(), tmpl.GetComponent<Recorder>());
+    std::vector<std::string> want = {"guide.Awake", "guide.OnEnable", "eye.Awake", "eye.OnEnable"};
+    EXPECT_EQ(Events(), want);
+}
+
+TEST_F(EngineTest, GetComponentByTypeName) {
+    auto& go = GameObject::Create("h");
+    go.AddComponent<Recorder>();
+    EXPECT_NE(go.GetComponent("Recorder"), nullptr);
+    EXPECT_EQ(go.GetComponent("Level3Handler"), nullptr);
+}

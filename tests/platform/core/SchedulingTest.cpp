@@ -1,0 +1,124 @@
+#include "CoreTestSupport.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+class Waiter : public Component {
+    HM_COMPONENT(Waiter)
+    std::vector<double> marks;
+    bool stopSelf = false;
+    Routine Run(float a, float b) {
+        co_await WaitForSeconds{a};
+        marks.push_back(Time::time());
+        if (stopSelf) StopAllCoroutines();
+        co_await WaitForSeconds{b};
+        marks.push_back(Time::time());
+    }
+};
+
+} // namespace
+
+TEST_F(EngineTest, InvokeRunsAfterItsDelayInScaledTime) {
+    auto& r = GameObject::Create("a").AddComponent<Recorder>();
+    Frames(1);
+    Events().clear();
+    r.Invoke("Ping", 1.0f);
+    Seconds(0.9);
+    EXPECT_TRUE(Events().empty());
+    Seconds(0.2);
+    EXPECT_EQ(Events(), std::vector<std::string>{"r.Ping"});
+}
+
+TEST_F(EngineTest, InvokeRepeatingAndCancel) {
+    auto& r = GameObject::Create("a").AddComponent<Recorder>();
+    Frames(1);
+    Events().clear();
+    r.InvokeRepeating("Ping", 3.0f, 3.0f);
+    Seconds(9.05);
+    EXPECT_EQ(Events().size(), 3u);
+    EXPECT_TRUE(r.IsInvoking("Ping"));
+    r.CancelInvoke();
+    Seconds(6);
+    EXPECT_EQ(Events().size(), 3u);
+    EXPECT_FALSE(r.IsInvoking());
+}
+
+TEST_F(EngineTest, UnknownOperationLogsAnErrorAndRunsNothing) {
+    LogCapture log;
+    auto& r = GameObject::Create("a").AddComponent<Recorder>();
+    r.Invoke("Nope", 0.1f);
+    Seconds(1);
+    EXPECT_FALSE(r.IsInvoking());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.texts()[0].find("Nope"), std::string::npos);
+}
+
+TEST_F(EngineTest, CallOperationPassesItsArgument) {
+    auto& r = GameObject::Create("a").AddComponent<Recorder>();
+    EXPECT_TRUE(r.CallOperation("Take", "7"));
+    EXPECT_EQ(Events().back(), "r.Take7");
+}
+
+TEST_F(EngineTest, InvokeDiesWithItsComponent) {
+    auto& go = GameObject::Create("a");
+    auto& r = go.AddComponent<Recorder>();
+    Frames(1);
+    Events().clear();
+    r.Invoke("Ping", 0.5f);
+    Destroy(go);
+    Seconds(1);
+    for (auto& e : Events()) EXPECT_NE(e, "r.Ping");
+}
+
+struct ScaleCase {
+    float scale;
+    double wait;
+};
+class RoutineUnderScale : public EngineTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(RoutineUnderScale, WaitStretchesWithTheTimeScale) {
+    auto& w = GameObject::Create("w").AddComponent<Waiter>();
+    Frames(1);
+    Time::SetTimeScale(GetParam().scale);
+    w.StartCoroutine(w.Run(1.0f, 1.0f));
+    double unscaledStart = Time::unscaledTime();
+    // Just before the stretched wait ends nothing happened; just after, the first mark is there.
+    double real = 1.0 / GetParam().scale;
+    float dt = GetParam().scale < 0.01f ? 1.0f : 1.0f / 60.0f; // coarse steps keep the long wait fast
+    while (Time::unscaledTime() - unscaledStart < real * 0.98) Engine::Step(dt);
+    EXPECT_TRUE(w.marks.empty());
+    while (Time::unscaledTime() - unscaledStart < real * 1.02) Engine::Step(dt);
+    EXPECT_EQ(w.marks.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RoutineUnderScale, ::testing::Values(ScaleCase{1.0f, 1.0}, ScaleCase{0.0001f, 1.0}));
+
+TEST_F(EngineTest, RoutineStoppingItselfEndsCleanly) {
+    auto& w = GameObject::Create("w").AddComponent<Waiter>();
+    w.stopSelf = true;
+    w.StartCoroutine(w.Run(0.5f, 0.5f));
+    Seconds(2);
+    EXPECT_EQ(w.marks.size(), 1u);
+}
+
+TEST_F(EngineTest, RoutineStopsWhenItsObjectIsDeactivated) {
+    auto& go = GameObject::Create("w");
+    auto& w = go.AddComponent<Waiter>();
+    w.StartCoroutine(w.Run(0.5f, 0.5f));
+    Seconds(0.6);
+    go.SetActive(false);
+    go.SetActive(true);
+    Seconds(1);
+    EXPECT_EQ(w.marks.size(), 1u);
+}
+
+TEST_F(EngineTest, RoutineOnInactiveObjectDoesNotStart) {
+    LogCapture log;
+    auto& go = GameObject::Create("w");
+    auto& w = go.AddComponent<Waiter>();
+    go.SetActive(false);
+    EXPECT_FALSE(w.StartCoroutine(w.Run(0.1f, 0.1f)));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
