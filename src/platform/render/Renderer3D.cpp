@@ -1,0 +1,389 @@
+#include "platform/render/Renderer3D.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/MeshGenerator.h"
+#include "platform/render/Texture.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+const char *kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in float iUnlit;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vShadow;
+out float vUnlit;
+void main() {
+    vec4 world = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+    vNormal = n;
+    vUv = aUv;
+    vColor = iColor;
+    vUnlit = iUnlit;
+    vec4 ls = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
+    vShadow = ls.xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char *kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShadow;
+in float vUnlit;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform int uUseShadow;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uShadowStrength;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    if (vUnlit > 0.5) {
+        fragColor = base;
+        return;
+    }
+    float ndl = max(dot(n, uToLight), 0.0);
+    float lit = 1.0;
+    if (uUseShadow == 1 && ndl > 0.0 && vShadow.z < 1.0)
+        lit = mix(1.0, texture(uShadowMap, vShadow), uShadowStrength);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    fragColor = vec4(base.rgb * (ambient + uLightColor * ndl * lit), base.a);
+}
+)";
+
+const char *kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+const char *kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+constexpr float kOpaqueAlpha = 0.999f;
+
+int MeshKey(MeshKind kind, float capsuleAspect) {
+    int q = 0;
+    // Capsules come in quarter steps of aspect, which is as fine as anyone can see.
+    if (kind == MeshKind::Capsule)
+        q = static_cast<int>(std::lround(std::clamp(capsuleAspect, 1.0f, 16.0f) * 4.0f));
+    return static_cast<int>(kind) * 1000 + q;
+}
+
+// World-space box around the unit cube placed by `m`.
+void ItemBounds(const Matrix4x4 &m, Vector3 &lo, Vector3 &hi) {
+    Vector3 c(m[3]);
+    Vector3 e = 0.5f * (glm::abs(Vector3(m[0])) + glm::abs(Vector3(m[1])) + glm::abs(Vector3(m[2])));
+    lo = c - e;
+    hi = c + e;
+}
+
+} // namespace
+
+Renderer3D::Renderer3D(const Renderer3DOptions &options) {
+    std::string err;
+    if (!lit_.Build(kLitVertex, kLitFragment, err) || !depth_.Build(kDepthVertex, kDepthFragment, err)) {
+        error_ = "3D shaders rejected by the driver: " + err;
+        Log::Error(error_);
+        return;
+    }
+    glGenBuffers(1, &instanceBuffer_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (options.shadowMapSize > 0) {
+        shadow_ = std::make_unique<ShadowMap>(options.shadowMapSize);
+        if (!shadow_->valid()) {
+            Log::Warning("shadow map unavailable on this driver; drawing without shadows");
+            shadow_.reset();
+        }
+    }
+    lit_.Use();
+    glUniform1i(lit_.Uniform("uTexture"), 0);
+    glUniform1i(lit_.Uniform("uShadowMap"), 1);
+}
+
+Renderer3D::~Renderer3D() {
+    if (instanceBuffer_)
+        glDeleteBuffers(1, &instanceBuffer_);
+    if (whiteTexture_)
+        glDeleteTextures(1, &whiteTexture_);
+}
+
+const GpuMesh &Renderer3D::MeshFor(MeshKind kind, float capsuleAspect) {
+    int key = MeshKey(kind, capsuleAspect);
+    auto it = meshes_.find(key);
+    if (it == meshes_.end()) {
+        float aspect = static_cast<float>(key % 1000) / 4.0f;
+        it = meshes_.emplace(key, std::make_unique<GpuMesh>(MeshGenerator::Make(kind, aspect))).first;
+    }
+    return *it->second;
+}
+
+void Renderer3D::BuildBatches(const RenderView &view, std::span<const DrawItem> items) {
+    instances_.clear();
+    batches_.clear();
+    order_.clear();
+    opaqueBatches_ = 0;
+    std::vector<size_t> transparent;
+    for (size_t i = 0; i < items.size(); ++i) {
+        // A flattened matrix has no inverse and nothing to show.
+        if (std::fabs(glm::determinant(glm::mat3(items[i].model))) < 1e-12f)
+            continue;
+        (items[i].color.a < kOpaqueAlpha ? transparent : order_).push_back(i);
+    }
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+        const DrawItem &x = items[a];
+        const DrawItem &y = items[b];
+        int kx = MeshKey(x.mesh, x.capsuleAspect), ky = MeshKey(y.mesh, y.capsuleAspect);
+        if (kx != ky)
+            return kx < ky;
+        if (x.texture != y.texture)
+            return std::less<const Texture *>()(x.texture, y.texture);
+        if (x.castShadow != y.castShadow)
+            return x.castShadow;
+        return a < b;
+    });
+    std::sort(transparent.begin(), transparent.end(), [&](size_t a, size_t b) {
+        float da = glm::length(Vector3(items[a].model[3]) - view.eye);
+        float db = glm::length(Vector3(items[b].model[3]) - view.eye);
+        return da != db ? da > db : a < b;
+    });
+    size_t opaqueCount = order_.size();
+    order_.insert(order_.end(), transparent.begin(), transparent.end());
+
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const DrawItem &it = items[order_[k]];
+        Instance inst;
+        std::memcpy(inst.model, glm::value_ptr(it.model), sizeof(inst.model));
+        glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        std::memcpy(inst.normal, glm::value_ptr(n), sizeof(inst.normal));
+        std::memcpy(inst.color, glm::value_ptr(it.color), sizeof(inst.color));
+        inst.unlit = it.unlit ? 1.0f : 0.0f;
+        instances_.push_back(inst);
+
+        const GpuMesh *mesh = &MeshFor(it.mesh, it.capsuleAspect);
+        bool twoSided = it.mesh == MeshKind::Plane;
+        bool cast = it.castShadow && k < opaqueCount;
+        bool sameAsLast = !batches_.empty() && k != opaqueCount && batches_.back().mesh == mesh &&
+                          batches_.back().texture == it.texture && batches_.back().castShadow == cast;
+        if (sameAsLast) {
+            batches_.back().count++;
+        } else {
+            if (k == opaqueCount)
+                opaqueBatches_ = batches_.size();
+            batches_.push_back({mesh, it.texture, twoSided, cast, k, 1});
+        }
+    }
+    if (opaqueCount == order_.size())
+        opaqueBatches_ = batches_.size();
+}
+
+bool Renderer3D::FitShadow(const RenderView &view, const Lighting &lighting, std::span<const DrawItem> items) {
+    lightViewProj_ = Matrix4x4(1.0f);
+    if (!shadow_ || !lighting.shadows)
+        return false;
+    Vector3 clipLo = view.eye - Vector3(lighting.shadowDistance);
+    Vector3 clipHi = view.eye + Vector3(lighting.shadowDistance);
+    Vector3 lo(INFINITY), hi(-INFINITY);
+    bool any = false;
+    for (size_t k = 0; k < opaqueBatches_; ++k) {
+        const Batch &b = batches_[k];
+        if (!b.castShadow)
+            continue;
+        for (size_t i = b.first; i < b.first + b.count; ++i) {
+            Vector3 ilo, ihi;
+            ItemBounds(items[order_[i]].model, ilo, ihi);
+            ilo = glm::max(ilo, clipLo);
+            ihi = glm::min(ihi, clipHi);
+            if (glm::any(glm::greaterThan(ilo, ihi)))
+                continue;
+            lo = glm::min(lo, ilo);
+            hi = glm::max(hi, ihi);
+            any = true;
+        }
+    }
+    if (!any)
+        return false;
+    Vector3 dir = Vec3::Normalized(lighting.direction);
+    if (dir == Vector3(0.0f))
+        dir = Vector3(0, -1, 0);
+    Vector3 center = 0.5f * (lo + hi);
+    // Radius and centre move in whole steps so the shadow edges do not crawl as things move.
+    float radius = std::max(0.5f, std::ceil(glm::length(hi - lo) * 0.5f / 0.5f) * 0.5f);
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4x4 rot = glm::lookAtLH(Vector3(0.0f), dir, up);
+    Vector3 lc = Vector3(rot * glm::vec4(center, 1.0f));
+    float texel = 2.0f * radius / static_cast<float>(shadow_->size());
+    shadowTexel_ = texel;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    Matrix4x4 lightView = glm::translate(Matrix4x4(1.0f), -lc) * rot;
+    // Reach far toward the sun so tall casters outside the box still throw their shadow into it.
+    Matrix4x4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, -radius - 50.0f, radius);
+    lightViewProj_ = proj * lightView;
+    return true;
+}
+
+void Renderer3D::BindInstances(const GpuMesh &mesh, size_t first) const {
+    glBindVertexArray(mesh.vao());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = sizeof(Instance);
+    size_t base = first * sizeof(Instance);
+    for (int c = 0; c < 4; ++c) {
+        GLuint loc = 3 + c;
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void *>(base + offsetof(Instance, model) + c * 16));
+        glVertexAttribDivisor(loc, 1);
+    }
+    for (int c = 0; c < 3; ++c) {
+        GLuint loc = 7 + c;
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void *>(base + offsetof(Instance, normal) + c * 12));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(base + offsetof(Instance, color)));
+    glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(base + offsetof(Instance, unlit)));
+    glVertexAttribDivisor(11, 1);
+}
+
+void Renderer3D::DrawBatches(bool shadowPass, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+        const Batch &b = batches_[k];
+        if (shadowPass && !b.castShadow)
+            continue;
+        BindInstances(*b.mesh, b.first);
+        if (!shadowPass) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, b.texture && b.texture->id() ? b.texture->id() : whiteTexture_);
+            if (b.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount(), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        (shadowPass ? stats_.shadowDrawCalls : stats_.drawCalls)++;
+    }
+}
+
+void Renderer3D::Render(const RenderView &view, const Lighting &lighting, std::span<const DrawItem> items, int width,
+                        int height) {
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (view.clear) {
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (!ok() || items.empty() || width <= 0 || height <= 0)
+        return;
+
+    BuildBatches(view, items);
+    stats_.instances = static_cast<int>(instances_.size());
+    if (instances_.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    // Orphan last frame's storage so the driver need not wait for it.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Meshes wind outward in world terms; the left-handed view shows those faces clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    bool shadows = FitShadow(view, lighting, items);
+    if (shadows) {
+        shadow_->Bind();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        depth_.Use();
+        glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+        DrawBatches(true, 0, opaqueBatches_);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    lit_.Use();
+    Matrix4x4 viewProj = view.projection * view.view;
+    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glUniform1f(lit_.Uniform("uNormalOffset"), shadows ? shadowTexel_ * 1.5f : 0.0f);
+    glUniform1i(lit_.Uniform("uUseShadow"), shadows ? 1 : 0);
+    Vector3 toLight = -Vec3::Normalized(lighting.direction);
+    glUniform3fv(lit_.Uniform("uToLight"), 1, glm::value_ptr(toLight));
+    glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(lighting.color));
+    glUniform3fv(lit_.Uniform("uSkyAmbient"), 1, glm::value_ptr(lighting.skyAmbient));
+    glUniform3fv(lit_.Uniform("uGroundAmbient"), 1, glm::value_ptr(lighting.groundAmbient));
+    glUniform1f(lit_.Uniform("uShadowStrength"), Mathf::Clamp01(lighting.shadowStrength));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_ ? shadow_->texture() : 0);
+
+    DrawBatches(false, 0, opaqueBatches_);
+    if (opaqueBatches_ < batches_.size()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(false, opaqueBatches_, batches_.size());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}

@@ -1,0 +1,239 @@
+#include "platform/render/Window.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+Window *g_current = nullptr;
+constexpr const char *kHeadlessHint = "run with --headless to play without a window";
+
+std::string KeyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+int MousePointerId(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return -1;
+    case SDL_BUTTON_RIGHT:
+        return -2;
+    case SDL_BUTTON_MIDDLE:
+        return -3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions &options, std::string &error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: no video device (SDL: ") + SDL_GetError() + "); " + kHeadlessHint;
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    int w = std::max(options.width, 1), h = std::max(options.height, 1);
+
+    auto win = std::make_unique<Window>(Token{});
+    win->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win->window_) {
+        error = std::string("cannot open a window with OpenGL (SDL: ") + SDL_GetError() + "); " + kHeadlessHint;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    win->context_ = SDL_GL_CreateContext(win->window_);
+    if (!win->context_) {
+        error = std::string("OpenGL 3.3 core profile is not available (SDL: ") + SDL_GetError() +
+                "); this game needs a GL 3.3 driver; " + kHeadlessHint;
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(win->window_, win->context_);
+    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+        const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+        error = std::string("OpenGL 3.3 core profile is not available (the driver offers ") + (v ? v : "none") + "); " +
+                kHeadlessHint;
+        return nullptr;
+    }
+    const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    const char *r = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    win->glVersion_ = v ? v : "";
+    win->glRenderer_ = r ? r : "";
+    win->fullscreen_ = options.fullscreen;
+    win->f11Toggles_ = options.f11TogglesFullscreen;
+    win->SetVsync(options.vsync);
+    glViewport(0, 0, win->width(), win->height());
+    g_current = win.get();
+    return win;
+}
+
+Window *Window::Current() {
+    return g_current;
+}
+
+Window::~Window() {
+    if (g_current == this)
+        g_current = nullptr;
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (window_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+}
+
+void Window::SetTitle(const std::string &title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool Window::SetVsync(bool on) {
+    if (!on)
+        return SDL_GL_SetSwapInterval(0) == 0;
+    // Adaptive vsync first; plain vsync when the driver has no late swap tearing.
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
+Vector2 Window::ToDrawable(float windowX, float windowY) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
+    return {windowX * sx, static_cast<float>(dh) - windowY * sy};
+}
+
+std::vector<WindowEvent> Window::PollEvents() {
+    std::vector<WindowEvent> out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        WindowEvent ev;
+        switch (e.type) {
+        case SDL_QUIT:
+            ev.type = WindowEvent::Type::Quit;
+            out.push_back(ev);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ev.type = WindowEvent::Type::Resized;
+                ev.width = width();
+                ev.height = height();
+                out.push_back(ev);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                ev.type = WindowEvent::Type::FocusLost;
+                out.push_back(ev);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                ev.type = WindowEvent::Type::FocusGained;
+                out.push_back(ev);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                ev.type = WindowEvent::Type::Minimized;
+                out.push_back(ev);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                ev.type = WindowEvent::Type::Restored;
+                out.push_back(ev);
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            ev.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+            ev.key = KeyName(e.key.keysym.sym);
+            ev.repeat = e.key.repeat != 0;
+            if (f11Toggles_ && e.type == SDL_KEYDOWN && !ev.repeat && e.key.keysym.sym == SDLK_F11)
+                SetFullscreen(!fullscreen_);
+            out.push_back(ev);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches also arrive as synthetic mouse events; the finger events below already carry them.
+            if (e.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            int id = MousePointerId(e.button.button);
+            if (id == 0)
+                break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            ev.type = down ? WindowEvent::Type::PointerDown : WindowEvent::Type::PointerUp;
+            ev.pointerId = id;
+            ev.position = ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            out.push_back(ev);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            ev.type = WindowEvent::Type::PointerMove;
+            ev.pointerId = -1;
+            ev.position = ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            out.push_back(ev);
+            break;
+        case SDL_MOUSEWHEEL:
+            ev.type = WindowEvent::Type::Scroll;
+            ev.scroll = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            out.push_back(ev);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            ev.type = e.type == SDL_FINGERDOWN ? WindowEvent::Type::PointerDown
+                      : e.type == SDL_FINGERUP ? WindowEvent::Type::PointerUp
+                                               : WindowEvent::Type::PointerMove;
+            // Finger ids are arbitrary 64-bit values; keep them non-negative so they never read as a mouse button.
+            ev.pointerId = static_cast<int>(static_cast<uint64_t>(e.tfinger.fingerId) & 0x3fffffff);
+            float dw = static_cast<float>(width()), dh = static_cast<float>(height());
+            ev.position = {e.tfinger.x * dw, (1.0f - e.tfinger.y) * dh};
+            out.push_back(ev);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,90 @@
+// The game window: an SDL2 window with an OpenGL 3.3 core context, and its events in plain form.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+struct WindowOptions {
+    std::string title = "House Mouse";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    bool hidden = false;
+    // F11 switches fullscreen inside PollEvents (the key is still reported).
+    bool f11TogglesFullscreen = true;
+};
+
+struct WindowEvent {
+    enum class Type {
+        Quit,
+        Resized, // width, height: new drawable size in pixels
+        FocusLost,
+        FocusGained,
+        Minimized,
+        Restored,
+        KeyDown, // key: lower-case key name ("w", "up", "space", "left shift", "escape", "f11")
+        KeyUp,
+        PointerDown, // pointerId: -1 left mouse button, -2 right, -3 middle, >= 0 touch fingers
+        PointerMove,
+        PointerUp,
+        Scroll, // scroll: wheel steps, positive away from the user
+    };
+    Type type = Type::Quit;
+    std::string key;
+    bool repeat = false;
+    int pointerId = 0;
+    // Drawable pixels from the bottom-left corner, like screen points of the UI.
+    Vector2 position{0.0f};
+    int width = 0;
+    int height = 0;
+    float scroll = 0.0f;
+};
+
+class Window {
+public:
+    // Opens the window and its GL context and makes the context current. On failure returns null and puts a
+    // message for the player in `error` (what is missing, and the hint to run with --headless).
+    static std::unique_ptr<Window> Create(const WindowOptions &options, std::string &error);
+    // The most recently created window that still exists, or null.
+    static Window *Current();
+    ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    void Swap();
+    // Every event since the last call, in order.
+    std::vector<WindowEvent> PollEvents();
+
+    // Drawable size in pixels (what the renderers and screenshots use).
+    int width() const;
+    int height() const;
+    bool fullscreen() const { return fullscreen_; }
+    void SetFullscreen(bool on);
+    void SetTitle(const std::string &title);
+    bool SetVsync(bool on);
+    const std::string &glVersion() const { return glVersion_; }
+    const std::string &glRenderer() const { return glRenderer_; }
+
+private:
+    struct Token {};
+
+public:
+    explicit Window(Token) {}
+
+private:
+    Vector2 ToDrawable(float windowX, float windowY) const;
+
+    SDL_Window *window_ = nullptr;
+    void *context_ = nullptr;
+    bool fullscreen_ = false;
+    bool f11Toggles_ = true;
+    std::string glVersion_;
+    std::string glRenderer_;
+};
