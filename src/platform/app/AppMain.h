@@ -1,0 +1,12 @@
+// Entry point of the game binary: options, services, the interactive or headless main loop, the quit lifecycle.
+#pragma once
+
+#include <functional>
+
+struct AppHooks {
+    // Registers the game's scenes (and any script commands); the first scene registered opens at launch.
+    std::function<void()> registerScenes;
+};
+
+// Returns the process exit code: 0 fine, 2 bad command line / script / trace path, 3 a failed expectation.
+int RunApp(int argc, char** argv, const AppHooks& hooks);

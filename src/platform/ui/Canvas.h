@@ -1,0 +1,22 @@
+// Root of a UI tree: covers the screen and scales its contents from a 1920x1080 reference resolution.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <vector>
+
+// A disabled Canvas component (or one on an inactive object) draws nothing and takes no input.
+class Canvas : public Component {
+    HM_COMPONENT(Canvas)
+    int sortingOrder = 0; // higher draws on top and gets taps first
+    Vector2 referenceResolution{1920.0f, 1080.0f};
+    float matchWidthOrHeight = 0.5f; // 0 follows the width, 1 the height, between blends logarithmically
+
+    // Screen pixels per reference pixel for the current screen size.
+    float scaleFactor() const;
+    // Active and enabled canvases, the topmost (highest sortingOrder, later created on a tie) first.
+    static std::vector<Canvas*> SortedForInput();
+    // Active and enabled canvases in drawing order (back to front).
+    static std::vector<Canvas*> SortedForDrawing();
+};

@@ -1,0 +1,40 @@
+// Placement of a UI element inside its parent's rectangle: anchors, pivot, size and offset in reference pixels.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Rect.h"
+
+class Canvas;
+
+class RectTransform : public Component {
+    HM_COMPONENT(RectTransform)
+    // Fractions (0..1) of the parent rectangle.
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    // Reference pixels (1920x1080 canvas units), multiplied by the canvas scale on screen.
+    Vector2 sizeDelta{100.0f, 100.0f};
+    Vector2 anchoredPosition{0.0f, 0.0f};
+
+    // The element's rectangle on screen, after the canvas scale and the transform's x/y scale (about the pivot;
+    // rotation is not applied). A canvas root covers the whole screen.
+    Rect ScreenRect() const;
+    // Screen pixels per reference pixel for children of this element (canvas scale times local scales).
+    Vector2 unitScale() const;
+    // Moves the element so its pivot lies at the screen point (x, y); z is ignored.
+    void SetScreenPosition(const Vector3& screenPoint);
+    Vector3 screenPosition() const;
+    // The nearest Canvas on this object or above it, or nullptr.
+    Canvas* canvas() const;
+    RectTransform* parentRect() const;
+
+    // Layout helpers. Anchor sets both anchors (and the pivot) to one point, e.g. (0, 1) for the top-left.
+    RectTransform& Anchor(Vector2 anchorAndPivot);
+    RectTransform& Anchor(Vector2 min, Vector2 max);
+    RectTransform& Anchor(Vector2 min, Vector2 max, Vector2 pivotPoint);
+    // Fixed size at an offset from the anchor point.
+    RectTransform& SetRect(Vector2 position, Vector2 size);
+    // Stretch over the whole parent with an inset (reference pixels) on every side.
+    RectTransform& Stretch(float inset = 0.0f);
+};

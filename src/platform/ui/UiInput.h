@@ -1,0 +1,42 @@
+// Pointer routing: taps and drags at screen points go to the topmost active raycast-target element of the
+// topmost canvas; moves of a pointer no element took become the "Mouse X" axis.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <functional>
+#include <string>
+
+class Graphic;
+class GameObject;
+
+class UiInput {
+public:
+    // Registers the Input-phase hook that consumes the frame's pointer events. Call again after
+    // Engine::ResetForTests (hooks are cleared there).
+    static void Install();
+    static void Uninstall();
+
+    // A whole tap (down and up) at screen pixels; returns "ok", "missed" (nothing pressable there),
+    // "not-interactable" or "blocked". Runs at once.
+    static std::string TapAt(Vector2 screenPoint);
+    // Presses the active button of that object name by tapping the centre of its rectangle:
+    // "ok" | "not-found" | "not-interactable" | "blocked" (the blocker, no active EventSystem, or another
+    // element on top of it).
+    static std::string TapByName(const std::string& name);
+
+    // The topmost element a tap at this point would hit, or nullptr.
+    static Graphic* RaycastTop(Vector2 screenPoint);
+    // While this returns true every tap is "blocked" (a full-screen ad overlay).
+    static void SetBlocker(std::function<bool()> blocker);
+    static bool blocked();
+    // Screen pixels to "Mouse X" units (default 0.1).
+    static void SetMouseSensitivity(float perPixel);
+
+    // Handles one pointer event now (the Input hook calls this for every event of the frame).
+    static void HandlePointerDown(Vector2 p, int id);
+    static void HandlePointerMove(Vector2 p, int id);
+    static void HandlePointerUp(Vector2 p, int id);
+    static void ProcessFrame();
+    static void Reset();
+};
