@@ -1,0 +1,340 @@
+// The SQLite preference store: values, durability across a killed process, damaged files, unusable folders.
+#include "platform/core/Log.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
+
+#include "TempDir.h"
+#include "TraceRecorder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteFile(const fs::path& p, const std::string& data) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+std::vector<fs::path> DamagedCopies(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0) out.push_back(e.path());
+    return out;
+}
+int Warnings(const LogCapture& log) {
+    int n = 0;
+    for (const auto& l : log.lines()) n += l.level == LogLevel::Warning;
+    return n;
+}
+int Errors(const LogCapture& log) {
+    int n = 0;
+    for (const auto& l : log.lines()) n += l.level == LogLevel::Error;
+    return n;
+}
+} // namespace
+
+TEST(PreferenceStore, ValuesRoundTripThroughTheFileAcrossReopen) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GameData", R"({"LevelCompleted":3,"Coins":0,"CharacterUnlocked":[true,false,true]})"},
+        {"sounds_settings_key", "False"},
+        {"empty", ""},
+        {"quote'; DROP TABLE prefs; --", "it's \"quoted\""},
+        {"unicode", "souris \xc3\xa9\xe2\x9c\x93"},
+        {std::string("nul\0key", 7), std::string("a\0b", 3)},
+        {"", "empty key"},
+    };
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        ASSERT_FALSE(store->inMemory());
+        EXPECT_EQ(store->file(), dir / "prefs.sqlite3");
+        for (const auto& [k, v] : cases) ASSERT_TRUE(store->SetString(k, v)) << k;
+        ASSERT_TRUE(store->SetString("GameData", "second"));
+        EXPECT_EQ(store->GetString("GameData"), "second");
+    }
+    auto store = PreferenceStore::Open(dir.path());
+    for (const auto& [k, v] : cases) {
+        if (k == "GameData") continue;
+        EXPECT_TRUE(store->HasKey(k)) << k;
+        EXPECT_EQ(store->GetString(k, "default"), v) << k;
+    }
+    EXPECT_EQ(store->GetString("GameData"), "second");
+    EXPECT_FALSE(store->HasKey("absent"));
+    EXPECT_EQ(store->GetString("absent", "fallback"), "fallback");
+    EXPECT_EQ(store->GetString("absent"), "");
+}
+
+TEST(PreferenceStore, DeleteKeyAndDeleteAllRemoveDurably) {
+    TempDir dir;
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        store->SetString("a", "1");
+        store->SetString("b", "2");
+        store->SetString("c", "3");
+        ASSERT_TRUE(store->DeleteKey("a"));
+        ASSERT_TRUE(store->DeleteKey("never-there"));
+        EXPECT_FALSE(store->HasKey("a"));
+        EXPECT_TRUE(store->HasKey("b"));
+        ASSERT_TRUE(store->Save());
+    }
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        EXPECT_FALSE(store->HasKey("a"));
+        EXPECT_EQ(store->GetString("b"), "2");
+        ASSERT_TRUE(store->DeleteAll());
+        EXPECT_FALSE(store->HasKey("b"));
+    }
+    auto store = PreferenceStore::Open(dir.path());
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_FALSE(store->HasKey("c"));
+}
+
+TEST(PreferenceStore, EveryWriteIsTraced) {
+    TempDir dir;
+    TraceRecorder trace;
+    auto store = PreferenceStore::Open(dir.path());
+    store->SetString("GameAnalytics", "{\"MainMenu\":true}");
+    store->GetString("GameAnalytics");
+    store->DeleteKey("GameAnalytics");
+    store->DeleteAll();
+    auto prefs = trace.Of("prefs");
+    ASSERT_EQ(prefs.size(), 3u);
+    EXPECT_EQ(prefs[0], (nlohmann::json{{"key", "GameAnalytics"}, {"value", "{\"MainMenu\":true}"}}));
+    EXPECT_EQ(prefs[1]["key"], "GameAnalytics");
+    EXPECT_TRUE(prefs[1]["value"].is_null());
+    EXPECT_EQ(prefs[1]["op"], "delete");
+    EXPECT_EQ(prefs[2]["op"], "deleteAll");
+}
+
+// The child writes and is killed without closing anything; what SetString returned must be on disk.
+TEST(PreferenceStore, AWriteSurvivesSigkillOfTheWritingProcess) {
+    TempDir dir;
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        store->SetString("before", "kept");
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PreferenceStore::Open(dir.path());
+        bool ok = store->SetString("GameData", "{\"LevelCompleted\":4}") && store->SetString("before", "changed") &&
+                  store->DeleteKey("gone-key");
+        if (!ok) _exit(3);
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    auto store = PreferenceStore::Open(dir.path());
+    EXPECT_EQ(store->GetString("GameData"), "{\"LevelCompleted\":4}");
+    EXPECT_EQ(store->GetString("before"), "changed");
+}
+
+// Each case leaves a file that is not a usable store; opening moves it aside once with one warning and the
+// store starts empty on disk.
+TEST(PreferenceStore, DamagedFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes", [](const fs::path& f) { WriteFile(f, std::string(4096, '\x5a') + "not sqlite"); }},
+        {"garbage with a stale journal",
+         [](const fs::path& f) {
+             WriteFile(f, "garbage garbage garbage garbage garbage garbage garbage garbage garbage garbage");
+             WriteFile(f.string() + "-wal", "stale write-ahead log");
+         }},
+        {"truncated database",
+         [](const fs::path& f) {
+             {
+                 auto store = PreferenceStore::Open(f.parent_path());
+                 for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'v'));
+             }
+             fs::resize_file(f, fs::file_size(f) / 2);
+         }},
+        {"another program's database",
+         [](const fs::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs(a INTEGER, b INTEGER); INSERT INTO prefs VALUES(1, 2);", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a folder in the file's place", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.sqlite3";
+        c.damage(file);
+        LogCapture log;
+        {
+            auto store = PreferenceStore::Open(dir.path());
+            EXPECT_FALSE(store->inMemory());
+            EXPECT_EQ(Warnings(log), 1);
+            EXPECT_EQ(Errors(log), 0);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].text.find("damaged"), std::string::npos) << log.lines()[0].text;
+            EXPECT_FALSE(store->HasKey("key1"));
+            EXPECT_TRUE(store->SetString("fresh", "yes"));
+            ASSERT_TRUE(store->movedAside().has_value());
+        }
+        EXPECT_FALSE(DamagedCopies(dir.path()).empty());
+
+        // The fresh store is a normal one: no second warning, the value written after the move is there.
+        log.Clear();
+        auto again = PreferenceStore::Open(dir.path());
+        EXPECT_EQ(Warnings(log), 0);
+        EXPECT_EQ(again->GetString("fresh"), "yes");
+    }
+}
+
+TEST(PreferenceStore, MovedAsideCopyKeepsTheOriginalBytesAndItsJournal) {
+    TempDir dir;
+    const std::string garbage = "this is not a database, but it is the player's file";
+    WriteFile(dir / "prefs.sqlite3", garbage);
+    WriteFile(dir / "prefs.sqlite3-wal", "old log");
+    LogCapture log;
+    auto store = PreferenceStore::Open(dir.path());
+    ASSERT_TRUE(store->movedAside().has_value());
+    const fs::path aside = *store->movedAside();
+    EXPECT_EQ(aside.parent_path(), dir.path());
+    EXPECT_EQ(aside.filename().string().rfind("prefs.sqlite3.damaged-", 0), 0u);
+    EXPECT_EQ(ReadFile(aside), garbage);
+    EXPECT_EQ(ReadFile(aside.string() + "-wal"), "old log");
+    EXPECT_TRUE(log.lines()[0].text.find(aside.filename().string()) != std::string::npos);
+}
+
+TEST(PreferenceStore, DamagedTwiceInOneSecondKeepsBothCopies) {
+    TempDir dir;
+    for (int i = 0; i < 2; ++i) {
+        WriteFile(dir / "prefs.sqlite3", "garbage number " + std::to_string(i) + std::string(100, '#'));
+        LogCapture log;
+        PreferenceStore::Open(dir.path());
+    }
+    std::vector<std::string> contents;
+    for (const auto& c : DamagedCopies(dir.path())) contents.push_back(ReadFile(c));
+    std::sort(contents.begin(), contents.end());
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents[0].rfind("garbage number 0", 0), 0u);
+    EXPECT_EQ(contents[1].rfind("garbage number 1", 0), 0u);
+}
+
+// A folder that cannot hold the file: the store works in memory for the run and says so as an error.
+TEST(PreferenceStore, UnusableFolderGivesAMemoryStoreWithAnError) {
+    TempDir dir;
+    WriteFile(dir / "plainfile", "x");
+    std::vector<fs::path> folders = {dir / "plainfile" / "sub"};
+    if (geteuid() != 0) {
+        // Permissions bind only ordinary users; root writes anywhere.
+        fs::create_directories(dir / "readonly");
+        fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+        folders.push_back(dir / "readonly");
+    }
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.filename().string());
+        LogCapture log;
+        auto store = PreferenceStore::Open(folder);
+        EXPECT_TRUE(store->inMemory());
+        EXPECT_EQ(Errors(log), 1);
+        EXPECT_EQ(Warnings(log), 0);
+        EXPECT_TRUE(store->SetString("k", "v"));
+        EXPECT_EQ(store->GetString("k"), "v");
+        EXPECT_TRUE(store->Save());
+        EXPECT_FALSE(fs::exists(folder / "prefs.sqlite3"));
+    }
+}
+
+TEST(PreferenceStore, UnreadableFileIsMovedAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    TempDir dir;
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        store->SetString("GameData", "precious");
+    }
+    fs::permissions(dir / "prefs.sqlite3", fs::perms::none);
+    LogCapture log;
+    auto store = PreferenceStore::Open(dir.path());
+    EXPECT_FALSE(store->inMemory());
+    EXPECT_EQ(Warnings(log), 1);
+    EXPECT_EQ(DamagedCopies(dir.path()).size(), 1u);
+    EXPECT_FALSE(store->HasKey("GameData"));
+}
+
+TEST(PreferenceStore, ReadOnlyFileIsLeftAloneAndTheStoreRunsInMemory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    TempDir dir;
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        store->SetString("GameData", "precious");
+    }
+    fs::permissions(dir / "prefs.sqlite3", fs::perms::owner_read);
+    LogCapture log;
+    auto store = PreferenceStore::Open(dir.path());
+    EXPECT_TRUE(store->inMemory());
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+}
+
+TEST(PlayerPrefs, WorksInMemoryUntilOpened) {
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::isPersistent());
+    EXPECT_TRUE(PlayerPrefs::SetString("sounds_settings_key", "False"));
+    EXPECT_EQ(PlayerPrefs::GetString("sounds_settings_key", "True"), "False");
+    EXPECT_TRUE(PlayerPrefs::HasKey("sounds_settings_key"));
+    EXPECT_TRUE(PlayerPrefs::DeleteKey("sounds_settings_key"));
+    EXPECT_EQ(PlayerPrefs::GetString("sounds_settings_key", "True"), "True");
+    PlayerPrefs::SetString("left", "behind");
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::HasKey("left"));
+}
+
+TEST(PlayerPrefs, OpenedStorePersistsAcrossCloseAndOpen) {
+    TempDir dir;
+    PlayerPrefs::Open(dir.path());
+    EXPECT_TRUE(PlayerPrefs::isPersistent());
+    PlayerPrefs::SetString("GameData", "{}");
+    PlayerPrefs::SetInt("count", -42);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::HasKey("GameData"));
+
+    PlayerPrefs::Open(dir.path());
+    EXPECT_EQ(PlayerPrefs::GetString("GameData"), "{}");
+    EXPECT_EQ(PlayerPrefs::GetInt("count", 7), -42);
+    EXPECT_TRUE(PlayerPrefs::DeleteAll());
+    EXPECT_FALSE(PlayerPrefs::HasKey("GameData"));
+    PlayerPrefs::Close();
+}
+
+TEST(PlayerPrefs, GetIntReadsOnlyWholeDecimalIntegers) {
+    PlayerPrefs::Close();
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"12", 12},      {"-7", -7},  {"0", 0},       {"2147483647", 2147483647}, {"12x", 99}, {"", 99},
+        {"3.5", 99},     {" 4", 99},  {"4 ", 99},     {"99999999999", 99},        {"+5", 99},  {"True", 99},
+    };
+    for (const auto& [text, expected] : cases) {
+        PlayerPrefs::SetString("n", text);
+        EXPECT_EQ(PlayerPrefs::GetInt("n", 99), expected) << "'" << text << "'";
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("absent", 5), 5);
+    PlayerPrefs::Close();
+}
