@@ -19,4 +19,7 @@ class Canvas : public Component {
     static std::vector<Canvas*> SortedForInput();
     // Active and enabled canvases in drawing order (back to front).
     static std::vector<Canvas*> SortedForDrawing();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };

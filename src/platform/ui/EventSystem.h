@@ -7,4 +7,7 @@ class EventSystem : public Component {
     HM_COMPONENT(EventSystem)
     // The first active, enabled EventSystem, or nullptr.
     static EventSystem* current();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };

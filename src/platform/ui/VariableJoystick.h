@@ -45,7 +45,6 @@ private:
 
     Vector2 drag_{0.0f};
     Vector2 held_{0.0f};
-    Vector2 keys_{0.0f};
     bool dragging_ = false;
     bool heldSet_ = false;
     Vector2 restPosition_{0.0f};

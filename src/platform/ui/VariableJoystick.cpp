@@ -1,0 +1,103 @@
+#include "platform/ui/VariableJoystick.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+
+#include <cmath>
+
+namespace {
+Vector2 g_heldAll{0.0f};
+
+Vector2 ClampLength(Vector2 v) {
+    float m = glm::length(v);
+    if (!std::isfinite(m)) return Vector2(0.0f);
+    return m > 1.0f ? v / m : v;
+}
+} // namespace
+
+Vector2 VariableJoystick::Direction() const {
+    if (g_heldAll != Vector2(0.0f)) return ApplyDeadZone(g_heldAll);
+    if (heldSet_) return ApplyDeadZone(held_);
+    if (dragging_) return drag_;
+    if (keyboard) return ApplyDeadZone(KeyboardInput());
+    return Vector2(0.0f);
+}
+
+Vector2 VariableJoystick::ApplyDeadZone(Vector2 v) const {
+    v = ClampLength(v);
+    return glm::length(v) < deadZone ? Vector2(0.0f) : v;
+}
+
+Vector2 VariableJoystick::KeyboardInput() const {
+    float x = 0.0f, y = 0.0f;
+    if (Input::GetKey("Right") || Input::GetKey("D")) x += 1.0f;
+    if (Input::GetKey("Left") || Input::GetKey("A")) x -= 1.0f;
+    if (Input::GetKey("Up") || Input::GetKey("W")) y += 1.0f;
+    if (Input::GetKey("Down") || Input::GetKey("S")) y -= 1.0f;
+    return ClampLength(Vector2(x, y));
+}
+
+RectTransform* VariableJoystick::backgroundRect() const {
+    if (background) return background.get();
+    return GetComponent<RectTransform>();
+}
+
+Vector2 VariableJoystick::FromPointer(Vector2 p) const {
+    auto* bg = backgroundRect();
+    if (!bg) return Vector2(0.0f);
+    Rect r = bg->ScreenRect();
+    Vector2 radius(r.width * 0.5f, r.height * 0.5f);
+    if (radius.x <= 0.0f || radius.y <= 0.0f) return Vector2(0.0f);
+    return ApplyDeadZone((p - r.center()) / radius);
+}
+
+void VariableJoystick::OnPointerDown(Vector2 p) {
+    auto* bg = backgroundRect();
+    if (joystickType == JoystickType::Floating && bg) {
+        if (!restSaved_) {
+            restPosition_ = bg->anchoredPosition;
+            restSaved_ = true;
+        }
+        // The stick comes to the finger; the first touch reads as centred.
+        bg->SetScreenPosition(Vector3(p.x - (bg->pivot.x - 0.5f) * bg->ScreenRect().width,
+                                      p.y - (bg->pivot.y - 0.5f) * bg->ScreenRect().height, 0.0f));
+    }
+    dragging_ = true;
+    OnDrag(p);
+}
+
+void VariableJoystick::OnDrag(Vector2 p) {
+    if (!dragging_) return;
+    drag_ = FromPointer(p);
+    PlaceHandle(drag_);
+}
+
+void VariableJoystick::OnPointerUp() {
+    dragging_ = false;
+    drag_ = Vector2(0.0f);
+    PlaceHandle(drag_);
+    if (joystickType == JoystickType::Floating && restSaved_) {
+        if (auto* bg = backgroundRect()) bg->anchoredPosition = restPosition_;
+    }
+}
+
+void VariableJoystick::SetHeld(Vector2 value) {
+    held_ = ClampLength(value);
+    heldSet_ = held_ != Vector2(0.0f);
+}
+
+void VariableJoystick::SetHeldAll(Vector2 value) { g_heldAll = ClampLength(value); }
+
+Vector2 VariableJoystick::heldAll() { return g_heldAll; }
+
+void VariableJoystick::PlaceHandle(Vector2 v) {
+    if (!handle) return;
+    auto* bg = backgroundRect();
+    if (!bg) return;
+    // Handle offset in the background's own units: its half size times the deflection.
+    handle->anchoredPosition = v * (bg->sizeDelta * 0.5f) * handleRange;
+}
+
+void VariableJoystick::Update() {
+    if (!dragging_) PlaceHandle(Direction());
+}
