@@ -1,0 +1,287 @@
+#include "platform/render/Renderer2D.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+const char *kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aHalf;
+layout(location = 5) in vec2 aShape;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec2 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vShape = aShape;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char *kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec2 vShape;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (vShape.x > 0.0 || vShape.y > 0.0) {
+        // Signed distance to the rounded box, anti-aliased over one pixel.
+        float r = min(vShape.x, min(vHalf.x, vHalf.y));
+        vec2 q = abs(vLocal) - vHalf + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        float a = clamp(0.5 - d, 0.0, 1.0);
+        if (vShape.y > 0.0) a *= clamp(0.5 + d + vShape.y, 0.0, 1.0);
+        c.a *= a;
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+} // namespace
+
+Renderer2D::Renderer2D() : atlas_(1024), fonts_(atlas_) {
+    std::string err;
+    if (!program_.Build(kVertex, kFragment, err)) {
+        error_ = "UI shaders rejected by the driver: " + err;
+        Log::Error(error_);
+        return;
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void *>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, lx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, hx)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, radius)));
+    glBindVertexArray(0);
+    program_.Use();
+    glUniform1i(program_.Uniform("uTexture"), 0);
+}
+
+Renderer2D::~Renderer2D() {
+    if (ibo_)
+        glDeleteBuffers(1, &ibo_);
+    if (vbo_)
+        glDeleteBuffers(1, &vbo_);
+    if (vao_)
+        glDeleteVertexArrays(1, &vao_);
+}
+
+void Renderer2D::Begin(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    active_ = true;
+    stats_ = {};
+    vertices_.clear();
+    clips_.clear();
+    batchTexture_ = 0;
+}
+
+void Renderer2D::End() {
+    Flush();
+    active_ = false;
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer2D::ApplyClip() {
+    if (clips_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const PixelRect &c = clips_.back();
+    glEnable(GL_SCISSOR_TEST);
+    auto x0 = static_cast<GLint>(std::floor(c.x)), y0 = static_cast<GLint>(std::floor(c.y));
+    auto x1 = static_cast<GLint>(std::ceil(c.xMax())), y1 = static_cast<GLint>(std::ceil(c.yMax()));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void Renderer2D::PushClip(const PixelRect &r) {
+    Flush();
+    PixelRect c = r;
+    if (!clips_.empty()) {
+        const PixelRect &p = clips_.back();
+        float x0 = std::max(c.x, p.x), y0 = std::max(c.y, p.y);
+        float x1 = std::min(c.xMax(), p.xMax()), y1 = std::min(c.yMax(), p.yMax());
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+}
+
+void Renderer2D::PopClip() {
+    Flush();
+    if (!clips_.empty())
+        clips_.pop_back();
+}
+
+void Renderer2D::Flush() {
+    if (vertices_.empty() || !ok()) {
+        vertices_.clear();
+        return;
+    }
+    size_t quads = vertices_.size() / 4;
+    glBindVertexArray(vao_);
+    if (quads > indexCapacityQuads_) {
+        indexCapacityQuads_ = std::max(quads, indexCapacityQuads_ * 2);
+        std::vector<uint32_t> idx;
+        idx.reserve(indexCapacityQuads_ * 6);
+        for (uint32_t q = 0; q < indexCapacityQuads_; ++q) {
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                idx.push_back(q * 4 + k);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ApplyClip();
+    program_.Use();
+    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    stats_.drawCalls++;
+    stats_.quads += static_cast<int>(quads);
+    vertices_.clear();
+}
+
+void Renderer2D::Quad(const PixelRect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border) {
+    if (!active_ || r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f)
+        return;
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+    }
+    float hx = r.width * 0.5f, hy = r.height * 0.5f;
+    uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
+    // Texture rows were uploaded top first, so v0 (the picture's top) goes with the rectangle's top edge.
+    vertices_.push_back({r.x, r.y, uv.u0, uv.v1, cr, cg, cb, ca, -hx, -hy, hx, hy, radius, border});
+    vertices_.push_back({r.xMax(), r.y, uv.u1, uv.v1, cr, cg, cb, ca, hx, -hy, hx, hy, radius, border});
+    vertices_.push_back({r.xMax(), r.yMax(), uv.u1, uv.v0, cr, cg, cb, ca, hx, hy, hx, hy, radius, border});
+    vertices_.push_back({r.x, r.yMax(), uv.u0, uv.v0, cr, cg, cb, ca, -hx, hy, hx, hy, radius, border});
+}
+
+void Renderer2D::DrawRect(const PixelRect &r, const Vector4 &color, float cornerRadius) {
+    float u = atlas_.whiteU(), v = atlas_.whiteV();
+    Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 0.0f), 0.0f);
+}
+
+void Renderer2D::DrawBorder(const PixelRect &r, const Vector4 &color, float thickness, float cornerRadius) {
+    if (thickness <= 0.0f)
+        return;
+    float u = atlas_.whiteU(), v = atlas_.whiteV();
+    // A zero radius would switch the shape test off; a tiny one keeps square corners with the outline.
+    Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 1e-3f), thickness);
+}
+
+void Renderer2D::DrawCircle(Vector2 center, float radius, const Vector4 &color) {
+    DrawRect({center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f}, color, radius);
+}
+
+void Renderer2D::DrawRing(Vector2 center, float radius, float thickness, const Vector4 &color) {
+    DrawBorder({center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f}, color, thickness, radius);
+}
+
+void Renderer2D::DrawImage(const PixelRect &r, const Texture *texture, const Vector4 &tint, UvRect uv,
+                           float cornerRadius) {
+    if (!texture || !texture->id()) {
+        DrawRect(r, tint, cornerRadius);
+        return;
+    }
+    Quad(r, uv, texture->id(), tint, std::max(cornerRadius, 0.0f), 0.0f);
+}
+
+void Renderer2D::DrawFilled(const PixelRect &r, float amount, FillOrigin origin, const Texture *texture,
+                            const Vector4 &tint) {
+    amount = Mathf::Clamp01(amount);
+    if (amount <= 0.0f)
+        return;
+    PixelRect part = r;
+    UvRect uv;
+    switch (origin) {
+    case FillOrigin::Left:
+        part.width = r.width * amount;
+        uv.u1 = amount;
+        break;
+    case FillOrigin::Right:
+        part.width = r.width * amount;
+        part.x = r.xMax() - part.width;
+        uv.u0 = 1.0f - amount;
+        break;
+    case FillOrigin::Bottom:
+        part.height = r.height * amount;
+        uv.v0 = 1.0f - amount;
+        break;
+    case FillOrigin::Top:
+        part.height = r.height * amount;
+        part.y = r.yMax() - part.height;
+        uv.v1 = amount;
+        break;
+    }
+    DrawImage(part, texture, tint, uv);
+}
+
+TextBlock Renderer2D::MeasureText(const std::string &utf8, const PixelRect &r, const TextStyle &style) {
+    return TextLayout::Layout(fonts_, utf8, r, style);
+}
+
+void Renderer2D::DrawText(const std::string &utf8, const PixelRect &r, const TextStyle &style) {
+    if (utf8.empty() || style.color.a <= 0.0f)
+        return;
+    TextBlock block = TextLayout::Layout(fonts_, utf8, r, style);
+    float inv = 1.0f / static_cast<float>(atlas_.pageSize());
+    for (const PlacedGlyph &pg : block.glyphs) {
+        const AtlasSlot &s = pg.glyph->slot;
+        PixelRect q{pg.x, pg.y - static_cast<float>(s.height), static_cast<float>(s.width),
+                    static_cast<float>(s.height)};
+        UvRect uv{static_cast<float>(s.x) * inv, static_cast<float>(s.y) * inv, static_cast<float>(s.x + s.width) * inv,
+                  static_cast<float>(s.y + s.height) * inv};
+        Quad(q, uv, atlas_.page(pg.page).id(), style.color, 0.0f, 0.0f);
+    }
+}

@@ -1,0 +1,90 @@
+// The UI pass: tinted and textured quads, rounded rectangles and rings, fill bars and text, in screen pixels
+// from the bottom-left corner. Calls between Begin and End are batched and drawn in call order.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/PixelRect.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/TextStyle.h"
+
+#include <string>
+#include <vector>
+
+class Texture;
+
+// Where an image's fill starts (the part shown grows away from it).
+enum class FillOrigin { Left, Right, Bottom, Top };
+
+struct UvRect {
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f; // v0 is the top row of the picture
+};
+
+struct Renderer2DStats {
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+class Renderer2D {
+public:
+    // Needs a current GL 3.3 context. Check ok(): a driver that rejects the shaders leaves error() set.
+    Renderer2D();
+    ~Renderer2D();
+    Renderer2D(const Renderer2D &) = delete;
+    Renderer2D &operator=(const Renderer2D &) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string &error() const { return error_; }
+
+    // Draws over whatever the framebuffer holds (the 3D pass), into width x height pixels.
+    void Begin(int width, int height);
+    void End();
+
+    void DrawRect(const PixelRect &r, const Vector4 &color, float cornerRadius = 0.0f);
+    // An outline `thickness` pixels wide just inside the rectangle.
+    void DrawBorder(const PixelRect &r, const Vector4 &color, float thickness, float cornerRadius = 0.0f);
+    void DrawCircle(Vector2 center, float radius, const Vector4 &color);
+    void DrawRing(Vector2 center, float radius, float thickness, const Vector4 &color);
+    // A null texture draws a plain tinted quad.
+    void DrawImage(const PixelRect &r, const Texture *texture, const Vector4 &tint, UvRect uv = {},
+                   float cornerRadius = 0.0f);
+    // The part `amount` (0..1) of the image, starting from `origin`, the picture cropped rather than squeezed.
+    void DrawFilled(const PixelRect &r, float amount, FillOrigin origin, const Texture *texture, const Vector4 &tint);
+    void DrawText(const std::string &utf8, const PixelRect &r, const TextStyle &style);
+    TextBlock MeasureText(const std::string &utf8, const PixelRect &r, const TextStyle &style);
+
+    // Later calls draw only inside `r` (intersected with the current clip) until the matching PopClip.
+    void PushClip(const PixelRect &r);
+    void PopClip();
+
+    FontLibrary &fonts() { return fonts_; }
+    GlyphAtlas &atlas() { return atlas_; }
+    const Renderer2DStats &stats() const { return stats_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+        float lx, ly; // position relative to the shape's centre
+        float hx, hy; // the shape's half size
+        float radius, border;
+    };
+    void Quad(const PixelRect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border);
+    void Flush();
+    void ApplyClip();
+
+    std::string error_;
+    GlyphAtlas atlas_;
+    FontLibrary fonts_;
+    ShaderProgram program_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    size_t indexCapacityQuads_ = 0;
+    std::vector<Vertex> vertices_;
+    GLuint batchTexture_ = 0;
+    int width_ = 0, height_ = 0;
+    bool active_ = false;
+    std::vector<PixelRect> clips_;
+    Renderer2DStats stats_;
+};
