@@ -1,0 +1,207 @@
+#include "platform/services/HttpClient.h"
+
+#include "platform/services/Url.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+struct BodySink {
+    std::string body;
+    std::size_t max = 0;
+    bool overflow = false;
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<BodySink*>(user);
+    std::size_t n = size * count;
+    if (sink->body.size() + n > sink->max) {
+        sink->overflow = true;
+        return 0; // makes curl stop with a write error
+    }
+    sink->body.append(data, n);
+    return n;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+HttpResponse Failure(HttpError kind, std::string text) {
+    HttpResponse r;
+    r.errorKind = kind;
+    r.error = std::move(text);
+    return r;
+}
+
+HttpError KindOf(CURLcode code, bool overflow) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Connect;
+    case CURLE_TOO_MANY_REDIRECTS: return HttpError::TooManyRedirects;
+    case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::ProtocolRefused;
+    case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
+    case CURLE_WRITE_ERROR: return overflow ? HttpError::TooLarge : HttpError::Other;
+    case CURLE_URL_MALFORMAT: return HttpError::InvalidRequest;
+    default: return HttpError::Other;
+    }
+}
+
+} // namespace
+
+const char* HttpErrorName(HttpError error) {
+    switch (error) {
+    case HttpError::None: return "none";
+    case HttpError::InvalidRequest: return "invalid request";
+    case HttpError::Connect: return "connect";
+    case HttpError::Timeout: return "timeout";
+    case HttpError::TooLarge: return "too large";
+    case HttpError::TooManyRedirects: return "too many redirects";
+    case HttpError::ProtocolRefused: return "protocol refused";
+    case HttpError::Status: return "status";
+    case HttpError::Cancelled: return "cancelled";
+    case HttpError::Other: return "other";
+    }
+    return "other";
+}
+
+HttpResponse HttpClient::Get(const std::string& url, const HttpOptions& options) {
+    HttpRequest request;
+    request.url = url;
+    return Send(request, options);
+}
+
+HttpResponse HttpClient::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                              const HttpOptions& options) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.body = body;
+    request.contentType = contentType;
+    return Send(request, options);
+}
+
+HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& options) {
+    if (!Url::IsHttp(request.url)) return Failure(HttpError::InvalidRequest, "not an http or https address");
+    if (request.method != "GET" && request.method != "POST")
+        return Failure(HttpError::InvalidRequest, "unsupported method " + request.method);
+    if (HasLineBreak(request.contentType)) return Failure(HttpError::InvalidRequest, "line break in content type");
+    for (const auto& h : options.headers)
+        if (HasLineBreak(h)) return Failure(HttpError::InvalidRequest, "line break in a header");
+    if (options.cancel && options.cancel->cancelled()) return Failure(HttpError::Cancelled, "cancelled");
+
+    GlobalInit();
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) return Failure(HttpError::Other, "cannot create a transfer");
+    CURL* e = easy.get();
+
+    BodySink sink;
+    sink.max = options.maxBodyBytes;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    auto addHeader = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        if (next != nullptr) {
+            (void)headers.release();
+            headers.reset(next);
+        }
+    };
+    for (const auto& h : options.headers) addHeader(h);
+
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "housemouse");
+    if (request.method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        if (!request.contentType.empty()) addHeader("Content-Type: " + request.contentType);
+        // Waiting for "100 Continue" only adds a round trip with our small bodies.
+        addHeader("Expect:");
+    }
+    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+
+    CURLM* m = multi.get();
+    if (curl_multi_add_handle(m, e) != CURLM_OK) return Failure(HttpError::Other, "cannot start the transfer");
+    if (options.cancel) options.cancel->SetWaker([m] { curl_multi_wakeup(m); });
+
+    bool cancelled = false;
+    CURLMcode mc = CURLM_OK;
+    for (;;) {
+        int running = 0;
+        mc = curl_multi_perform(m, &running);
+        if (mc != CURLM_OK || running == 0) break;
+        if (options.cancel && options.cancel->cancelled()) {
+            cancelled = true;
+            break;
+        }
+        mc = curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+        if (mc != CURLM_OK) break;
+    }
+    if (options.cancel) options.cancel->SetWaker(nullptr);
+
+    CURLcode code = CURLE_OK;
+    bool finished = false;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
+            code = msg->data.result;
+            finished = true;
+        }
+    }
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(m, e);
+
+    if (cancelled && !finished) return Failure(HttpError::Cancelled, "cancelled");
+    if (mc != CURLM_OK) return Failure(HttpError::Other, curl_multi_strerror(mc));
+    if (!finished) return Failure(HttpError::Other, "transfer ended without a result");
+
+    HttpResponse r;
+    r.status = status;
+    if (code != CURLE_OK) {
+        r.errorKind = KindOf(code, sink.overflow);
+        r.error = std::string(HttpErrorName(r.errorKind)) + ": " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        if (r.errorKind == HttpError::TooLarge)
+            r.error = "too large: the body is over " + std::to_string(options.maxBodyBytes) + " bytes";
+        return r;
+    }
+    r.body = std::move(sink.body);
+    if (status < 200 || status > 299) {
+        r.errorKind = HttpError::Status;
+        r.error = "HTTP status " + std::to_string(status);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}

@@ -1,0 +1,242 @@
+// The libcurl client against local servers: answers, statuses, timeouts, size caps, redirects, refusals.
+#include "platform/services/HttpClient.h"
+
+#include "RawListener.h"
+#include "TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+using namespace std::chrono_literals;
+
+// Loopback tests must not wander through a proxy set in the environment.
+class NoProxy : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+    }
+};
+const auto* const kNoProxy = ::testing::AddGlobalTestEnvironment(new NoProxy);
+
+TestResponse Reply(int status, std::string body, std::vector<std::pair<std::string, std::string>> headers = {},
+                   bool sendLength = true) {
+    return TestResponse{status, std::move(body), std::move(headers), sendLength};
+}
+
+TestResponse Route(const TestRequest& req) {
+    const std::string& p = req.path;
+    if (p == "/hello") return Reply(200, "hello mouse", {{"Content-Type", "text/plain"}});
+    if (p == "/missing") return Reply(404, "no such page");
+    if (p == "/broken") return Reply(500, "oops");
+    if (p == "/empty") return Reply(204, "");
+    if (p == "/big") return Reply(200, std::string(3000, 'b'));
+    if (p == "/big-unsized") return Reply(200, std::string(3000, 'u'), {}, false);
+    if (p == "/loop") return Reply(302, "", {{"Location", "/loop"}});
+    if (p.rfind("/chain/", 0) == 0) {
+        int n = std::stoi(p.substr(7));
+        if (n == 0) return Reply(200, "end of chain");
+        return Reply(302, "", {{"Location", "/chain/" + std::to_string(n - 1)}});
+    }
+    if (p == "/to-ftp") return Reply(302, "", {{"Location", "ftp://127.0.0.1/x"}});
+    if (p == "/to-file") return Reply(301, "", {{"Location", "file:///etc/passwd"}});
+    if (p == "/to-dict") return Reply(302, "", {{"Location", "dict://127.0.0.1:1/d"}});
+    if (p == "/echo")
+        return Reply(200, req.method + "|" + (req.headers.count("content-type") ? req.headers.at("content-type") : "") +
+                         "|" + req.body);
+    return Reply(404, "");
+}
+
+HttpOptions Quick() {
+    HttpOptions o;
+    o.connectTimeoutMs = 5000;
+    o.totalTimeoutMs = 20000;
+    return o;
+}
+} // namespace
+
+TEST(HttpClient, GetReturnsStatusAndBody) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    struct Case {
+        const char* path;
+        bool ok;
+        long status;
+        const char* body;
+        HttpError kind;
+    };
+    const std::vector<Case> cases = {
+        {"/hello", true, 200, "hello mouse", HttpError::None},
+        {"/empty", true, 204, "", HttpError::None},
+        {"/missing", false, 404, "no such page", HttpError::Status},
+        {"/broken", false, 500, "oops", HttpError::Status},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpResponse r = client.Get(server.url(c.path), Quick());
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.errorKind, c.kind);
+        EXPECT_EQ(r.error.empty(), c.ok) << r.error;
+    }
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), cases.size());
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/hello");
+}
+
+TEST(HttpClient, PostSendsBodyAndContentType) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    const std::string body = R"([{"id":1,"status":"start"}])" + std::string(5000, ' ');
+    HttpResponse r = client.Post(server.url("/echo"), body, "application/json", Quick());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "POST|application/json|" + body);
+    EXPECT_EQ(server.requests().at(0).headers.count("expect"), 0u);
+}
+
+TEST(HttpClient, SilentServerEndsInATimeoutError) {
+    RawListener silent(RawListener::Mode::Silent);
+    HttpClient client;
+    HttpOptions o;
+    o.connectTimeoutMs = 2000;
+    o.totalTimeoutMs = 300;
+    auto started = std::chrono::steady_clock::now();
+    HttpResponse r = client.Get(silent.url("/config.json"), o);
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorKind, HttpError::Timeout) << r.error;
+    EXPECT_EQ(r.status, 0);
+    // Generous: only catches a client that ignores its timeout altogether.
+    EXPECT_LT(took, 30s);
+}
+
+TEST(HttpClient, BodyOverTheCapFails) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    for (const char* path : {"/big", "/big-unsized"}) {
+        SCOPED_TRACE(path);
+        HttpOptions o = Quick();
+        o.maxBodyBytes = 2999;
+        HttpResponse r = client.Get(server.url(path), o);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorKind, HttpError::TooLarge) << r.error;
+        EXPECT_TRUE(r.body.empty());
+        o.maxBodyBytes = 3000;
+        r = client.Get(server.url(path), o);
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.body.size(), 3000u);
+    }
+}
+
+TEST(HttpClient, RedirectsAreFollowedUpToTheLimit) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    struct Case {
+        std::string path;
+        long maxRedirects;
+        bool ok;
+        HttpError kind;
+    };
+    const std::vector<Case> cases = {
+        {"/chain/3", 3, true, HttpError::None},
+        {"/chain/4", 3, false, HttpError::TooManyRedirects},
+        {"/chain/1", 1, true, HttpError::None},
+        {"/loop", 3, false, HttpError::TooManyRedirects},
+        {"/loop", 10, false, HttpError::TooManyRedirects},
+        {"/chain/1", 0, false, HttpError::Status},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " max " + std::to_string(c.maxRedirects));
+        HttpOptions o = Quick();
+        o.maxRedirects = c.maxRedirects;
+        HttpResponse r = client.Get(server.url(c.path), o);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.errorKind, c.kind) << r.error;
+        if (c.ok) {
+            EXPECT_EQ(r.body, "end of chain");
+        }
+    }
+    HttpOptions noFollow = Quick();
+    noFollow.maxRedirects = 0;
+    EXPECT_EQ(client.Get(server.url("/chain/1"), noFollow).status, 302);
+}
+
+TEST(HttpClient, RedirectToAnotherSchemeIsRefused) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    for (const char* path : {"/to-ftp", "/to-file", "/to-dict"}) {
+        SCOPED_TRACE(path);
+        HttpResponse r = client.Get(server.url(path), Quick());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorKind, HttpError::ProtocolRefused) << r.error;
+        EXPECT_TRUE(r.body.empty());
+    }
+    // Only the first request reached a server: nothing followed the redirect.
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+TEST(HttpClient, RefusedConnectionIsAConnectError) {
+    RawListener closed(RawListener::Mode::Closed);
+    HttpClient client;
+    HttpResponse r = client.Get(closed.url("/"), Quick());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorKind, HttpError::Connect) << r.error;
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST(HttpClient, BadRequestsFailBeforeAnyNetwork) {
+    HttpClient client;
+    const std::vector<std::string> urls = {
+        "", "ftp://127.0.0.1/", "file:///etc/passwd", "javascript:alert(1)", "http://", "127.0.0.1/x",
+        "http://127.0.0.1/a\nb", "http://127.0.0.1/\r\nX-Injected: 1", "gopher://127.0.0.1/",
+    };
+    for (const auto& u : urls) {
+        HttpResponse r = client.Get(u, Quick());
+        EXPECT_FALSE(r.ok) << u;
+        EXPECT_EQ(r.errorKind, HttpError::InvalidRequest) << u;
+    }
+    TestHttpServer server(Route);
+    HttpOptions o = Quick();
+    o.headers = {"X-Ok: 1", "X-Bad: 1\r\nX-Injected: 2"};
+    EXPECT_EQ(client.Get(server.url("/hello"), o).errorKind, HttpError::InvalidRequest);
+    EXPECT_EQ(client.Post(server.url("/echo"), "{}", "text/plain\r\nX-Injected: 1", Quick()).errorKind,
+              HttpError::InvalidRequest);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpClient, CancelEndsARequestInFlight) {
+    RawListener silent(RawListener::Mode::Silent);
+    HttpClient client;
+    HttpOptions o;
+    o.totalTimeoutMs = 3600 * 1000;
+    o.cancel = std::make_shared<HttpCancel>();
+    HttpResponse r;
+    std::thread request([&] { r = client.Get(silent.url("/"), o); });
+    ASSERT_TRUE(silent.WaitForConnection(30s));
+    o.cancel->Cancel();
+    request.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorKind, HttpError::Cancelled) << r.error;
+
+    // A cancelled token refuses later requests at once.
+    EXPECT_EQ(client.Get(silent.url("/"), o).errorKind, HttpError::Cancelled);
+}
+
+TEST(HttpClient, ConcurrentRequestsOnOneClient) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    std::vector<std::thread> threads;
+    std::vector<HttpResponse> results(8);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = client.Get(server.url("/hello"), Quick()); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) {
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.body, "hello mouse");
+    }
+}
