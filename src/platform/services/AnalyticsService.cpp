@@ -1,0 +1,270 @@
+#include "platform/services/AnalyticsService.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/services/Json.h"
+#include "platform/services/SqliteDatabase.h"
+#include "platform/services/SqliteStatement.h"
+#include "platform/services/Url.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+
+namespace {
+const char* const kSchema = "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "time TEXT NOT NULL, status TEXT NOT NULL, p1 TEXT NOT NULL, p2 TEXT NOT NULL);";
+const char* const kInsert = "INSERT INTO events(time, status, p1, p2) VALUES(?1, ?2, ?3, ?4)";
+const char* const kSelect = "SELECT id, time, status, p1, p2 FROM events ORDER BY id LIMIT ?1";
+const char* const kDeleteUpTo = "DELETE FROM events WHERE id <= ?1";
+const char* const kCount = "SELECT COUNT(*) FROM events";
+
+struct ResetOnExit {
+    SqliteStatement& st;
+    ~ResetOnExit() { st.Reset(); }
+};
+
+// ISO 8601 in UTC with milliseconds, e.g. 2024-05-01T12:00:00.250Z.
+std::string UtcNow() {
+    auto now = std::chrono::system_clock::now();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms));
+    return buf;
+}
+} // namespace
+
+struct AnalyticsService::Impl {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    mutable std::condition_variable progress;
+
+    std::unique_ptr<SqliteDatabase> db;
+    SqliteStatement insert, select, deleteUpTo, count;
+
+    std::string url;
+    AnalyticsOptions options;
+    std::shared_ptr<HttpClient> client;
+    std::shared_ptr<HttpCancel> cancel = std::make_shared<HttpCancel>();
+
+    bool stop = false;
+    bool newEvents = false;
+    bool flush = false;
+    bool workerDone = false;
+    AnalyticsStats stats;
+
+    explicit Impl(std::unique_ptr<SqliteDatabase> database) : db(std::move(database)) {
+        insert = SqliteStatement(db->handle(), kInsert);
+        select = SqliteStatement(db->handle(), kSelect);
+        deleteUpTo = SqliteStatement(db->handle(), kDeleteUpTo);
+        count = SqliteStatement(db->handle(), kCount);
+    }
+};
+
+AnalyticsService::AnalyticsService() = default;
+
+AnalyticsService::~AnalyticsService() { Shutdown(); }
+
+AnalyticsService& AnalyticsService::Instance() {
+    // Deliberately never destroyed: its worker may outlive static destruction order otherwise.
+    static AnalyticsService& instance = *std::make_unique<AnalyticsService>().release();
+    return instance;
+}
+
+bool AnalyticsService::Open(const std::filesystem::path& dir, const std::string& collectorUrl,
+                            AnalyticsOptions options) {
+    Shutdown();
+    auto db = SqliteDatabase::Open(dir / kFileName, "Analytics queue", kSchema, {kInsert, kSelect, kDeleteUpTo, kCount});
+    bool onDisk = db->storage() == SqliteDatabase::Storage::File;
+    impl_ = std::make_shared<Impl>(std::move(db));
+    if (options.batchSize < 1) options.batchSize = 1;
+    impl_->client = options.client ? options.client : std::make_shared<HttpClient>();
+    impl_->options = std::move(options);
+    impl_->options.http.cancel = impl_->cancel;
+
+    if (!collectorUrl.empty() && !Url::IsHttp(collectorUrl))
+        Log::Warning("Analytics: the collector address is not http(s); events stay queued");
+    else if (!collectorUrl.empty()) {
+        impl_->url = collectorUrl;
+        worker_ = std::thread(&AnalyticsService::Run, impl_);
+    }
+    return onDisk;
+}
+
+void AnalyticsService::EnsureOpen() {
+    if (impl_) return;
+    Log::Warning("Analytics: no queue folder opened; events are kept in memory and not sent");
+    impl_ = std::make_shared<Impl>(SqliteDatabase::OpenInMemory("Analytics queue", kSchema));
+}
+
+void AnalyticsService::Initialize() { Enqueue("initialize", "", ""); }
+
+bool AnalyticsService::AddProgressionEvent(std::string_view status, std::string_view p1, std::string_view p2) {
+    if (status != "start" && status != "complete" && status != "fail") {
+        Log::Warning("Analytics: unknown progression status '" + std::string(status) + "', event dropped");
+        return false;
+    }
+    if (p1.empty()) {
+        Log::Warning("Analytics: a progression event needs a first name, event dropped");
+        return false;
+    }
+    return Enqueue(status, p1, p2);
+}
+
+bool AnalyticsService::Enqueue(std::string_view status, std::string_view p1, std::string_view p2) {
+    EnsureOpen();
+    Impl& s = *impl_;
+    {
+        std::lock_guard lock(s.mutex);
+        ResetOnExit reset{s.insert};
+        std::string time = UtcNow();
+        bool bound = s.insert.Bind(1, time) && s.insert.Bind(2, status) && s.insert.Bind(3, p1) && s.insert.Bind(4, p2);
+        if (!bound || s.insert.Step() != SQLITE_DONE) {
+            Log::Error("Analytics: storing an event failed (" + s.db->LastError() + ")");
+            return false;
+        }
+        s.newEvents = true;
+    }
+    s.wake.notify_all();
+    Trace::Emit("analytics", {{"status", status}, {"p1", p1}, {"p2", p2}});
+    return true;
+}
+
+void AnalyticsService::Flush() {
+    if (!impl_) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->flush = true;
+    }
+    impl_->wake.notify_all();
+}
+
+void AnalyticsService::Shutdown() {
+    if (!impl_) return;
+    std::shared_ptr<Impl> s = std::move(impl_);
+    {
+        std::lock_guard lock(s->mutex);
+        s->stop = true;
+    }
+    s->wake.notify_all();
+    s->cancel->Cancel();
+    if (!worker_.joinable()) return;
+    bool done;
+    {
+        std::unique_lock lock(s->mutex);
+        done = s->progress.wait_for(lock, s->options.shutdownWait, [&] { return s->workerDone; });
+    }
+    if (done) {
+        worker_.join();
+    } else {
+        // The worker keeps its own reference to the shared state, so leaving it behind is safe.
+        Log::Warning("Analytics: the sender did not stop in time; it is left to finish on its own");
+        worker_.detach();
+    }
+}
+
+bool AnalyticsService::isOpen() const { return impl_ != nullptr; }
+
+bool AnalyticsService::sending() const { return impl_ && !impl_->url.empty(); }
+
+std::int64_t AnalyticsService::pendingCount() const {
+    if (!impl_) return 0;
+    std::lock_guard lock(impl_->mutex);
+    ResetOnExit reset{impl_->count};
+    if (impl_->count.Step() != SQLITE_ROW) return 0;
+    return impl_->count.ColumnInt(0);
+}
+
+AnalyticsStats AnalyticsService::stats() const {
+    if (!impl_) return {};
+    std::lock_guard lock(impl_->mutex);
+    return impl_->stats;
+}
+
+bool AnalyticsService::WaitFor(const std::function<bool(const AnalyticsStats&)>& pred,
+                               std::chrono::milliseconds timeout) const {
+    if (!impl_) return false;
+    std::unique_lock lock(impl_->mutex);
+    return impl_->progress.wait_for(lock, timeout, [&] { return pred(impl_->stats); });
+}
+
+std::chrono::milliseconds AnalyticsService::BackoffDelay(int failures, std::chrono::milliseconds initial,
+                                                         std::chrono::milliseconds max) {
+    if (failures < 1) return std::chrono::milliseconds(0);
+    auto delay = initial;
+    for (int i = 1; i < failures && delay < max; ++i) delay *= 2;
+    return delay < max ? delay : max;
+}
+
+void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
+    Impl& s = *impl;
+    std::unique_lock lock(s.mutex);
+    int failures = 0;
+    while (!s.stop) {
+        s.newEvents = false;
+        s.flush = false;
+
+        nlohmann::json batch = nlohmann::json::array();
+        std::int64_t lastId = 0;
+        {
+            ResetOnExit reset{s.select};
+            s.select.Bind(1, static_cast<std::int64_t>(s.options.batchSize));
+            int rc;
+            while ((rc = s.select.Step()) == SQLITE_ROW) {
+                lastId = s.select.ColumnInt(0);
+                batch.push_back({{"id", lastId},
+                                 {"time", s.select.ColumnText(1)},
+                                 {"status", s.select.ColumnText(2)},
+                                 {"p1", s.select.ColumnText(3)},
+                                 {"p2", s.select.ColumnText(4)}});
+            }
+            if (rc != SQLITE_DONE) Log::Error("Analytics: reading the queue failed (" + s.db->LastError() + ")");
+        }
+        if (batch.empty()) {
+            s.wake.wait(lock, [&] { return s.stop || s.newEvents || s.flush; });
+            continue;
+        }
+
+        std::string body = Json::Dump(batch);
+        lock.unlock();
+        HttpResponse response = s.client->Post(s.url, body, "application/json", s.options.http);
+        lock.lock();
+
+        s.stats.attempts++;
+        s.stats.lastStatus = response.status;
+        bool delivered = false;
+        if (response.ok) {
+            ResetOnExit reset{s.deleteUpTo};
+            if (s.deleteUpTo.Bind(1, lastId) && s.deleteUpTo.Step() == SQLITE_DONE) {
+                delivered = true;
+                s.stats.deliveredBatches++;
+                s.stats.deliveredEvents += batch.size();
+                s.stats.lastError.clear();
+            } else {
+                s.stats.lastError = "removing a sent batch failed: " + s.db->LastError();
+                Log::Error("Analytics: " + s.stats.lastError);
+            }
+        } else {
+            s.stats.lastError = response.error;
+        }
+        if (delivered) {
+            failures = 0;
+        } else {
+            failures++;
+            s.stats.failedAttempts++;
+        }
+        s.progress.notify_all();
+        if (!delivered && !s.stop) {
+            auto delay = BackoffDelay(failures, s.options.initialBackoff, s.options.maxBackoff);
+            s.wake.wait_for(lock, delay, [&] { return s.stop || s.flush; });
+        }
+    }
+    s.workerDone = true;
+    s.progress.notify_all();
+}

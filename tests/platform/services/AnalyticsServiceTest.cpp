@@ -1,0 +1,371 @@
+// The analytics queue: stored first, traced, posted in batches, kept on failure, resent after a restart.
+#include "platform/core/Log.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/Json.h"
+
+#include "RawListener.h"
+#include "TempDir.h"
+#include "TestHttpServer.h"
+#include "TraceRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+using namespace std::chrono_literals;
+// Only a guard against a hang; every wait below ends on a condition long before.
+constexpr auto kGuard = 30s;
+
+// A collector that answers with a settable status and keeps the events of every batch it accepted.
+class Collector {
+public:
+    Collector()
+        : server_([this](const TestRequest& req) {
+              std::lock_guard lock(mutex_);
+              int status = status_;
+              posts_.push_back(req);
+              if (status >= 200 && status < 300) {
+                  auto batch = Json::Parse(req.body);
+                  if (batch && batch->is_array())
+                      for (const auto& e : *batch) accepted_.push_back(e);
+                  batches_.push_back(batch ? batch->size() : 0);
+              }
+              return TestResponse{status, "", {}, true};
+          }) {}
+
+    std::string url() const { return server_.url("/collect"); }
+    void SetStatus(int status) {
+        std::lock_guard lock(mutex_);
+        status_ = status;
+    }
+    std::vector<nlohmann::json> accepted() const {
+        std::lock_guard lock(mutex_);
+        return accepted_;
+    }
+    std::vector<std::size_t> batches() const {
+        std::lock_guard lock(mutex_);
+        return batches_;
+    }
+    std::vector<TestRequest> posts() const {
+        std::lock_guard lock(mutex_);
+        return posts_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int status_ = 200;
+    std::vector<TestRequest> posts_;
+    std::vector<nlohmann::json> accepted_;
+    std::vector<std::size_t> batches_;
+    TestHttpServer server_;
+};
+
+AnalyticsOptions TestOptions() {
+    AnalyticsOptions o;
+    o.http.connectTimeoutMs = 5000;
+    o.http.totalTimeoutMs = 20000;
+    // Retries happen only when a test flushes.
+    o.initialBackoff = std::chrono::hours(1);
+    o.maxBackoff = std::chrono::hours(1);
+    return o;
+}
+
+std::vector<std::string> Names(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.at("status").get<std::string>() + ":" + e.at("p1").get<std::string>() +
+                                              ":" + e.at("p2").get<std::string>());
+    return out;
+}
+
+auto Delivered(std::uint64_t n) {
+    return [n](const AnalyticsStats& s) { return s.deliveredEvents >= n; };
+}
+} // namespace
+
+TEST(AnalyticsService, EventsAreDeliveredInBatchesAndLeaveTheQueue) {
+    TempDir dir;
+    {
+        // Queued with no collector first, so the batch split below does not depend on thread timing.
+        AnalyticsService offline;
+        offline.Open(dir.path(), "");
+        offline.Initialize();
+        offline.AddProgressionEvent("start", "First_Loading");
+        offline.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel5");
+        offline.AddProgressionEvent("complete", "Mode 0", "Level5Completed");
+        offline.AddProgressionEvent("fail", "Mode 0", "Level6Failed");
+    }
+    Collector collector;
+    AnalyticsService service;
+    AnalyticsOptions o = TestOptions();
+    o.batchSize = 2;
+    ASSERT_TRUE(service.Open(dir.path(), collector.url(), o));
+    ASSERT_TRUE(service.WaitFor(Delivered(5), kGuard));
+    EXPECT_EQ(service.pendingCount(), 0);
+    EXPECT_EQ(collector.batches(), (std::vector<std::size_t>{2, 2, 1}));
+
+    auto events = collector.accepted();
+    EXPECT_EQ(Names(events), (std::vector<std::string>{"initialize::", "start:First_Loading:",
+                                                       "start:Mode 0:GameplayStartWithLevel5",
+                                                       "complete:Mode 0:Level5Completed", "fail:Mode 0:Level6Failed"}));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto& e = events[i];
+        EXPECT_EQ(e.size(), 5u) << e;
+        ASSERT_TRUE(e.at("id").is_number_integer()) << e;
+        if (i > 0) {
+            EXPECT_GT(e["id"].get<long>(), events[i - 1]["id"].get<long>());
+        }
+        std::string time = e.at("time").get<std::string>();
+        EXPECT_EQ(time.size(), 24u) << time; // 2024-05-01T12:00:00.250Z
+        EXPECT_EQ(time.back(), 'Z') << time;
+    }
+    for (const auto& post : collector.posts()) {
+        EXPECT_EQ(post.method, "POST");
+        EXPECT_EQ(post.path, "/collect");
+        EXPECT_EQ(post.headers.at("content-type"), "application/json");
+    }
+
+    // A restart finds nothing left to send.
+    service.Shutdown();
+    AnalyticsService again;
+    again.Open(dir.path(), "");
+    EXPECT_EQ(again.pendingCount(), 0);
+}
+
+TEST(AnalyticsService, EventsAddedWhileSendingAllArrive) {
+    TempDir dir;
+    Collector collector;
+    AnalyticsService service;
+    ASSERT_TRUE(service.Open(dir.path(), collector.url(), TestOptions()));
+    for (int i = 0; i < 20; ++i) service.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel" + std::to_string(i));
+    ASSERT_TRUE(service.WaitFor(Delivered(20), kGuard));
+    auto events = collector.accepted();
+    ASSERT_EQ(events.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(events[i]["p2"], "GameplayStartWithLevel" + std::to_string(i));
+    EXPECT_EQ(service.pendingCount(), 0);
+}
+
+TEST(AnalyticsService, FailedAnswerKeepsTheEventsUntilALaterDelivery) {
+    TempDir dir;
+    Collector collector;
+    collector.SetStatus(500);
+    AnalyticsService service;
+    ASSERT_TRUE(service.Open(dir.path(), collector.url(), TestOptions()));
+    service.AddProgressionEvent("start", "Main_Menu");
+    service.AddProgressionEvent("start", "Level_Selection");
+    service.AddProgressionEvent("fail", "Mode 0", "Level2Failed");
+    ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 1; }, kGuard));
+    EXPECT_EQ(service.pendingCount(), 3);
+    EXPECT_EQ(service.stats().lastStatus, 500);
+    EXPECT_EQ(service.stats().deliveredEvents, 0u);
+
+    // Another failure on a forced retry still loses nothing.
+    service.Flush();
+    ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 2; }, kGuard));
+    EXPECT_EQ(service.pendingCount(), 3);
+
+    collector.SetStatus(200);
+    service.Flush();
+    ASSERT_TRUE(service.WaitFor(Delivered(3), kGuard));
+    EXPECT_EQ(service.pendingCount(), 0);
+    EXPECT_EQ(Names(collector.accepted()),
+              (std::vector<std::string>{"start:Main_Menu:", "start:Level_Selection:", "fail:Mode 0:Level2Failed"}));
+}
+
+TEST(AnalyticsService, UnreachableCollectorKeepsTheEventsAcrossARestart) {
+    TempDir dir;
+    RawListener closed(RawListener::Mode::Closed);
+    {
+        AnalyticsService service;
+        service.Open(dir.path(), closed.url("/collect"), TestOptions());
+        service.AddProgressionEvent("start", "Character_Selection");
+        ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 1; }, kGuard));
+        EXPECT_NE(service.stats().lastError, "");
+    }
+    Collector collector;
+    AnalyticsService service;
+    service.Open(dir.path(), collector.url(), TestOptions());
+    ASSERT_TRUE(service.WaitFor(Delivered(1), kGuard));
+    EXPECT_EQ(Names(collector.accepted()), std::vector<std::string>{"start:Character_Selection:"});
+}
+
+TEST(AnalyticsService, WithoutACollectorEverythingStaysQueued) {
+    for (const std::string url : {"", "ftp://collector.example/", "not a url"}) {
+        SCOPED_TRACE(url);
+        TempDir d;
+        LogCapture log;
+        {
+            AnalyticsService service;
+            EXPECT_TRUE(service.Open(d.path(), url, TestOptions()));
+            EXPECT_FALSE(service.sending());
+            service.Initialize();
+            service.AddProgressionEvent("start", "First_Loading");
+            service.Flush();
+            EXPECT_EQ(service.pendingCount(), 2);
+            EXPECT_EQ(service.stats().attempts, 0u);
+        }
+        EXPECT_EQ(log.Count("Analytics: the collector address is not http(s); events stay queued"),
+                  url.empty() ? 0 : 1);
+        AnalyticsService reopened;
+        reopened.Open(d.path(), "");
+        EXPECT_EQ(reopened.pendingCount(), 2);
+    }
+}
+
+// The child queues events and is killed while its sender fails; the next start sends them.
+TEST(AnalyticsService, KilledProcessLeavesItsEventsForTheNextStart) {
+    TempDir dir;
+    RawListener closed(RawListener::Mode::Closed);
+    const std::string deadUrl = closed.url("/collect");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AnalyticsService service;
+        service.Open(dir.path(), deadUrl, TestOptions());
+        service.Initialize();
+        bool ok = service.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel1") &&
+                  service.AddProgressionEvent("complete", "Mode 0", "Level1Completed");
+        if (!ok) _exit(3);
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+    Collector collector;
+    AnalyticsService service;
+    service.Open(dir.path(), collector.url(), TestOptions());
+    ASSERT_TRUE(service.WaitFor(Delivered(3), kGuard));
+    EXPECT_EQ(Names(collector.accepted()),
+              (std::vector<std::string>{"initialize::", "start:Mode 0:GameplayStartWithLevel1",
+                                        "complete:Mode 0:Level1Completed"}));
+    EXPECT_EQ(service.pendingCount(), 0);
+}
+
+// A collector that accepts the connection and never answers must not hold Shutdown for its long timeout.
+TEST(AnalyticsService, ShutdownStopsPromptlyOnADeadCollector) {
+    TempDir dir;
+    RawListener silent(RawListener::Mode::Silent);
+    AnalyticsOptions o = TestOptions();
+    o.http.totalTimeoutMs = 3600 * 1000;
+    o.shutdownWait = std::chrono::minutes(10);
+    LogCapture log;
+    {
+        AnalyticsService service;
+        service.Open(dir.path(), silent.url("/collect"), o);
+        service.AddProgressionEvent("start", "Main_Menu");
+        ASSERT_TRUE(silent.WaitForConnection(kGuard));
+        auto started = std::chrono::steady_clock::now();
+        service.Shutdown();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kGuard);
+        EXPECT_FALSE(service.isOpen());
+    }
+    EXPECT_EQ(log.Count("Analytics: the sender did not stop in time; it is left to finish on its own"), 0);
+    AnalyticsService reopened;
+    reopened.Open(dir.path(), "");
+    EXPECT_EQ(reopened.pendingCount(), 1);
+}
+
+// A client that ignores cancelling cannot hold Shutdown past its bounded wait.
+TEST(AnalyticsService, ShutdownWaitIsBoundedEvenIfTheClientHangs) {
+    class StuckClient : public HttpClient {
+    public:
+        HttpResponse Send(const HttpRequest&, const HttpOptions&) override {
+            std::unique_lock lock(mutex);
+            entered = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return released; });
+            return {};
+        }
+        void WaitEntered() {
+            std::unique_lock lock(mutex);
+            cv.wait(lock, [&] { return entered; });
+        }
+        void Release() {
+            std::lock_guard lock(mutex);
+            released = true;
+            cv.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool entered = false;
+        bool released = false;
+    };
+    TempDir dir;
+    auto stuck = std::make_shared<StuckClient>();
+    AnalyticsOptions o = TestOptions();
+    o.client = stuck;
+    o.shutdownWait = std::chrono::milliseconds(50);
+    LogCapture log;
+    {
+        AnalyticsService service;
+        service.Open(dir.path(), "http://127.0.0.1:9/collect", o);
+        service.AddProgressionEvent("start", "Main_Menu");
+        stuck->WaitEntered();
+        service.Shutdown();
+    }
+    EXPECT_EQ(log.Count("Analytics: the sender did not stop in time; it is left to finish on its own"), 1);
+    // The abandoned sender finishes safely on its own state once its request returns.
+    stuck->Release();
+}
+
+TEST(AnalyticsService, EveryStoredEventIsTraced) {
+    TempDir dir;
+    TraceRecorder trace;
+    AnalyticsService service;
+    service.Open(dir.path(), "");
+    service.Initialize();
+    service.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel1");
+    service.AddProgressionEvent("bogus", "Mode 0");
+    auto records = trace.Of("analytics");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], (nlohmann::json{{"status", "initialize"}, {"p1", ""}, {"p2", ""}}));
+    EXPECT_EQ(records[1], (nlohmann::json{{"status", "start"}, {"p1", "Mode 0"}, {"p2", "GameplayStartWithLevel1"}}));
+}
+
+TEST(AnalyticsService, MalformedEventsAreRefusedWithAWarning) {
+    TempDir dir;
+    AnalyticsService service;
+    service.Open(dir.path(), "");
+    struct Case {
+        std::string status, p1;
+    };
+    const std::vector<Case> refused = {{"begin", "Main_Menu"}, {"", "Main_Menu"}, {"START", "Main_Menu"},
+                                       {"initialize", "Main_Menu"}, {"start", ""}};
+    LogCapture log;
+    for (const auto& c : refused) EXPECT_FALSE(service.AddProgressionEvent(c.status, c.p1)) << c.status;
+    EXPECT_EQ(log.lines().size(), refused.size());
+    for (const auto& l : log.lines()) EXPECT_EQ(l.level, LogLevel::Warning);
+    EXPECT_EQ(service.pendingCount(), 0);
+    for (const char* s : {"start", "complete", "fail"}) EXPECT_TRUE(service.AddProgressionEvent(s, "Mode 0"));
+    EXPECT_EQ(service.pendingCount(), 3);
+}
+
+TEST(AnalyticsService, UnopenedServiceKeepsEventsInMemoryWithAWarning) {
+    LogCapture log;
+    AnalyticsService service;
+    EXPECT_TRUE(service.AddProgressionEvent("start", "First_Loading"));
+    EXPECT_TRUE(service.AddProgressionEvent("start", "Main_Menu"));
+    EXPECT_EQ(service.pendingCount(), 2);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(AnalyticsService, BackoffDoublesAndIsCapped) {
+    using ms = std::chrono::milliseconds;
+    struct Case {
+        int failures;
+        long expected;
+    };
+    const std::vector<Case> cases = {{0, 0},      {1, 500},     {2, 1000},    {3, 2000},
+                                     {4, 4000},   {7, 32000},   {8, 60000},   {9, 60000},
+                                     {64, 60000}, {100000, 60000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AnalyticsService::BackoffDelay(c.failures, ms(500), ms(60000)).count(), c.expected) << c.failures;
+    EXPECT_EQ(AnalyticsService::BackoffDelay(3, ms(700), ms(1000)).count(), 1000);
+}
