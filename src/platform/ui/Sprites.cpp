@@ -27,6 +27,16 @@ const Sprite* Sprites::Define(const Sprite& sprite) {
     return slot.get();
 }
 
+const Sprite* Sprites::Define(const std::string& name, Vector4 color, const std::string& shape,
+                              const std::string& png) {
+    Sprite s;
+    s.name = name;
+    s.color = color;
+    s.shape = shape;
+    s.png = png;
+    return Define(s);
+}
+
 const Sprite* Sprites::Get(const std::string& name) {
     if (auto* s = Find(name)) return s;
     auto& slot = registry().placeholders[name];

@@ -10,6 +10,8 @@ class Sprites {
 public:
     // Adds or replaces (in place, so held pointers see the change) the sprite of that name.
     static const Sprite* Define(const Sprite& sprite);
+    static const Sprite* Define(const std::string& name, Vector4 color, const std::string& shape = "rect",
+                                const std::string& png = "");
     // The sprite of that name; an unknown name logs a warning once and yields a visible placeholder.
     static const Sprite* Get(const std::string& name);
     // nullptr when no sprite of that name was defined.

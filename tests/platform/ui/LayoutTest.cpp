@@ -1,0 +1,93 @@
+#include "UiTestSupport.h"
+
+#include "platform/core/Input.h"
+
+TEST_F(UiTest, CanvasScaleFollowsScreenWithHalfWidthHalfHeightMatch) {
+    struct Case {
+        int w, h;
+        float expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1.0f}, {3840, 2160, 2.0f}, {960, 540, 0.5f},
+        {1920, 540, std::sqrt(0.5f)}, // width says 1, height says 0.5: geometric middle
+        {2400, 1080, std::sqrt(1.25f)},
+    };
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    for (const Case& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(canvas.GetComponent<Canvas>()->scaleFactor(), c.expected, 1e-4f) << c.w << "x" << c.h;
+        ExpectRect(canvas.GetComponent<RectTransform>()->ScreenRect(), 0, 0, static_cast<float>(c.w),
+                   static_cast<float>(c.h));
+    }
+}
+
+TEST_F(UiTest, AnchorsPivotAndOffsetPlaceTheRectangle) {
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    struct Case {
+        const char* what;
+        UiRect rect;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"centred", UiRect::Centered({0, 0}, {200, 100}), {860, 490, 200, 100}},
+        {"centred, offset", UiRect::Centered({100, -50}, {200, 100}), {960, 440, 200, 100}},
+        {"top right", UiRect::At({1, 1}, {-10, -10}, {100, 50}), {1810, 1020, 100, 50}},
+        {"bottom left", UiRect::At({0, 0}, {20, 30}, {100, 50}), {20, 30, 100, 50}},
+        {"stretched, inset", UiRect::Fill(10), {10, 10, 1900, 1060}},
+    };
+    for (const Case& c : cases) {
+        GameObject& go = UiBuild::Rect(canvas, c.what, c.rect);
+        Rect r = go.GetComponent<RectTransform>()->ScreenRect();
+        SCOPED_TRACE(c.what);
+        ExpectRect(r, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+    }
+}
+
+TEST_F(UiTest, ReferencePixelsScaleWithTheScreen) {
+    Screen::SetSize(3840, 2160);
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& panel = UiBuild::Rect(canvas, "Panel", UiRect::At({1, 1}, {-10, -10}, {100, 50}));
+    ExpectRect(panel.GetComponent<RectTransform>()->ScreenRect(), 3620, 2040, 200, 100);
+    // A child is laid out in its parent, in the same scaled units.
+    GameObject& child = UiBuild::Rect(panel, "Child", UiRect::At({0, 0}, {5, 5}, {10, 10}));
+    ExpectRect(child.GetComponent<RectTransform>()->ScreenRect(), 3630, 2050, 20, 20);
+}
+
+TEST_F(UiTest, LocalScaleGrowsAboutThePivotAndScalesChildren) {
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& logo = UiBuild::Rect(canvas, "Logo", UiRect::Centered({0, 0}, {200, 100}));
+    logo.transform().localScale = Vector3(1.5f);
+    ExpectRect(logo.GetComponent<RectTransform>()->ScreenRect(), 810, 465, 300, 150);
+    GameObject& child = UiBuild::Rect(logo, "Child", UiRect::At({0, 0}, {10, 10}, {20, 20}));
+    ExpectRect(child.GetComponent<RectTransform>()->ScreenRect(), 825, 480, 30, 30);
+}
+
+TEST_F(UiTest, SetScreenPositionPutsThePivotOnThePoint) {
+    Screen::SetSize(1280, 720);
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& container = UiBuild::Rect(canvas, "WayPoint", UiRect::At({0, 0}, {40, 40}, {800, 600}));
+    GameObject& marker = UiBuild::Image(container, "Marker", UiRect::Centered({0, 0}, {60, 60}));
+    auto* rt = marker.GetComponent<RectTransform>();
+    for (Vector3 p : {Vector3(0, 0, 5), Vector3(640, 360, 1), Vector3(1279, 10, 3)}) {
+        rt->SetScreenPosition(p);
+        Vector3 got = rt->screenPosition();
+        EXPECT_NEAR(got.x, p.x, 1e-3f);
+        EXPECT_NEAR(got.y, p.y, 1e-3f);
+        Rect r = rt->ScreenRect();
+        EXPECT_NEAR(r.width, 40.0f, 1e-3f); // 60 reference pixels at 1280x720 (scale 2/3)
+        EXPECT_NEAR(r.x + r.width / 2, p.x, 1e-3f);
+    }
+}
+
+TEST_F(UiTest, PixelAdjustedRectIsTheScreenRectInWholePixels) {
+    Screen::SetSize(1366, 768);
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& go = UiBuild::Image(canvas, "Img", UiRect::Centered({0.3f, 0.0f}, {101, 51}));
+    Rect exact = go.GetComponent<RectTransform>()->ScreenRect();
+    Rect px = go.GetComponent<Image>()->GetPixelAdjustedRect();
+    EXPECT_EQ(px.x, std::round(exact.x));
+    EXPECT_EQ(px.width, std::round(exact.x + exact.width) - std::round(exact.x));
+    EXPECT_NEAR(px.width, exact.width, 1.0f);
+    EXPECT_NEAR(px.height, exact.height, 1.0f);
+    EXPECT_EQ(px.width, std::floor(px.width));
+}

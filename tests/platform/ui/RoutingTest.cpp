@@ -1,0 +1,165 @@
+#include "UiTestSupport.h"
+
+#include "platform/core/Input.h"
+
+TEST_F(UiTest, TopmostElementOfTheTopmostCanvasWins) {
+    int back = 0, front = 0, under = 0;
+    GameObject& high = UiBuild::Canvas("High", 5);
+    GameObject& low = UiBuild::Canvas("Low", 0); // created later, still below
+    CountingButton(low, "Under", UiRect::Centered({0, 0}, {300, 300}), under);
+    CountingButton(high, "Back", UiRect::Centered({0, 0}, {200, 200}), back);
+    CountingButton(high, "Front", UiRect::Centered({50, 0}, {200, 200}), front); // later sibling: on top
+
+    EXPECT_EQ(UiInput::TapAt({1000, 540}), "ok");
+    EXPECT_EQ(front, 1);
+    EXPECT_EQ(back, 0);
+    EXPECT_EQ(UiInput::TapAt({870, 540}), "ok"); // only Back there
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(UiInput::TapAt({820, 540}), "ok"); // only the low canvas there
+    EXPECT_EQ(under, 1);
+    EXPECT_EQ(UiInput::TapAt({10, 10}), "missed");
+
+    // Raising the low canvas puts its button over everything.
+    low.GetComponent<Canvas>()->sortingOrder = 10;
+    EXPECT_EQ(UiInput::TapAt({1000, 540}), "ok");
+    EXPECT_EQ(under, 2);
+    EXPECT_EQ(front, 1);
+
+    // A panel (raycast target) over a button takes the tap; by name the button reads as blocked.
+    UiBuild::Panel(low, "Cover", UiRect::Fill());
+    EXPECT_EQ(UiInput::TapByName("Front"), "blocked");
+    EXPECT_EQ(front, 1);
+}
+
+TEST_F(UiTest, TapByNameResults) {
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& btn = CountingButton(canvas, "PlayButton", UiRect::Centered({0, 0}, {200, 80}), clicks);
+    GameObject& hiddenCanvas = UiBuild::Canvas("Hidden", 3);
+    int hiddenClicks = 0;
+    CountingButton(hiddenCanvas, "HiddenBtn", UiRect::Centered({600, 0}, {200, 80}), hiddenClicks);
+    hiddenCanvas.GetComponent<Canvas>()->SetEnabled(false);
+
+    EXPECT_EQ(UiInput::TapByName("PlayButton"), "ok");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(UiInput::TapByName("NoSuchButton"), "not-found");
+    EXPECT_EQ(UiInput::TapByName("HiddenBtn"), "not-found") << "a disabled canvas shows nothing";
+    EXPECT_EQ(hiddenClicks, 0);
+
+    btn.GetComponent<Button>()->interactable = false;
+    EXPECT_EQ(UiInput::TapByName("PlayButton"), "not-interactable");
+    EXPECT_EQ(UiInput::TapAt({960, 540}), "not-interactable");
+    EXPECT_EQ(clicks, 1);
+    btn.GetComponent<Button>()->interactable = true;
+
+    btn.SetActive(false);
+    EXPECT_EQ(UiInput::TapByName("PlayButton"), "not-found");
+    EXPECT_EQ(UiInput::TapAt({960, 540}), "missed");
+    btn.SetActive(true);
+
+    bool adShowing = true;
+    UiInput::SetBlocker([&] { return adShowing; });
+    EXPECT_EQ(UiInput::TapByName("PlayButton"), "blocked");
+    EXPECT_EQ(UiInput::TapAt({960, 540}), "blocked");
+    adShowing = false;
+    EXPECT_EQ(UiInput::TapByName("PlayButton"), "ok");
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, InactiveEventSystemBlocksEveryInput) {
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    CountingButton(canvas, "EatBtn", UiRect::Centered({0, 0}, {200, 80}), clicks);
+    GameObject* es = GameObject::Find("EventSystem");
+    ASSERT_NE(es, nullptr) << "the first canvas of a scene brings an EventSystem";
+    es->SetActive(false);
+
+    EXPECT_EQ(UiInput::TapByName("EatBtn"), "blocked");
+    EXPECT_EQ(UiInput::TapAt({960, 540}), "blocked");
+    Pointer(PointerEvent::Type::Down, {960, 540});
+    Pointer(PointerEvent::Type::Up, {960, 540});
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+
+    es->SetActive(true);
+    Pointer(PointerEvent::Type::Down, {960, 540});
+    Pointer(PointerEvent::Type::Up, {960, 540});
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, RemovedListenersStopFiringThroughRouting) {
+    int a = 0, b = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    auto& btn = *UiBuild::Button(canvas, "WatchVideo", "Watch", UiRect::Centered({0, 0}, {200, 80})).GetComponent<Button>();
+    btn.onClick.AddListener([&] { ++a; });
+    EXPECT_EQ(UiInput::TapByName("WatchVideo"), "ok");
+    btn.onClick.RemoveAllListeners();
+    btn.onClick.AddListener([&] { ++b; });
+    EXPECT_EQ(UiInput::TapByName("WatchVideo"), "ok");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+}
+
+TEST_F(UiTest, PointerClickNeedsReleaseOverTheSameButton) {
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& go = CountingButton(canvas, "NextBtn", UiRect::Centered({0, 0}, {200, 80}), clicks);
+    auto* b = go.GetComponent<Button>();
+
+    Pointer(PointerEvent::Type::Down, {960, 540});
+    Frames(1);
+    EXPECT_TRUE(b->isPressed());
+    EXPECT_EQ(clicks, 0) << "fires on release";
+    Pointer(PointerEvent::Type::Up, {965, 545});
+    Frames(1);
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_EQ(clicks, 1);
+
+    Pointer(PointerEvent::Type::Down, {960, 540});
+    Pointer(PointerEvent::Type::Move, {100, 100});
+    Pointer(PointerEvent::Type::Up, {100, 100});
+    Frames(1);
+    EXPECT_EQ(clicks, 1) << "released elsewhere: no click";
+}
+
+TEST_F(UiTest, LabelsDoNotSwallowTheirButtonsTaps) {
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    CountingButton(canvas, "SettingBtn", UiRect::Centered({0, 0}, {200, 80}), clicks);
+    ASSERT_NE(GameObject::Find("SettingBtnText"), nullptr);
+    EXPECT_EQ(UiInput::TapAt({960, 540}), "ok");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, FreeDragTurnsTheViewButButtonDragDoesNot) {
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    CountingButton(canvas, "SprintBtn", UiRect::At({1, 0}, {-50, 50}, {200, 200}), clicks);
+
+    Pointer(PointerEvent::Type::Down, {1000, 500});
+    Frames(1);
+    Pointer(PointerEvent::Type::Move, {1030, 510});
+    Pointer(PointerEvent::Type::Move, {1050, 520});
+    Frames(1);
+    // Mouse X is read during the frame, so look at it from a component... here: right after the Input phase.
+    float seen = 0.0f;
+    int hook = Engine::AddPhaseHook(EnginePhase::Physics, [&] { seen = Input::GetAxis("Mouse X"); });
+    Pointer(PointerEvent::Type::Move, {1070, 520});
+    Frames(1);
+    EXPECT_NEAR(seen, 2.0f, 1e-4f); // 20 px * 0.1
+    Pointer(PointerEvent::Type::Up, {1070, 520});
+    Frames(1);
+    EXPECT_EQ(seen, 0.0f) << "per-frame axis";
+
+    // A drag that began on a button belongs to the button.
+    Pointer(PointerEvent::Type::Down, {1770, 150});
+    Frames(1);
+    Pointer(PointerEvent::Type::Move, {1790, 150});
+    Frames(1);
+    EXPECT_EQ(seen, 0.0f);
+    Pointer(PointerEvent::Type::Up, {1790, 150});
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    Engine::RemovePhaseHook(hook);
+}
