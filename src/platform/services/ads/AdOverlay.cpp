@@ -1,0 +1,188 @@
+#include "platform/services/ads/AdOverlay.h"
+
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct Shown {
+    AdOverlayFullScreen ad;
+    std::function<void(bool)> onClosed;
+    int64_t startFrame = 0;
+};
+
+struct State {
+    std::map<uint64_t, AdOverlayBanner> banners; // by id: creation order
+    uint64_t nextId = 1;
+    std::optional<Shown> fullScreen;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+float Density() { return std::max(1.0f, static_cast<float>(std::min(Screen::width(), Screen::height())) / 360.0f); }
+
+AdOverlayRect CloseButtonRect() {
+    int side = static_cast<int>(std::lround(48.0f * Density()));
+    int margin = side / 4;
+    return {Screen::width() - side - margin, Screen::height() - side - margin, side, side};
+}
+
+std::string FullScreenLabel(const AdOverlayFullScreen& ad) {
+    std::string label = std::string(AdPolicy::FormatName(ad.format)) + " ad, " + AdPolicy::NetworkName(ad.network) +
+                        " network";
+    if (const char* t = AdPolicy::TierName(ad.tier)) label += std::string(", ") + t;
+    if (ad.test) label += " (test)";
+    return label;
+}
+
+bool CloseEnabled(const AdOverlayFullScreen& ad) {
+    return ad.format != AdFormat::Rewarded || ad.elapsed + 1e-4f >= ad.duration;
+}
+
+// Ends the shown ad; the callback may show another, so the slot is cleared first.
+void Close(bool watchedToEnd) {
+    auto& s = state();
+    if (!s.fullScreen) return;
+    auto cb = std::move(s.fullScreen->onClosed);
+    s.fullScreen.reset();
+    if (cb) cb(watchedToEnd);
+}
+
+} // namespace
+
+int AdOverlayFullScreen::countdown() const {
+    return std::max(0, static_cast<int>(std::ceil(duration - elapsed - 1e-4f)));
+}
+
+bool AdOverlay::IsFullScreenShowing() { return state().fullScreen.has_value(); }
+
+std::optional<AdOverlayFullScreen> AdOverlay::FullScreen() {
+    auto& s = state();
+    if (!s.fullScreen) return std::nullopt;
+    AdOverlayFullScreen ad = s.fullScreen->ad;
+    ad.panel = {0, 0, Screen::width(), Screen::height()};
+    ad.closeButton = CloseButtonRect();
+    ad.closeEnabled = CloseEnabled(ad);
+    return ad;
+}
+
+std::vector<AdOverlayBanner> AdOverlay::AllBanners() {
+    std::vector<AdOverlayBanner> out;
+    for (auto& [id, b] : state().banners) {
+        AdOverlayBanner copy = b;
+        copy.rect = LayOut(b.position, b.widthDp, b.heightDp);
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+std::vector<AdOverlayBanner> AdOverlay::VisibleBanners() {
+    auto all = AllBanners();
+    all.erase(std::remove_if(all.begin(), all.end(), [](auto& b) { return !b.visible(); }), all.end());
+    return all;
+}
+
+bool AdOverlay::HandleTap(float x, float y) {
+    auto ad = FullScreen();
+    if (!ad) return false;
+    if (ad->closeEnabled && ad->closeButton.Contains(x, y)) Close(ad->elapsed + 1e-4f >= ad->duration);
+    return true;
+}
+
+nlohmann::json AdOverlay::ToJson() {
+    nlohmann::json banners = nlohmann::json::array();
+    for (auto& b : VisibleBanners()) {
+        banners.push_back({{"network", AdPolicy::NetworkName(b.network)},
+                           {"format", AdPolicy::FormatName(b.format)},
+                           {"tier", AdPolicy::TierName(b.tier) ? nlohmann::json(AdPolicy::TierName(b.tier))
+                                                               : nlohmann::json(nullptr)},
+                           {"x", b.rect.x},
+                           {"y", b.rect.y},
+                           {"width", b.rect.width},
+                           {"height", b.rect.height}});
+    }
+    nlohmann::json out = {{"banners", banners}, {"fullScreen", nullptr}};
+    if (auto ad = FullScreen()) {
+        out["fullScreen"] = {{"network", AdPolicy::NetworkName(ad->network)},
+                             {"format", AdPolicy::FormatName(ad->format)},
+                             {"tier", AdPolicy::TierName(ad->tier) ? nlohmann::json(AdPolicy::TierName(ad->tier))
+                                                                   : nlohmann::json(nullptr)},
+                             {"countdown", ad->countdown()},
+                             {"closeEnabled", ad->closeEnabled}};
+    }
+    return out;
+}
+
+uint64_t AdOverlay::AddBanner(const AdOverlayBanner& banner) {
+    auto& s = state();
+    uint64_t id = s.nextId++;
+    AdOverlayBanner b = banner;
+    b.id = id;
+    if (b.label.empty()) {
+        b.label = std::string(b.test ? "Test Ad: " : "Ad: ") + AdPolicy::NetworkName(b.network) + " network";
+        if (const char* t = AdPolicy::TierName(b.tier)) b.label += std::string(", ") + t;
+        b.label += std::string(" ") + AdPolicy::FormatName(b.format);
+    }
+    s.banners.emplace(id, std::move(b));
+    return id;
+}
+
+void AdOverlay::SetBannerShown(uint64_t id, bool shown) {
+    if (auto it = state().banners.find(id); it != state().banners.end()) it->second.shown = shown;
+}
+
+void AdOverlay::SetBannerLoaded(uint64_t id, bool loaded) {
+    if (auto it = state().banners.find(id); it != state().banners.end()) it->second.loaded = loaded;
+}
+
+void AdOverlay::RemoveBanner(uint64_t id) { state().banners.erase(id); }
+
+AdOverlayRect AdOverlay::LayOut(AdPosition position, int widthDp, int heightDp) {
+    const float d = Density();
+    const int w = std::min(Screen::width(), static_cast<int>(std::lround(std::max(0, widthDp) * d)));
+    const int h = std::min(Screen::height(), static_cast<int>(std::lround(std::max(0, heightDp) * d)));
+    const int sw = Screen::width();
+    const int sh = Screen::height();
+    int x = 0;
+    int y = 0;
+    switch (position) {
+    case AdPosition::TopLeft: x = 0, y = sh - h; break;
+    case AdPosition::TopCenter: x = (sw - w) / 2, y = sh - h; break;
+    case AdPosition::TopRight: x = sw - w, y = sh - h; break;
+    case AdPosition::BottomLeft: x = 0, y = 0; break;
+    case AdPosition::BottomCenter: x = (sw - w) / 2, y = 0; break;
+    case AdPosition::BottomRight: x = sw - w, y = 0; break;
+    }
+    return {x, y, w, h};
+}
+
+bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed) {
+    auto& s = state();
+    if (s.fullScreen) return false;
+    Shown shown{ad, std::move(onClosed), Time::frameCount()};
+    shown.ad.elapsed = 0.0f;
+    if (shown.ad.label.empty()) shown.ad.label = FullScreenLabel(shown.ad);
+    s.fullScreen = std::move(shown);
+    return true;
+}
+
+void AdOverlay::Step(float unscaledDt) {
+    auto& s = state();
+    if (!s.fullScreen) return;
+    // The frame that showed the ad does not count towards its time.
+    if (s.fullScreen->startFrame >= Time::frameCount()) return;
+    auto& ad = s.fullScreen->ad;
+    ad.elapsed += std::max(0.0f, unscaledDt);
+    const bool complete = AdPolicy::Viewer() == AdViewer::Complete;
+    const float end = complete ? ad.duration : std::min(ad.duration, AdPolicy::CloseEarlyAfter());
+    if (ad.elapsed + 1e-4f >= end) Close(ad.elapsed + 1e-4f >= ad.duration);
+}
+
+void AdOverlay::Reset() { state() = State{}; }

@@ -1,0 +1,76 @@
+#include "platform/services/ads/AdPolicyTimeline.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/ads/AdOverlay.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    double due;
+    int64_t notBeforeFrame;
+    std::function<void()> fn;
+};
+
+struct State {
+    std::map<AdPolicyTimeline::Id, Entry> entries; // by id: scheduling order
+    AdPolicyTimeline::Id nextId = 1;
+    int hookId = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+} // namespace
+
+AdPolicyTimeline::Id AdPolicyTimeline::Schedule(double delay, std::function<void()> fn) {
+    auto& s = state();
+    Id id = s.nextId++;
+    s.entries.emplace(id, Entry{Time::unscaledTime() + std::max(0.0, delay), Time::frameCount() + 1, std::move(fn)});
+    return id;
+}
+
+void AdPolicyTimeline::Cancel(Id id) { state().entries.erase(id); }
+
+bool AdPolicyTimeline::Pending(Id id) { return state().entries.count(id) != 0; }
+
+size_t AdPolicyTimeline::pendingCount() { return state().entries.size(); }
+
+void AdPolicyTimeline::Tick() {
+    auto& s = state();
+    const double now = Time::unscaledTime() + 1e-9;
+    const int64_t frame = Time::frameCount();
+    std::vector<std::pair<double, Id>> due;
+    for (auto& [id, e] : s.entries)
+        if (e.due <= now && e.notBeforeFrame <= frame) due.emplace_back(e.due, id);
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [when, id] : due) {
+        auto it = s.entries.find(id);
+        if (it == s.entries.end()) continue; // cancelled by an earlier answer
+        auto fn = std::move(it->second.fn);
+        s.entries.erase(it);
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("ad network callback failed: ") + e.what());
+        }
+    }
+    AdOverlay::Step(Time::unscaledDeltaTime());
+}
+
+void AdPolicyTimeline::Install() {
+    auto& s = state();
+    if (s.hookId) Engine::RemovePhaseHook(s.hookId);
+    s.hookId = Engine::AddPhaseHook(EnginePhase::Dispatch, [] { Tick(); });
+    Snapshot::Register("AdOverlay", [] { return AdOverlay::ToJson(); });
+}
+
+void AdPolicyTimeline::Clear() { state().entries.clear(); }

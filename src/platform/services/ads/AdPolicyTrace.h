@@ -1,0 +1,15 @@
+// The `ad` trace records of the simulated networks: {network, format, tier, event} plus details.
+#pragma once
+
+#include "platform/services/ads/AdPolicy.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+class AdPolicyTrace {
+public:
+    // format empty for network-wide events (initialisation, app state); tier outside 0..5 is written as null.
+    static void Emit(AdNetwork network, std::optional<AdFormat> format, int tier, const char* event,
+                     nlohmann::json extra = nullptr);
+};
