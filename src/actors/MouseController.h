@@ -1,0 +1,53 @@
+// The player's mouse: turns and moves it from the on-screen stick relative to the camera's heading, keeps it
+// on the ground, and carries its actions (attack, sprint, eating, taking damage).
+#pragma once
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+class CharacterController;
+#include "platform/ui/VariableJoystick.h"
+
+#include <cstdint>
+
+class MouseController : public Component {
+    HM_COMPONENT(MouseController)
+
+public:
+    Ref<CharacterController> controller;
+    Ref<Animator> animatorController;
+    Ref<GameObject> Cam; // only its yaw is read
+    float speed = 8.0f;
+    float turnSmoothTime = 0.1f;
+    bool isSprint = false;
+
+private:
+    float turnSmoothVelocity = 0.0f;
+
+public:
+    Ref<VariableJoystick> variableJoystick;
+    float snapDistance = 1.1f;
+    Ref<GameObject> AttackTrigger;
+    int32_t Health = 100;
+    Ref<GameObject> Stick;
+    Ref<GameObject> Knife;
+
+    void Update() override;
+
+    void Attack();
+    void Sprint();
+    void Eating(GameObject& Fruit);
+    void DeductHealth(int value);
+
+    float GetJoyStickValue() const;
+
+    static void DeclareOperations(Operations<MouseController>& ops);
+
+private:
+    void Movement();
+    void Animation();
+    void StickToGround();
+    void AttackOn();
+    void AttackOff();
+    void LevelFail();
+};

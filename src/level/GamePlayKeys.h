@@ -1,0 +1,22 @@
+// Keyboard play in the window: Space attacks while a weapon button shows, Shift toggles sprint, E presses the
+// action button that shows, Escape pauses and resumes. Keys press the same buttons a tap would.
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <initializer_list>
+
+class Button;
+
+class GamePlayKeys : public Component {
+    HM_COMPONENT(GamePlayKeys)
+
+public:
+    void Update() override;
+
+    // Presses the button when a tap could: UI input is on, the button shows and it is interactable.
+    static bool PressIfShown(Button* button);
+
+private:
+    static bool AnyKeyDown(std::initializer_list<const char*> names);
+};

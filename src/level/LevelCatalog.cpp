@@ -1,0 +1,140 @@
+#include "level/LevelCatalog.h"
+
+#include "platform/core/Application.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+using nlohmann::json;
+
+bool ReadVec3(const json& j, Vector3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (!j[i].is_number()) return false;
+    out = Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    return true;
+}
+
+std::optional<CutSceneData> ReadCut(const json& j, std::string& problem) {
+    if (!j.is_object()) return std::nullopt;
+    CutSceneData cut;
+    if (auto d = j.find("duration"); d != j.end() && d->is_number()) cut.duration = d->get<float>();
+    if (!(cut.duration > 0.0f)) {
+        problem = "cut-scene without a positive duration";
+        return std::nullopt;
+    }
+    if (auto keys = j.find("keys"); keys != j.end() && keys->is_array()) {
+        for (const auto& k : *keys) {
+            CameraKeyframe key;
+            if (!k.is_object() || !k.contains("t") || !k["t"].is_number() || !k.contains("pos") ||
+                !ReadVec3(k["pos"], key.position)) {
+                problem = "cut-scene key without time and position";
+                continue;
+            }
+            key.time = k["t"].get<float>();
+            if (k.contains("euler")) ReadVec3(k["euler"], key.euler);
+            cut.keyframes.push_back(key);
+        }
+    }
+    std::sort(cut.keyframes.begin(), cut.keyframes.end(),
+              [](const CameraKeyframe& a, const CameraKeyframe& b) { return a.time < b.time; });
+    return cut;
+}
+
+LevelRecordData ReadLevel(const json& j, std::string& problem) {
+    LevelRecordData r;
+    if (!j.is_object()) {
+        problem = "record is not an object";
+        return r;
+    }
+    auto str = [&](const char* key, std::string& out) {
+        if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
+    };
+    auto boolean = [&](const char* key, bool& out) {
+        if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
+    };
+    str("objective", r.ObjectiveText);
+    str("info", r.InfoText);
+    str("counter", r.counterSprite);
+    boolean("traps", r.HaveMouseTraps);
+    boolean("cat", r.CatEnable);
+    if (auto it = j.find("time"); it != j.end() && it->is_number()) r.LevelTime = it->get<float>();
+    if (auto it = j.find("spawn"); it != j.end() && it->is_object()) {
+        if (it->contains("position") && !ReadVec3((*it)["position"], r.spawnPosition)) problem = "bad spawn position";
+        if (it->contains("yaw") && (*it)["yaw"].is_number()) r.spawnYaw = (*it)["yaw"].get<float>();
+    }
+    if (auto it = j.find("startCut"); it != j.end()) r.startCut = ReadCut(*it, problem);
+    if (auto it = j.find("endCut"); it != j.end()) r.endCut = ReadCut(*it, problem);
+    if (auto it = j.find("items"); it != j.end() && it->is_array()) {
+        for (const auto& item : *it) {
+            LevelItemPlacement p;
+            if (!item.is_object() || !item.contains("kind") || !item["kind"].is_string() ||
+                !item.contains("pos") || !ReadVec3(item["pos"], p.position)) {
+                problem = "item without kind and position";
+                continue;
+            }
+            p.kind = item["kind"].get<std::string>();
+            r.items.push_back(p);
+        }
+    }
+    return r;
+}
+} // namespace
+
+std::vector<LevelRecordData> LevelCatalog::Parse(std::string_view text, std::string* error) {
+    std::vector<LevelRecordData> out(LevelCount);
+    std::string problems;
+    auto note = [&](const std::string& p) {
+        if (!problems.empty()) problems += "; ";
+        problems += p;
+    };
+    json doc = json::parse(text, nullptr, false);
+    const json* list = nullptr;
+    if (doc.is_discarded()) {
+        note("not valid JSON");
+    } else if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+        note("no \"levels\" array");
+    } else {
+        list = &doc["levels"];
+        if (list->size() != LevelCount)
+            note("expected " + std::to_string(LevelCount) + " levels, found " + std::to_string(list->size()));
+    }
+    if (list) {
+        for (size_t i = 0; i < out.size() && i < list->size(); ++i) {
+            std::string problem;
+            out[i] = ReadLevel((*list)[i], problem);
+            if (!problem.empty()) note("level " + std::to_string(i) + ": " + problem);
+        }
+    }
+    if (error) *error = problems;
+    return out;
+}
+
+std::vector<LevelRecordData> LevelCatalog::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return std::vector<LevelRecordData>(LevelCount);
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string problems;
+    auto levels = Parse(ss.str(), &problems);
+    if (error) *error = problems.empty() ? "" : path + ": " + problems;
+    return levels;
+}
+
+std::string LevelCatalog::DefaultPath() {
+    std::filesystem::path base = Application::assetPath();
+    std::filesystem::path file = base / "levels" / "levels.json";
+#ifdef HM_SOURCE_ASSET_DIR
+    // Tests and tools run from the build folder, where the relative asset folder does not exist.
+    if (!std::filesystem::exists(file)) file = std::filesystem::path(HM_SOURCE_ASSET_DIR) / "levels" / "levels.json";
+#endif
+    return file.string();
+}

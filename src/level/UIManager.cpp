@@ -1,0 +1,258 @@
+#include "level/UIManager.h"
+
+#include "level/GamePlayHandler.h"
+#include "level/TimeHandler.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Tween.h"
+#include "sound/AudioClipsSource.h"
+#include "sound/SoundManager.h"
+#include "state/GameManager.h"
+#include "state/PersistentDataManager.h"
+
+namespace {
+GameManager* Manager() { return GameManager::instance.get(); }
+
+void Effect(AudioClipPtr AudioClipsSource::*clip) {
+    auto* clips = AudioClipsSource::Instance.get();
+    if (!clips) return;
+    if (auto* s = SingletonSounds<SoundManager>::instance().get()) s->PlayEffect(clips->*clip);
+}
+
+void Pause(bool status) {
+    if (auto* gm = Manager()) gm->isGamePaused(status);
+}
+
+void Save() {
+    if (auto* p = PersistentDataManager::instance.get()) p->SaveGameData();
+}
+} // namespace
+
+void UIManager::DeclareOperations(Operations<UIManager>& ops) {
+    ops.Add("InfoTextUpdate", &UIManager::InfoTextUpdate);
+    ops.Add("CloseStartObjectivePanelBtn", &UIManager::CloseStartObjectivePanelBtn);
+    ops.Add("OpenObjectivePanelGamePlayBtn", &UIManager::OpenObjectivePanelGamePlayBtn);
+    ops.Add("CloseObjectivePanelGamePlayBtn", &UIManager::CloseObjectivePanelGamePlayBtn);
+    ops.Add("PauseBtn", &UIManager::PauseBtn);
+    ops.Add("ResumeBtn", &UIManager::ResumeBtn);
+    ops.Add("MainMenuBtn", &UIManager::MainMenuBtn);
+    ops.Add("RestartBtn", &UIManager::RestartBtn);
+    ops.Add("NextBtn", &UIManager::NextBtn);
+    ops.Add("OpenWatchVideoPanel", &UIManager::OpenWatchVideoPanel);
+    ops.Add("CloseWatchVideoPanel", &UIManager::CloseWatchVideoPanel);
+    ops.Add("WatchVideo", &UIManager::WatchVideo);
+    ops.Add("OnWatchVideoSuccessful", &UIManager::OnWatchVideoSuccessful);
+    ops.Add("NoThanks", &UIManager::NoThanks);
+    ops.Add("GenericBtnClick", &UIManager::GenericBtnClick);
+    ops.Add("OpenLevelComplete", &UIManager::OpenLevelComplete);
+    ops.Add("OpenLevelFail", &UIManager::OpenLevelFail);
+}
+
+void UIManager::Awake() {
+    if (!instance) instance = Ref<UIManager>(this);
+}
+
+void UIManager::Start() {
+    if (auto* gp = GamePlayHandler::instance.get()) {
+        if (Levels* level = gp->currentLevel()) {
+            if (ObjectiveText) ObjectiveText->text = level->ObjectiveText;
+            if (ObjectiveStartText) ObjectiveStartText->text = level->ObjectiveText;
+            if (InfoText) InfoText->text = level->InfoText;
+        }
+    }
+    if (ObjectivePanelStart) {
+        ObjectivePanelStart->SetActive(true);
+        AnimateOpen(*ObjectivePanelStart);
+    }
+}
+
+bool UIManager::LevelWon() const {
+    if (completeShown_) return true;
+    auto* gp = GamePlayHandler::instance.get();
+    return gp && gp->closingStarted();
+}
+
+void UIManager::ShowControls(bool show) {
+    if (MainPanel) MainPanel->SetEnabled(show);
+    if (WayPointCanvas) WayPointCanvas->SetEnabled(show);
+}
+
+void UIManager::ReopenInput() {
+    // A panel opened while the mouse was eating must still take taps.
+    if (EventSystem) EventSystem->SetActive(true);
+}
+
+void UIManager::AnimateOpen(GameObject& panel) {
+    if (panel.childCount() == 0) return;
+    GameObject& box = panel.GetChild(0);
+    box.transform().localScale = Vector3(0.8f);
+    // Unscaled: most panels pause the game as they open.
+    Tweens::ScaleTo(box, 1.0f, 0.25f).SetUnscaled();
+}
+
+void UIManager::InfoTextUpdate(const std::string& newText) {
+    if (InfoText) InfoText->text = newText;
+}
+
+void UIManager::RemoveAllListnersEatBtn(Button& b) {
+    b.gameObject().SetActive(false);
+    b.onClick.RemoveAllListeners();
+}
+
+void UIManager::CloseStartObjectivePanelBtn() {
+    if (ObjectivePanelStart) ObjectivePanelStart->SetActive(false);
+    ShowControls(true);
+    if (auto* gp = GamePlayHandler::instance.get(); gp && gp->TimeHandler) gp->TimeHandler->SetActive(true);
+}
+
+void UIManager::OpenObjectivePanelGamePlayBtn() {
+    if (ObjectivePanelGamePlay) {
+        ObjectivePanelGamePlay->SetActive(true);
+        AnimateOpen(*ObjectivePanelGamePlay);
+    }
+    ShowControls(false);
+    ReopenInput();
+}
+
+void UIManager::CloseObjectivePanelGamePlayBtn() {
+    Pause(false);
+    if (ObjectivePanelGamePlay) ObjectivePanelGamePlay->SetActive(false);
+    ShowControls(true);
+}
+
+void UIManager::PauseBtn() {
+    // A second press (key repeat, double tap) must not request a second pause interstitial.
+    if (PausePanel && PausePanel->activeSelf()) return;
+    if (PausePanel) {
+        PausePanel->SetActive(true);
+        AnimateOpen(*PausePanel);
+    }
+    ShowControls(false);
+    ReopenInput();
+    Pause(true);
+    if (auto* gm = Manager()) {
+        gm->PauseBigBanner(true);
+        gm->PauseBtnAd();
+    }
+}
+
+void UIManager::ResumeBtn() {
+    Pause(false);
+    if (PausePanel) PausePanel->SetActive(false);
+    ShowControls(true);
+    if (auto* gm = Manager()) gm->PauseBigBanner(false);
+}
+
+void UIManager::LeaveScene(const std::string& sceneName) {
+    sceneChangeRequested_ = true;
+    Pause(false);
+    if (auto* gm = Manager()) gm->ChangeScene(sceneName);
+}
+
+void UIManager::MainMenuBtn() {
+    if (sceneChangeRequested_) return;
+    LeaveScene("MainMenu");
+    if (auto* gm = Manager()) gm->HomeBtnAd();
+}
+
+void UIManager::RestartBtn() {
+    if (sceneChangeRequested_) return;
+    LeaveScene("GamePlay");
+}
+
+void UIManager::NextBtn() {
+    auto* gm = Manager();
+    // There is no level after the last one.
+    if (sceneChangeRequested_ || !gm || gm->LevelSelected >= 9) return;
+    gm->LevelSelected = gm->LevelSelected + 1;
+    LeaveScene("GamePlay");
+}
+
+void UIManager::OpenWatchVideoPanel() {
+    if (LevelWon() || LevelLost()) return;
+    ShowControls(false);
+    if (WatchVideoPanel) {
+        WatchVideoPanel->SetActive(true);
+        AnimateOpen(*WatchVideoPanel);
+    }
+    ReopenInput();
+    Pause(true);
+    if (auto* gm = Manager()) gm->WatchVideoAds(true);
+}
+
+void UIManager::CloseWatchVideoPanel() {
+    Pause(false);
+    ShowControls(true);
+    if (WatchVideoPanel) WatchVideoPanel->SetActive(false);
+    if (auto* gm = Manager()) gm->WatchVideoAds(false);
+}
+
+void UIManager::WatchVideo() {
+    if (auto* gm = Manager()) gm->RewardedAd();
+}
+
+void UIManager::OnWatchVideoSuccessful() {
+    // A reward is for the open offer only: one that arrives after the panel closed changes nothing.
+    if (!WatchVideoPanel || !WatchVideoPanel->activeSelf() || LevelWon() || LevelLost()) return;
+    Pause(false);
+    if (auto* timer = ::TimeHandler::instance.get()) {
+        timer->check = true;
+        timer->timeLeft = 40.0f;
+    }
+    CloseWatchVideoPanel();
+}
+
+void UIManager::NoThanks() {
+    CloseWatchVideoPanel();
+    OpenLevelFail();
+}
+
+void UIManager::GenericBtnClick() { Effect(&AudioClipsSource::GenericButtonClick); }
+
+void UIManager::OpenLevelComplete() {
+    if (LevelLost()) return;
+    completeShown_ = true;
+    Effect(&AudioClipsSource::LevelSuccessClip);
+    int level = Manager() ? Manager()->LevelSelected : 0;
+    if (auto* gp = GamePlayHandler::instance.get()) gp->WinLevel(level);
+    // An offer left open under the complete panel would let a late reward resume the game.
+    if (WatchVideoPanel && WatchVideoPanel->activeSelf()) WatchVideoPanel->SetActive(false);
+    if (LevelCompletePanel) {
+        LevelCompletePanel->SetActive(true);
+        AnimateOpen(*LevelCompletePanel);
+        if (level == 9 && LevelCompletePanel->childCount() > 0 && LevelCompletePanel->GetChild(0).childCount() > 2)
+            LevelCompletePanel->GetChild(0).GetChild(2).SetActive(false);
+    }
+    ReopenInput();
+    Save();
+    if (counterwin != 0) return;
+    counterwin = 1;
+    Pause(true);
+    if (auto* gm = Manager()) {
+        gm->LevelCompleteGA();
+        gm->LevelCompleteAds();
+        gm->LevelCompleteAd();
+    }
+}
+
+void UIManager::OpenLevelFail() {
+    if (LevelWon()) return;
+    failShown_ = true;
+    Effect(&AudioClipsSource::LevelFailedClip);
+    if (auto* gp = GamePlayHandler::instance.get(); gp && gp->Player) gp->Player->SetActive(false);
+    ShowControls(false);
+    if (WatchVideoPanel && WatchVideoPanel->activeSelf()) WatchVideoPanel->SetActive(false);
+    if (LevelFailed) {
+        LevelFailed->SetActive(true);
+        AnimateOpen(*LevelFailed);
+    }
+    ReopenInput();
+    Save();
+    if (counterlose != 0) return;
+    counterlose = 1;
+    Pause(true);
+    if (auto* gm = Manager()) {
+        gm->LevelFailGA();
+        gm->LevelFailAds();
+        gm->LevelFailAd();
+    }
+}
