@@ -1,0 +1,173 @@
+// The Bullet backend on its own: ray casts, shape checks and the trigger overlap list.
+#include "platform/physics/CollisionWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const Quaternion kNoTurn(1, 0, 0, 0);
+
+ShapeDesc BoxShape(Vector3 half) {
+    ShapeDesc s;
+    s.kind = ShapeKind::Box;
+    s.halfExtents = half;
+    return s;
+}
+ShapeDesc SphereShape(float r) {
+    ShapeDesc s;
+    s.kind = ShapeKind::Sphere;
+    s.radius = r;
+    return s;
+}
+ShapeDesc MeshShape(std::vector<Vector3> v, std::vector<int> i) {
+    ShapeDesc s;
+    s.kind = ShapeKind::Mesh;
+    s.vertices = std::make_shared<const std::vector<Vector3>>(std::move(v));
+    s.indices = std::make_shared<const std::vector<int>>(std::move(i));
+    return s;
+}
+} // namespace
+
+TEST(CollisionWorldShapes, UsableOnlyWithExtent) {
+    struct Case {
+        const char* what;
+        ShapeDesc shape;
+        bool usable;
+    };
+    ShapeDesc capsuleZero;
+    capsuleZero.kind = ShapeKind::Capsule;
+    capsuleZero.radius = 0.0f;
+    ShapeDesc capsuleShort;
+    capsuleShort.kind = ShapeKind::Capsule;
+    capsuleShort.radius = 0.5f;
+    capsuleShort.height = 0.1f; // shorter than its caps: a sphere
+    std::vector<Case> cases = {
+        {"unit box", BoxShape({0.5f, 0.5f, 0.5f}), true},
+        {"flat plate", BoxShape({5, 0, 5}), true},
+        {"zero box", BoxShape({0, 0, 0}), false},
+        {"nan box", BoxShape({NAN, 1, 1}), false},
+        {"zero sphere", SphereShape(0.0f), false},
+        {"infinite sphere", SphereShape(INFINITY), false},
+        {"sphere", SphereShape(0.2f), true},
+        {"zero capsule", capsuleZero, false},
+        {"short capsule", capsuleShort, true},
+        {"empty mesh", MeshShape({}, {}), false},
+        {"collinear mesh", MeshShape({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}), false},
+        {"indices out of range", MeshShape({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}), false},
+        {"one triangle", MeshShape({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2}), true},
+    };
+    CollisionWorld w;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollisionWorld::IsUsable(c.shape), c.usable) << c.what;
+        int id = w.AddBody(c.shape, {0, 0, 0}, kNoTurn, 0, false, 1, 1);
+        EXPECT_EQ(id >= 0, c.usable) << c.what;
+        if (id >= 0) w.RemoveBody(id);
+    }
+    EXPECT_EQ(w.bodyCount(), 0);
+}
+
+TEST(CollisionWorldRaycast, ClosestHitWithPointNormalAndDistance) {
+    CollisionWorld w;
+    w.AddBody(BoxShape({0.5f, 2, 2}), {10, 0, 0}, kNoTurn, 0, false, 1, 1);
+    w.AddBody(BoxShape({0.5f, 2, 2}), {5, 0, 0}, kNoTurn, 0, false, 2, 2);
+    CollisionWorld::Hit hit;
+    ASSERT_TRUE(w.Raycast({0, 0, 0}, {2, 0, 0}, 100.0f, ~0, false, hit)); // direction need not be unit length
+    EXPECT_EQ(hit.userId, 2u);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_FALSE(w.Raycast({0, 0, 0}, {1, 0, 0}, 4.0f, ~0, false, hit)) << "beyond maxDistance";
+    EXPECT_FALSE(w.Raycast({0, 0, 0}, {-1, 0, 0}, 100.0f, ~0, false, hit)) << "behind the origin";
+}
+
+TEST(CollisionWorldRaycast, LayerMaskTriggersAndStartingInside) {
+    CollisionWorld w;
+    w.AddBody(BoxShape({0.5f, 2, 2}), {3, 0, 0}, kNoTurn, 9, false, 1, 1);  // layer 9
+    w.AddBody(BoxShape({0.5f, 2, 2}), {2, 0, 0}, kNoTurn, 0, true, 2, 2);   // trigger in front
+    w.AddBody(BoxShape({0.5f, 2, 2}), {6, 0, 0}, kNoTurn, 0, false, 3, 3);  // layer 0 behind
+    CollisionWorld::Hit hit;
+    ASSERT_TRUE(w.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, ~0, false, hit));
+    EXPECT_EQ(hit.userId, 1u) << "the trigger is passed through";
+    ASSERT_TRUE(w.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, ~(1 << 9), false, hit));
+    EXPECT_EQ(hit.userId, 3u) << "layer 9 masked out";
+    ASSERT_TRUE(w.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, ~0, true, hit));
+    EXPECT_EQ(hit.userId, 2u) << "triggers asked for";
+    EXPECT_FALSE(w.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, 0, false, hit)) << "empty mask";
+    // From inside the first box: it is not hit, the one behind is.
+    ASSERT_TRUE(w.Raycast({3, 0, 0}, {1, 0, 0}, 100.0f, ~0, false, hit));
+    EXPECT_EQ(hit.userId, 3u);
+}
+
+TEST(CollisionWorldRaycast, MeshAndRotatedBody) {
+    CollisionWorld w;
+    // A floor quad facing up, and a box turned 45 degrees about y.
+    w.AddBody(MeshShape({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3}), {0, -1, 0}, kNoTurn,
+              0, false, 1, 1);
+    w.AddBody(BoxShape({0.5f, 0.5f, 0.5f}), {0, 0, 5}, QuaternionEuler(0, 45, 0), 0, false, 2, 2);
+    CollisionWorld::Hit hit;
+    ASSERT_TRUE(w.Raycast({1, 3, 1}, {0, -1, 0}, 10.0f, ~0, false, hit));
+    EXPECT_EQ(hit.userId, 1u);
+    EXPECT_NEAR(hit.point.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    ASSERT_TRUE(w.Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, ~0, false, hit));
+    EXPECT_EQ(hit.userId, 2u);
+    EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(0.5f), 1e-3f) << "corner of the turned box points at the ray";
+}
+
+TEST(CollisionWorldTriggers, PairsNeedATriggerAndTwoOwners) {
+    CollisionWorld w;
+    w.AddBody(SphereShape(1), {0, 0, 0}, kNoTurn, 0, true, 10, 100);    // trigger
+    w.AddBody(SphereShape(1), {1.5f, 0, 0}, kNoTurn, 0, false, 11, 101); // solid, overlaps 10
+    w.AddBody(SphereShape(1), {3.0f, 0, 0}, kNoTurn, 0, false, 12, 102); // solid, overlaps 11 only
+    w.AddBody(SphereShape(1), {0, 1, 0}, kNoTurn, 0, false, 13, 100);    // same owner as 10
+    w.AddBody(SphereShape(1), {0, 0, 2.5f}, kNoTurn, 0, false, 14, 104); // near but apart
+    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    w.TriggerOverlaps(pairs);
+    std::vector<std::pair<uint64_t, uint64_t>> want = {{10, 11}};
+    EXPECT_EQ(pairs, want);
+}
+
+TEST(CollisionWorldTriggers, FollowMovesAndRemovals) {
+    CollisionWorld w;
+    int trigger = w.AddBody(BoxShape({1, 1, 1}), {0, 0, 0}, kNoTurn, 0, true, 1, 1);
+    int mover = w.AddBody(SphereShape(0.5f), {5, 0, 0}, kNoTurn, 0, false, 2, 2);
+    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    w.TriggerOverlaps(pairs);
+    EXPECT_TRUE(pairs.empty());
+    w.SetPose(mover, {1.2f, 0, 0}, kNoTurn);
+    w.TriggerOverlaps(pairs);
+    EXPECT_EQ(pairs.size(), 1u);
+    w.TriggerOverlaps(pairs); // nothing moved: the overlap holds
+    EXPECT_EQ(pairs.size(), 1u);
+    w.SetPose(mover, {1.6f, 0, 0}, kNoTurn); // just clear of the box
+    w.TriggerOverlaps(pairs);
+    EXPECT_TRUE(pairs.empty());
+    w.SetPose(mover, {0, 0, 0}, kNoTurn);
+    w.SetTrigger(trigger, false); // two solids raise nothing
+    w.TriggerOverlaps(pairs);
+    EXPECT_TRUE(pairs.empty());
+    w.SetTrigger(trigger, true);
+    w.TriggerOverlaps(pairs);
+    EXPECT_EQ(pairs.size(), 1u);
+    w.RemoveBody(mover);
+    w.TriggerOverlaps(pairs);
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_FALSE(w.HasBody(mover));
+}
+
+TEST(CollisionWorldSweep, CapsuleStopsAtWallAndIgnoresSelfAndTriggers) {
+    CollisionWorld w;
+    int wall = w.AddBody(BoxShape({0.5f, 2, 5}), {5, 0, 0}, kNoTurn, 0, false, 1, 1);
+    w.AddBody(BoxShape({0.5f, 2, 5}), {2, 0, 0}, kNoTurn, 0, true, 2, 2); // trigger on the way
+    CollisionWorld::SweepHit hit;
+    ASSERT_TRUE(w.SweepCapsule(0.5f, 2.0f, {0, 0, 0}, {10, 0, 0}, -1, hit));
+    EXPECT_EQ(hit.body, wall);
+    EXPECT_NEAR(hit.fraction * 10.0f, 4.0f, 1e-2f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_FALSE(w.SweepCapsule(0.5f, 2.0f, {0, 0, 0}, {10, 0, 0}, wall, hit)) << "ignored body";
+    // Touching the wall: running along it or backing off is not blocked.
+    EXPECT_FALSE(w.SweepCapsule(0.5f, 2.0f, {4, 0, 0}, {4, 0, 3}, -1, hit));
+    EXPECT_FALSE(w.SweepCapsule(0.5f, 2.0f, {4, 0, 0}, {3, 0, 0}, -1, hit));
+    Vector3 push = w.CapsulePenetration(0.5f, 2.0f, {4.2f, 0, 0}, -1);
+    EXPECT_NEAR(push.x, -0.2f, 1e-2f);
+    EXPECT_NEAR(glm::length(w.CapsulePenetration(0.5f, 2.0f, {0, 0, 0}, -1)), 0.0f, 1e-6f) << "inside a trigger";
+}
