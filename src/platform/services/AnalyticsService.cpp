@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 
@@ -80,7 +81,8 @@ AnalyticsService& AnalyticsService::Instance() {
 bool AnalyticsService::Open(const std::filesystem::path& dir, const std::string& collectorUrl,
                             AnalyticsOptions options) {
     Shutdown();
-    auto db = SqliteDatabase::Open(dir / kFileName, "Analytics queue", kSchema, {kInsert, kSelect, kDeleteUpTo, kCount});
+    auto db =
+        SqliteDatabase::Open(dir / kFileName, "Analytics queue", kSchema, {kInsert, kSelect, kDeleteUpTo, kCount});
     bool onDisk = db->storage() == SqliteDatabase::Storage::File;
     impl_ = std::make_shared<Impl>(std::move(db));
     if (options.batchSize < 1) options.batchSize = 1;

@@ -5,7 +5,7 @@
 void HttpCancel::Cancel() {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
-    if (waker_) waker_();
+    for (auto& [id, wake] : wakers_) wake();
 }
 
 bool HttpCancel::cancelled() const {
@@ -13,7 +13,14 @@ bool HttpCancel::cancelled() const {
     return cancelled_;
 }
 
-void HttpCancel::SetWaker(std::function<void()> waker) {
+int HttpCancel::AddWaker(std::function<void()> waker) {
     std::lock_guard lock(mutex_);
-    waker_ = std::move(waker);
+    int id = nextId_++;
+    wakers_.emplace(id, std::move(waker));
+    return id;
+}
+
+void HttpCancel::RemoveWaker(int id) {
+    std::lock_guard lock(mutex_);
+    wakers_.erase(id);
 }

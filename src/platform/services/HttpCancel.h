@@ -1,7 +1,9 @@
-// Lets another thread abort an HTTP request at once (e.g. a service shutting down).
+// Lets another thread abort HTTP requests at once (e.g. a service shutting down). One token may serve
+// several requests, also at the same time; once cancelled it stays cancelled.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 
 class HttpCancel {
@@ -9,12 +11,14 @@ public:
     void Cancel();
     bool cancelled() const;
 
-    // For the client: called (under the token's lock) by Cancel to wake the request's wait. The client clears
-    // it before the request's resources go away.
-    void SetWaker(std::function<void()> waker);
+    // For the client: a waker is called (under the token's lock) by Cancel to wake a request's wait. The
+    // client removes it before the request's resources go away.
+    int AddWaker(std::function<void()> waker);
+    void RemoveWaker(int id);
 
 private:
     mutable std::mutex mutex_;
     bool cancelled_ = false;
-    std::function<void()> waker_;
+    int nextId_ = 1;
+    std::map<int, std::function<void()>> wakers_;
 };

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -136,7 +137,9 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    // A declared length over the cap stops the transfer before any of the body is read.
+    if (options.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -153,7 +156,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
 
     CURLM* m = multi.get();
     if (curl_multi_add_handle(m, e) != CURLM_OK) return Failure(HttpError::Other, "cannot start the transfer");
-    if (options.cancel) options.cancel->SetWaker([m] { curl_multi_wakeup(m); });
+    int waker = options.cancel ? options.cancel->AddWaker([m] { curl_multi_wakeup(m); }) : 0;
 
     bool cancelled = false;
     CURLMcode mc = CURLM_OK;
@@ -168,7 +171,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
         mc = curl_multi_poll(m, nullptr, 0, 1000, nullptr);
         if (mc != CURLM_OK) break;
     }
-    if (options.cancel) options.cancel->SetWaker(nullptr);
+    if (options.cancel) options.cancel->RemoveWaker(waker);
 
     CURLcode code = CURLE_OK;
     bool finished = false;
@@ -191,7 +194,8 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     r.status = status;
     if (code != CURLE_OK) {
         r.errorKind = KindOf(code, sink.overflow);
-        r.error = std::string(HttpErrorName(r.errorKind)) + ": " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        const char* detail = errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror(code);
+        r.error = std::string(HttpErrorName(r.errorKind)) + ": " + detail;
         if (r.errorKind == HttpError::TooLarge)
             r.error = "too large: the body is over " + std::to_string(options.maxBodyBytes) + " bytes";
         return r;

@@ -142,7 +142,8 @@ TEST(AnalyticsService, EventsAddedWhileSendingAllArrive) {
     Collector collector;
     AnalyticsService service;
     ASSERT_TRUE(service.Open(dir.path(), collector.url(), TestOptions()));
-    for (int i = 0; i < 20; ++i) service.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel" + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        service.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel" + std::to_string(i));
     ASSERT_TRUE(service.WaitFor(Delivered(20), kGuard));
     auto events = collector.accepted();
     ASSERT_EQ(events.size(), 20u);

@@ -159,5 +159,6 @@ TEST_F(DeviceTest, DryRunStartsNothing) {
     std::vector<std::string> runs;
     for (const auto& e : fs::directory_iterator(outDir)) runs.push_back(ReadFile(e.path()));
     EXPECT_EQ(runs, std::vector<std::string>{"https://example.com/second"});
-    EXPECT_EQ(Device::openedURLs(), (std::vector<std::string>{"https://example.com/dry", "https://example.com/second"}));
+    EXPECT_EQ(Device::openedURLs(),
+              (std::vector<std::string>{"https://example.com/dry", "https://example.com/second"}));
 }

@@ -209,20 +209,23 @@ TEST(HttpClient, BadRequestsFailBeforeAnyNetwork) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(HttpClient, CancelEndsARequestInFlight) {
+TEST(HttpClient, CancelEndsEveryRequestInFlightOnTheToken) {
     RawListener silent(RawListener::Mode::Silent);
     HttpClient client;
     HttpOptions o;
     o.totalTimeoutMs = 3600 * 1000;
     o.cancel = std::make_shared<HttpCancel>();
-    HttpResponse r;
-    std::thread request([&] { r = client.Get(silent.url("/"), o); });
-    ASSERT_TRUE(silent.WaitForConnection(30s));
+    HttpResponse first, second;
+    std::thread a([&] { first = client.Get(silent.url("/a"), o); });
+    std::thread b([&] { second = client.Get(silent.url("/b"), o); });
+    ASSERT_TRUE(silent.AcceptConnections(2, 30s));
     o.cancel->Cancel();
-    request.join();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errorKind, HttpError::Cancelled) << r.error;
-
+    a.join();
+    b.join();
+    for (const auto* r : {&first, &second}) {
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->errorKind, HttpError::Cancelled) << r->error;
+    }
     // A cancelled token refuses later requests at once.
     EXPECT_EQ(client.Get(silent.url("/"), o).errorKind, HttpError::Cancelled);
 }

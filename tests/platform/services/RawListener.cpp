@@ -21,7 +21,10 @@ RawListener::RawListener(Mode mode) {
     port_ = ntohs(addr.sin_port);
 }
 
-RawListener::~RawListener() { ::close(fd_); }
+RawListener::~RawListener() {
+    for (int fd : accepted_) ::close(fd);
+    ::close(fd_);
+}
 
 std::string RawListener::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -30,4 +33,16 @@ std::string RawListener::url(const std::string& path) const {
 bool RawListener::WaitForConnection(std::chrono::milliseconds timeout) const {
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(timeout.count())) == 1;
+}
+
+bool RawListener::AcceptConnections(int n, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (int i = 0; i < n; ++i) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitForConnection(left)) return false;
+        int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return false;
+        accepted_.push_back(fd);
+    }
+    return true;
 }

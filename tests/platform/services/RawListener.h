@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 class RawListener {
 public:
@@ -17,8 +18,11 @@ public:
     std::string url(const std::string& path) const;
     // Silent only: waits until a client's connection is queued (the socket turns readable).
     bool WaitForConnection(std::chrono::milliseconds timeout) const;
+    // Silent only: accepts n connections (and still never answers them); false if they do not come in time.
+    bool AcceptConnections(int n, std::chrono::milliseconds timeout);
 
 private:
     int fd_ = -1;
+    std::vector<int> accepted_;
     int port_ = 0;
 };
