@@ -1,0 +1,211 @@
+#include "monetization/AdmobMonetization.h"
+
+#include "monetization/MonetizationManager.h"
+#include "platform/services/ads/FirstAdNetwork.h"
+#include "state/GameManager.h"
+
+using QuillmontMonetization::MonetizationManager;
+
+namespace {
+constexpr auto kAppOpenLifetime = std::chrono::hours(4);
+}
+
+AdmobMonetization::AdmobMonetization(std::string AppOpenId) : AppOpenAdId(std::move(AppOpenId)) {}
+
+AdmobMonetization::AdmobMonetization(std::string IntId, std::string RewId, std::string BanId, std::string BigBanId,
+                                     int32_t BanW, int32_t BanH, int32_t BigBanW, int32_t BigBanH, int32_t Number)
+    : InterstitialAdID(std::move(IntId)), RewardedAdID(std::move(RewId)), BannerAdId(std::move(BanId)),
+      BigBannerAdId(std::move(BigBanId)), BannerWidth(BanW), BannerHeight(BanH), MyNumber(Number),
+      BigBannerWidth(BigBanW), BigBannerHeight(BigBanH) {}
+
+AdmobMonetization::~AdmobMonetization() = default;
+
+void AdmobMonetization::SetClock(Clock clock) { clock_ = std::move(clock); }
+
+// Interstitial.
+
+void AdmobMonetization::LoadInterstitial() {
+    interstitialAd = std::make_unique<FirstAdNetworkInterstitialAd>(InterstitialAdID, MyNumber);
+    // The object belongs to this adapter and its events die with it.
+    interstitialAd->OnAdLoaded = [this] { HandleOnIntAdLoaded(); };
+    interstitialAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnIntAdFailedToLoad(e); };
+    interstitialAd->OnAdClosed = [this] { HandleOnIntAdClosed(); };
+    interstitialAd->LoadAd(FirstAdNetworkAdRequest{});
+}
+
+bool AdmobMonetization::IsInterstitialLoaded() {
+    if (InterstitialLoaded) return true;
+    LoadInterstitial();
+    return false;
+}
+
+void AdmobMonetization::ShowInterstitial() {
+    if (interstitialAd) interstitialAd->Show();
+}
+
+void AdmobMonetization::HandleOnIntAdLoaded() { InterstitialLoaded = true; }
+
+void AdmobMonetization::HandleOnIntAdFailedToLoad(const FirstAdNetworkAdError&) { InterstitialLoaded = false; }
+
+void AdmobMonetization::HandleOnIntAdClosed() {
+    FirstAdNetwork::ExecuteOnMainThread(Guarded([this] { LoadInterstitial(); }));
+}
+
+// Rewarded video.
+
+void AdmobMonetization::LoadRewarded() {
+    rewardedAd = std::make_unique<FirstAdNetworkRewardedAd>(RewardedAdID, MyNumber);
+    rewardedAd->OnAdLoaded = [this] { HandleRewardedAdLoaded(); };
+    rewardedAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleRewardedAdFailedToLoad(e); };
+    rewardedAd->OnUserEarnedReward = [this](const FirstAdNetworkReward& r) { HandleUserEarnedReward(r); };
+    rewardedAd->OnAdClosed = [this] { HandleRewardedAdClosed(); };
+    rewardedAd->LoadAd(FirstAdNetworkAdRequest{});
+}
+
+bool AdmobMonetization::IsRewardedLoaded() {
+    if (RewardedLoaded) return true;
+    LoadRewarded();
+    return false;
+}
+
+void AdmobMonetization::ShowRewarded() {
+    if (rewardedAd) rewardedAd->Show();
+}
+
+void AdmobMonetization::HandleRewardedAdLoaded() { RewardedLoaded = true; }
+
+void AdmobMonetization::HandleRewardedAdFailedToLoad(const FirstAdNetworkAdError&) { RewardedLoaded = false; }
+
+void AdmobMonetization::HandleUserEarnedReward(const FirstAdNetworkReward&) {
+    // The reward reaches the game on the main thread, whatever the amount and type.
+    FirstAdNetwork::ExecuteOnMainThread([] {
+        if (GameManager::instance) GameManager::instance->OnWatchVideoReward();
+    });
+}
+
+void AdmobMonetization::HandleRewardedAdClosed() {
+    FirstAdNetwork::ExecuteOnMainThread(Guarded([this] { LoadRewarded(); }));
+}
+
+// Banner and big banner.
+
+void AdmobMonetization::AssignBannerPosition(int32_t PositionIndex) {
+    switch (PositionIndex) {
+    case 0: BannerAdPositions = AdPosition::TopLeft; break;
+    case 1: BannerAdPositions = AdPosition::TopCenter; break;
+    case 2: BannerAdPositions = AdPosition::TopRight; break;
+    case 3: BannerAdPositions = AdPosition::BottomLeft; break;
+    case 4: BannerAdPositions = AdPosition::BottomCenter; break;
+    case 5: BannerAdPositions = AdPosition::BottomRight; break;
+    default: break; // out of range: the position stays
+    }
+    LoadBanner();
+}
+
+void AdmobMonetization::LoadBanner() {
+    if (bannerAd) return;
+    bannerAd = std::make_unique<FirstAdNetworkBannerView>(BannerAdId, FirstAdNetworkAdSize{BannerWidth, BannerHeight},
+                                                          BannerAdPositions, AdFormat::Banner, MyNumber);
+    bannerAd->OnAdLoaded = [this] { HandleOnBannerAdLoaded(); };
+    bannerAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnBannerAdFailedToLoad(e); };
+    bannerAd->LoadAd(FirstAdNetworkAdRequest{});
+    bannerAd->Hide();
+}
+
+void AdmobMonetization::ShowBanner() {
+    if (bannerAd) bannerAd->Show();
+}
+
+void AdmobMonetization::HideBanner() {
+    if (bannerAd) bannerAd->Hide();
+}
+
+void AdmobMonetization::HandleOnBannerAdLoaded() {
+    if (MonetizationManager::instance) MonetizationManager::instance->BannerPriority(MyNumber);
+}
+
+void AdmobMonetization::HandleOnBannerAdFailedToLoad(const FirstAdNetworkAdError&) {
+    if (MonetizationManager::instance) MonetizationManager::instance->OnBannerLoadFail(MyNumber);
+}
+
+void AdmobMonetization::AssignBigBannerPosition(int32_t PositionIndex) {
+    switch (PositionIndex) {
+    case 0: BigBannerAdPositions = AdPosition::TopLeft; break;
+    case 1: BigBannerAdPositions = AdPosition::TopRight; break;
+    case 2: BigBannerAdPositions = AdPosition::BottomLeft; break;
+    case 3: BigBannerAdPositions = AdPosition::BottomRight; break;
+    default: break;
+    }
+    LoadBigBanner();
+}
+
+void AdmobMonetization::LoadBigBanner() {
+    if (bigbannerAd) return;
+    bigbannerAd = std::make_unique<FirstAdNetworkBannerView>(
+        BigBannerAdId, FirstAdNetworkAdSize{BigBannerWidth, BigBannerHeight}, BigBannerAdPositions,
+        AdFormat::BigBanner, MyNumber);
+    bigbannerAd->OnAdLoaded = [this] { HandleOnBigBannerAdLoaded(); };
+    bigbannerAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnBigBannerAdFailedToLoad(e); };
+    bigbannerAd->LoadAd(FirstAdNetworkAdRequest{});
+    bigbannerAd->Hide();
+}
+
+void AdmobMonetization::ShowBigBanner() {
+    if (bigbannerAd) bigbannerAd->Show();
+}
+
+void AdmobMonetization::HideBigBanner() {
+    if (bigbannerAd) bigbannerAd->Hide();
+}
+
+void AdmobMonetization::HandleOnBigBannerAdLoaded() {
+    if (MonetizationManager::instance) MonetizationManager::instance->BigBannerPriority(MyNumber);
+}
+
+void AdmobMonetization::HandleOnBigBannerAdFailedToLoad(const FirstAdNetworkAdError&) {
+    if (MonetizationManager::instance) MonetizationManager::instance->OnBigBannerLoadFail(MyNumber);
+}
+
+// App-open.
+
+void AdmobMonetization::AssignAppOpenOrientation(ScreenOrientation Orientation) { AppOpenOrientation = Orientation; }
+
+bool AdmobMonetization::IsAppOpenAvailable() const {
+    if (!appopenAd || !AppOpenLoadTime) return false;
+    auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+    return now - *AppOpenLoadTime < kAppOpenLifetime;
+}
+
+void AdmobMonetization::LoadAppOpen() {
+    if (IsAppOpenAvailable()) return;
+    FirstAdNetworkAppOpenAd::Load(
+        AppOpenAdId, AppOpenOrientation.value_or(ScreenOrientation::AutoRotation), FirstAdNetworkAdRequest{},
+        Guarded([this](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* error) {
+            if (error || !ad) return; // no retry
+            appopenAd = std::move(ad);
+            AppOpenLoadTime = clock_ ? clock_() : std::chrono::system_clock::now();
+        }));
+}
+
+void AdmobMonetization::ShowAppOpen() {
+    if (!IsAppOpenAvailable() || AppOpenShowingAd) return;
+    appopenAd->OnAdDidDismissFullScreenContent = [this] { HandleAdDidDismissFullScreenContent(); };
+    appopenAd->OnAdFailedToPresentFullScreenContent = [this](const FirstAdNetworkAdError& e) {
+        HandleAdFailedToPresentFullScreenContent(e);
+    };
+    appopenAd->OnAdDidPresentFullScreenContent = [this] { HandleAdDidPresentFullScreenContent(); };
+    appopenAd->Show();
+}
+
+void AdmobMonetization::HandleAdDidDismissFullScreenContent() {
+    appopenAd.reset();
+    AppOpenShowingAd = false;
+    LoadAppOpen();
+}
+
+void AdmobMonetization::HandleAdFailedToPresentFullScreenContent(const FirstAdNetworkAdError&) {
+    appopenAd.reset();
+    LoadAppOpen();
+}
+
+void AdmobMonetization::HandleAdDidPresentFullScreenContent() { AppOpenShowingAd = true; }
