@@ -35,6 +35,7 @@ struct AnalyticsStats {
     std::string lastError;
 };
 
+// Its operations are called from one thread (the main thread); the sender is its own worker thread.
 class AnalyticsService {
 public:
     static constexpr const char* kFileName = "analytics.sqlite3";
