@@ -1,0 +1,127 @@
+// Shared fixture of the game tests: a clean engine, a fresh preference store in a temp folder, the shared
+// assets at their authored values, captured log lines and trace records, and a fixed frame step.
+#pragma once
+
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/PlayerPrefs.h"
+#include "sound/AudioManager.h"
+#include "sound/SoundManager.h"
+#include "state/GameAssets.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+struct TraceRecord {
+    std::string kind;
+    nlohmann::json fields;
+    double time;
+};
+
+// Collects trace records with the scaled game time at which they were written.
+class TraceLog {
+public:
+    TraceLog() {
+        Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
+            std::lock_guard lock(mutex_);
+            records_.push_back({kind, fields, Time::time()});
+        });
+    }
+    ~TraceLog() { Trace::ClearSink(); }
+    std::vector<TraceRecord> Of(const std::string& kind) const {
+        std::lock_guard lock(mutex_);
+        std::vector<TraceRecord> out;
+        for (auto& r : records_)
+            if (r.kind == kind) out.push_back(r);
+        return out;
+    }
+    std::vector<TraceRecord> all() const {
+        std::lock_guard lock(mutex_);
+        return records_;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        records_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<TraceRecord> records_;
+};
+
+inline std::filesystem::path MakeTempDir(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("hm-" + tag + "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        Mixer::Reset();
+        dir = MakeTempDir("game");
+        PlayerPrefs::Open(dir);
+        AnalyticsService::Instance().Open(dir, "");
+        GameAssets::ResetToAuthored();
+        SoundManager::ResetForTests();
+        AudioManager::ResetSwitches();
+        AudioClips::SetFolder(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio");
+        Log::SetStderr(false);
+        log = std::make_unique<LogCapture>();
+        trace = std::make_unique<TraceLog>();
+    }
+    void TearDown() override {
+        Engine::ResetForTests();
+        trace.reset();
+        log.reset();
+        AnalyticsService::Instance().Shutdown();
+        PlayerPrefs::Close();
+        Time::SetTimeScale(1.0f);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Fixed 1/60 s frames.
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60.0f);
+    }
+    static void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    // Like a process restart for the records: engine and assets fresh, the same store reopened.
+    void Restart() {
+        Engine::ResetForTests();
+        SoundManager::ResetForTests();
+        GameAssets::ResetToAuthored();
+        PlayerPrefs::Close();
+        PlayerPrefs::Open(dir);
+    }
+    std::vector<std::string> LogTexts() const { return log->texts(); }
+    int LogCount(const std::string& text) const { return log->Count(text); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<LogCapture> log;
+    std::unique_ptr<TraceLog> trace;
+};
+
+} // namespace gametest
