@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-Image::Image(int width, int height, Rgba8 fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+Bitmap::Bitmap(int width, int height, Rgba8 fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = fill.r;
@@ -19,7 +19,7 @@ Image::Image(int width, int height, Rgba8 fill) : width_(std::max(width, 0)), he
     }
 }
 
-bool Image::Load(const std::string &path, std::string &error) {
+bool Bitmap::Load(const std::string &path, std::string &error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc *data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
@@ -34,20 +34,20 @@ bool Image::Load(const std::string &path, std::string &error) {
     return true;
 }
 
-bool Image::WritePng(const std::string &path) const {
+bool Bitmap::WritePng(const std::string &path) const {
     if (empty())
         return false;
     return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
 }
 
-Rgba8 Image::At(int x, int y) const {
+Rgba8 Bitmap::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return {};
     const uint8_t *p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, Rgba8 c) {
+void Bitmap::Set(int x, int y, Rgba8 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     uint8_t *p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
@@ -57,7 +57,7 @@ void Image::Set(int x, int y, Rgba8 c) {
     p[3] = c.a;
 }
 
-Rgba8 Image::Average(int x0, int y0, int x1, int y1) const {
+Rgba8 Bitmap::Average(int x0, int y0, int x1, int y1) const {
     x0 = std::clamp(x0, 0, width_);
     x1 = std::clamp(x1, 0, width_);
     y0 = std::clamp(y0, 0, height_);
@@ -78,7 +78,7 @@ Rgba8 Image::Average(int x0, int y0, int x1, int y1) const {
             static_cast<uint8_t>(sum[3] / n)};
 }
 
-void Image::FlipVertically() {
+void Bitmap::FlipVertically() {
     size_t row = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < height_ / 2; ++y) {

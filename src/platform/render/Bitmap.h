@@ -7,12 +7,13 @@
 
 struct Rgba8 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba8 &) const = default;
 };
 
-class Image {
+class Bitmap {
 public:
-    Image() = default;
-    Image(int width, int height, Rgba8 fill = {});
+    Bitmap() = default;
+    Bitmap(int width, int height, Rgba8 fill = {});
 
     // Any format stb_image reads; false (and `error` set) when the file is missing or not a picture.
     bool Load(const std::string &path, std::string &error);

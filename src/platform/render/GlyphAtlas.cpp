@@ -16,7 +16,7 @@ GlyphAtlas::GlyphAtlas(int pageSize) : size_(std::max(pageSize, 64)) {
 
 void GlyphAtlas::AddPage() {
     Page p;
-    p.texture = std::make_unique<Texture>(Texture::FromImage(Image(size_, size_, Rgba8{255, 255, 255, 0}), true));
+    p.texture = std::make_unique<Texture>(Texture::FromBitmap(Bitmap(size_, size_, Rgba8{255, 255, 255, 0}), true));
     pages_.push_back(std::move(p));
 }
 

@@ -122,18 +122,18 @@ void Renderer2D::ApplyClip() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const PixelRect &c = clips_.back();
+    const Rect &c = clips_.back();
     glEnable(GL_SCISSOR_TEST);
     auto x0 = static_cast<GLint>(std::floor(c.x)), y0 = static_cast<GLint>(std::floor(c.y));
     auto x1 = static_cast<GLint>(std::ceil(c.xMax())), y1 = static_cast<GLint>(std::ceil(c.yMax()));
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void Renderer2D::PushClip(const PixelRect &r) {
+void Renderer2D::PushClip(const Rect &r) {
     Flush();
-    PixelRect c = r;
+    Rect c = r;
     if (!clips_.empty()) {
-        const PixelRect &p = clips_.back();
+        const Rect &p = clips_.back();
         float x0 = std::max(c.x, p.x), y0 = std::max(c.y, p.y);
         float x1 = std::min(c.xMax(), p.xMax()), y1 = std::min(c.yMax(), p.yMax());
         c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
@@ -191,28 +191,99 @@ void Renderer2D::Flush() {
     vertices_.clear();
 }
 
-void Renderer2D::Quad(const PixelRect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border) {
+void Renderer2D::Quad(const Rect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border) {
     if (!active_ || r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f)
         return;
+    UseTexture(texture);
+    float hx = r.width * 0.5f, hy = r.height * 0.5f;
+    uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
+    // Texture rows were uploaded top first, so v0 (the picture's top) goes with the rectangle's top edge.
+    Vector2 p0 = Turn(r.x, r.y), p1 = Turn(r.xMax(), r.y), p2 = Turn(r.xMax(), r.yMax()), p3 = Turn(r.x, r.yMax());
+    vertices_.push_back({p0.x, p0.y, uv.u0, uv.v1, cr, cg, cb, ca, -hx, -hy, hx, hy, radius, border});
+    vertices_.push_back({p1.x, p1.y, uv.u1, uv.v1, cr, cg, cb, ca, hx, -hy, hx, hy, radius, border});
+    vertices_.push_back({p2.x, p2.y, uv.u1, uv.v0, cr, cg, cb, ca, hx, hy, hx, hy, radius, border});
+    vertices_.push_back({p3.x, p3.y, uv.u0, uv.v0, cr, cg, cb, ca, -hx, hy, hx, hy, radius, border});
+}
+
+void Renderer2D::UseTexture(GLuint texture) {
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
     }
-    float hx = r.width * 0.5f, hy = r.height * 0.5f;
-    uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
-    // Texture rows were uploaded top first, so v0 (the picture's top) goes with the rectangle's top edge.
-    vertices_.push_back({r.x, r.y, uv.u0, uv.v1, cr, cg, cb, ca, -hx, -hy, hx, hy, radius, border});
-    vertices_.push_back({r.xMax(), r.y, uv.u1, uv.v1, cr, cg, cb, ca, hx, -hy, hx, hy, radius, border});
-    vertices_.push_back({r.xMax(), r.yMax(), uv.u1, uv.v0, cr, cg, cb, ca, hx, hy, hx, hy, radius, border});
-    vertices_.push_back({r.x, r.yMax(), uv.u0, uv.v0, cr, cg, cb, ca, -hx, hy, hx, hy, radius, border});
 }
 
-void Renderer2D::DrawRect(const PixelRect &r, const Vector4 &color, float cornerRadius) {
+Vector2 Renderer2D::Turn(float x, float y) const {
+    if (!rotated_)
+        return {x, y};
+    float dx = x - pivot_.x, dy = y - pivot_.y;
+    return {pivot_.x + dx * cos_ - dy * sin_, pivot_.y + dx * sin_ + dy * cos_};
+}
+
+void Renderer2D::SetRotation(Vector2 pivot, float degrees) {
+    float a = degrees * Mathf::Deg2Rad;
+    rotated_ = std::fabs(std::remainder(degrees, 360.0f)) > 1e-4f;
+    pivot_ = pivot;
+    cos_ = std::cos(a);
+    sin_ = std::sin(a);
+}
+
+void Renderer2D::ClearRotation() {
+    rotated_ = false;
+}
+
+void Renderer2D::DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4 &color, const Texture *texture,
+                              Vector2 uvA, Vector2 uvB, Vector2 uvC) {
+    if (!active_ || color.a <= 0.0f)
+        return;
+    if (!texture || !texture->id()) {
+        uvA = uvB = uvC = {atlas_.whiteU(), atlas_.whiteV()};
+        UseTexture(atlas_.page(0).id());
+    } else {
+        UseTexture(texture->id());
+    }
+    uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
+    Vector2 pa = Turn(a.x, a.y), pb = Turn(b.x, b.y), pc = Turn(c.x, c.y);
+    // A quad whose last corner repeats the third: the index pattern's second triangle vanishes.
+    vertices_.push_back({pa.x, pa.y, uvA.x, uvA.y, cr, cg, cb, ca, 0, 0, 0, 0, 0, 0});
+    vertices_.push_back({pb.x, pb.y, uvB.x, uvB.y, cr, cg, cb, ca, 0, 0, 0, 0, 0, 0});
+    vertices_.push_back({pc.x, pc.y, uvC.x, uvC.y, cr, cg, cb, ca, 0, 0, 0, 0, 0, 0});
+    vertices_.push_back({pc.x, pc.y, uvC.x, uvC.y, cr, cg, cb, ca, 0, 0, 0, 0, 0, 0});
+}
+
+void Renderer2D::DrawRadialFilled(const Rect &r, float amount, const Texture *texture, const Vector4 &tint) {
+    amount = Mathf::Clamp01(amount);
+    if (amount <= 0.0f || r.width <= 0.0f || r.height <= 0.0f)
+        return;
+    Vector2 c = r.center();
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    // The point on the rectangle's edge in the direction of `angle` (0 straight down, growing clockwise).
+    auto edge = [&](float angle) {
+        float a = angle * Mathf::Deg2Rad;
+        Vector2 d(-std::sin(a), -std::cos(a));
+        float t = std::min(std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e9f,
+                           std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e9f);
+        return c + d * t;
+    };
+    // Between a corner and the next, the edge is straight: the sweep's corners are the only extra points.
+    float cornerAngle = std::atan2(hw, hh) * Mathf::Rad2Deg;
+    std::vector<float> angles{0.0f};
+    for (float k : {cornerAngle, 180.0f - cornerAngle, 180.0f + cornerAngle, 360.0f - cornerAngle})
+        if (k < amount * 360.0f)
+            angles.push_back(k);
+    angles.push_back(amount * 360.0f);
+    auto uvOf = [&](Vector2 p) { return Vector2((p.x - r.x) / r.width, 1.0f - (p.y - r.y) / r.height); };
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+        Vector2 a = edge(angles[i]), b = edge(angles[i + 1]);
+        DrawTriangle(c, a, b, tint, texture, uvOf(c), uvOf(a), uvOf(b));
+    }
+}
+
+void Renderer2D::DrawRect(const Rect &r, const Vector4 &color, float cornerRadius) {
     float u = atlas_.whiteU(), v = atlas_.whiteV();
     Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 0.0f), 0.0f);
 }
 
-void Renderer2D::DrawBorder(const PixelRect &r, const Vector4 &color, float thickness, float cornerRadius) {
+void Renderer2D::DrawBorder(const Rect &r, const Vector4 &color, float thickness, float cornerRadius) {
     if (thickness <= 0.0f)
         return;
     float u = atlas_.whiteU(), v = atlas_.whiteV();
@@ -228,8 +299,7 @@ void Renderer2D::DrawRing(Vector2 center, float radius, float thickness, const V
     DrawBorder({center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f}, color, thickness, radius);
 }
 
-void Renderer2D::DrawImage(const PixelRect &r, const Texture *texture, const Vector4 &tint, UvRect uv,
-                           float cornerRadius) {
+void Renderer2D::DrawImage(const Rect &r, const Texture *texture, const Vector4 &tint, UvRect uv, float cornerRadius) {
     if (!texture || !texture->id()) {
         DrawRect(r, tint, cornerRadius);
         return;
@@ -237,12 +307,12 @@ void Renderer2D::DrawImage(const PixelRect &r, const Texture *texture, const Vec
     Quad(r, uv, texture->id(), tint, std::max(cornerRadius, 0.0f), 0.0f);
 }
 
-void Renderer2D::DrawFilled(const PixelRect &r, float amount, FillOrigin origin, const Texture *texture,
+void Renderer2D::DrawFilled(const Rect &r, float amount, FillOrigin origin, const Texture *texture,
                             const Vector4 &tint) {
     amount = Mathf::Clamp01(amount);
     if (amount <= 0.0f)
         return;
-    PixelRect part = r;
+    Rect part = r;
     UvRect uv;
     switch (origin) {
     case FillOrigin::Left:
@@ -267,19 +337,18 @@ void Renderer2D::DrawFilled(const PixelRect &r, float amount, FillOrigin origin,
     DrawImage(part, texture, tint, uv);
 }
 
-TextBlock Renderer2D::MeasureText(const std::string &utf8, const PixelRect &r, const TextStyle &style) {
+TextBlock Renderer2D::MeasureText(const std::string &utf8, const Rect &r, const TextStyle &style) {
     return TextLayout::Layout(fonts_, utf8, r, style);
 }
 
-void Renderer2D::DrawText(const std::string &utf8, const PixelRect &r, const TextStyle &style) {
+void Renderer2D::DrawText(const std::string &utf8, const Rect &r, const TextStyle &style) {
     if (utf8.empty() || style.color.a <= 0.0f)
         return;
     TextBlock block = TextLayout::Layout(fonts_, utf8, r, style);
     float inv = 1.0f / static_cast<float>(atlas_.pageSize());
     for (const PlacedGlyph &pg : block.glyphs) {
         const AtlasSlot &s = pg.glyph->slot;
-        PixelRect q{pg.x, pg.y - static_cast<float>(s.height), static_cast<float>(s.width),
-                    static_cast<float>(s.height)};
+        Rect q{pg.x, pg.y - static_cast<float>(s.height), static_cast<float>(s.width), static_cast<float>(s.height)};
         UvRect uv{static_cast<float>(s.x) * inv, static_cast<float>(s.y) * inv, static_cast<float>(s.x + s.width) * inv,
                   static_cast<float>(s.y + s.height) * inv};
         Quad(q, uv, atlas_.page(pg.page).id(), style.color, 0.0f, 0.0f);

@@ -5,10 +5,10 @@
 #include "platform/core/Math.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/GlyphAtlas.h"
-#include "platform/render/PixelRect.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TextStyle.h"
+#include "platform/ui/Rect.h"
 
 #include <string>
 #include <vector>
@@ -42,21 +42,31 @@ public:
     void Begin(int width, int height);
     void End();
 
-    void DrawRect(const PixelRect &r, const Vector4 &color, float cornerRadius = 0.0f);
+    void DrawRect(const Rect &r, const Vector4 &color, float cornerRadius = 0.0f);
     // An outline `thickness` pixels wide just inside the rectangle.
-    void DrawBorder(const PixelRect &r, const Vector4 &color, float thickness, float cornerRadius = 0.0f);
+    void DrawBorder(const Rect &r, const Vector4 &color, float thickness, float cornerRadius = 0.0f);
     void DrawCircle(Vector2 center, float radius, const Vector4 &color);
     void DrawRing(Vector2 center, float radius, float thickness, const Vector4 &color);
     // A null texture draws a plain tinted quad.
-    void DrawImage(const PixelRect &r, const Texture *texture, const Vector4 &tint, UvRect uv = {},
+    void DrawImage(const Rect &r, const Texture *texture, const Vector4 &tint, UvRect uv = {},
                    float cornerRadius = 0.0f);
     // The part `amount` (0..1) of the image, starting from `origin`, the picture cropped rather than squeezed.
-    void DrawFilled(const PixelRect &r, float amount, FillOrigin origin, const Texture *texture, const Vector4 &tint);
-    void DrawText(const std::string &utf8, const PixelRect &r, const TextStyle &style);
-    TextBlock MeasureText(const std::string &utf8, const PixelRect &r, const TextStyle &style);
+    void DrawFilled(const Rect &r, float amount, FillOrigin origin, const Texture *texture, const Vector4 &tint);
+    // A flat triangle (no edge smoothing); a texture, when given, is sampled at the uvs.
+    void DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4 &color, const Texture *texture = nullptr,
+                      Vector2 uvA = {}, Vector2 uvB = {}, Vector2 uvC = {});
+    // The part `amount` (0..1) of the rectangle swept clockwise from straight down around its centre, as a
+    // radial fill of a dial.
+    void DrawRadialFilled(const Rect &r, float amount, const Texture *texture, const Vector4 &tint);
+    void DrawText(const std::string &utf8, const Rect &r, const TextStyle &style);
+    TextBlock MeasureText(const std::string &utf8, const Rect &r, const TextStyle &style);
+
+    // Later calls are turned `degrees` counter-clockwise about `pivot` until ClearRotation.
+    void SetRotation(Vector2 pivot, float degrees);
+    void ClearRotation();
 
     // Later calls draw only inside `r` (intersected with the current clip) until the matching PopClip.
-    void PushClip(const PixelRect &r);
+    void PushClip(const Rect &r);
     void PopClip();
 
     FontLibrary &fonts() { return fonts_; }
@@ -71,7 +81,9 @@ private:
         float hx, hy; // the shape's half size
         float radius, border;
     };
-    void Quad(const PixelRect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border);
+    void Quad(const Rect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border);
+    void UseTexture(GLuint texture);
+    Vector2 Turn(float x, float y) const;
     void Flush();
     void ApplyClip();
 
@@ -85,6 +97,9 @@ private:
     GLuint batchTexture_ = 0;
     int width_ = 0, height_ = 0;
     bool active_ = false;
-    std::vector<PixelRect> clips_;
+    std::vector<Rect> clips_;
+    bool rotated_ = false;
+    Vector2 pivot_{0.0f};
+    float cos_ = 1.0f, sin_ = 0.0f;
     Renderer2DStats stats_;
 };

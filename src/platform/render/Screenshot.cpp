@@ -4,10 +4,10 @@
 
 #include <epoxy/gl.h>
 
-Image Screenshot::Capture(int width, int height) {
+Bitmap Screenshot::Capture(int width, int height) {
     if (width <= 0 || height <= 0)
         return {};
-    Image img(width, height);
+    Bitmap img(width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -19,7 +19,7 @@ Image Screenshot::Capture(int width, int height) {
     return img;
 }
 
-Image Screenshot::Capture(const Window &window) {
+Bitmap Screenshot::Capture(const Window &window) {
     return Capture(window.width(), window.height());
 }
 

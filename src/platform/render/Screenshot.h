@@ -1,7 +1,7 @@
 // Reads the frame being drawn (the back buffer, before Swap) and writes it as a PNG.
 #pragma once
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@ class Window;
 class Screenshot {
 public:
     // The bottom-left width x height pixels of the default framebuffer, rows top to bottom.
-    static Image Capture(int width, int height);
-    static Image Capture(const Window &window);
+    static Bitmap Capture(int width, int height);
+    static Bitmap Capture(const Window &window);
     // False when there is no window or the file cannot be written.
     static bool Save(const Window &window, const std::string &path);
     // Uses Window::Current().

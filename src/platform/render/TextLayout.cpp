@@ -115,8 +115,7 @@ std::u32string TextLayout::DecodeUtf8(const std::string &s) {
     return out;
 }
 
-TextBlock TextLayout::Layout(FontLibrary &fonts, const std::string &utf8, const PixelRect &rect,
-                             const TextStyle &style) {
+TextBlock TextLayout::Layout(FontLibrary &fonts, const std::string &utf8, const Rect &rect, const TextStyle &style) {
     TextBlock block;
     std::u32string text = DecodeUtf8(utf8);
     int size = std::max(1, static_cast<int>(std::lround(style.size)));

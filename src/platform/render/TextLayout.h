@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/render/FontLibrary.h"
-#include "platform/render/PixelRect.h"
 #include "platform/render/TextStyle.h"
+#include "platform/ui/Rect.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ struct TextBlock {
 
 class TextLayout {
 public:
-    static TextBlock Layout(FontLibrary &fonts, const std::string &utf8, const PixelRect &rect, const TextStyle &style);
+    static TextBlock Layout(FontLibrary &fonts, const std::string &utf8, const Rect &rect, const TextStyle &style);
     // Malformed bytes become U+FFFD; never reads past the end.
     static std::u32string DecodeUtf8(const std::string &utf8);
 };

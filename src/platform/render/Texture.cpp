@@ -21,7 +21,7 @@ Texture &Texture::operator=(Texture &&o) noexcept {
     return *this;
 }
 
-Texture Texture::FromImage(const Image &image, bool smooth, bool mipmaps) {
+Texture Texture::FromBitmap(const Bitmap &image, bool smooth, bool mipmaps) {
     Texture t;
     if (image.empty())
         return t;
@@ -41,8 +41,8 @@ Texture Texture::FromImage(const Image &image, bool smooth, bool mipmaps) {
     return t;
 }
 
-Image Texture::PlaceholderImage() {
-    Image img(16, 16);
+Bitmap Texture::PlaceholderBitmap() {
+    Bitmap img(16, 16);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             bool check = ((x / 4) + (y / 4)) % 2 == 0;

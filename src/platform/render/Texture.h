@@ -1,7 +1,7 @@
-// An RGBA texture on the GPU, made from an Image.
+// An RGBA texture on the GPU, made from a Bitmap.
 #pragma once
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <epoxy/gl.h>
 
@@ -15,9 +15,9 @@ public:
     Texture &operator=(Texture &&o) noexcept;
 
     // `smooth` picks linear filtering (with mipmaps when `mipmaps`), else nearest.
-    static Texture FromImage(const Image &image, bool smooth = true, bool mipmaps = false);
+    static Texture FromBitmap(const Bitmap &image, bool smooth = true, bool mipmaps = false);
     // Magenta and black checks: what a missing texture looks like.
-    static Image PlaceholderImage();
+    static Bitmap PlaceholderBitmap();
 
     GLuint id() const { return id_; }
     int width() const { return width_; }

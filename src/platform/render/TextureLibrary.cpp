@@ -47,11 +47,11 @@ const Texture *TextureLibrary::Get(const std::string &name) {
         return Placeholder();
     std::string path = IsSafeRelativeName(name) ? Resolve(name) : std::string();
     std::string error;
-    Image image;
+    Bitmap image;
     if (path.empty()) {
         error = IsSafeRelativeName(name) ? "not found in the texture folders" : "not a plain relative file name";
     } else if (image.Load(path, error)) {
-        auto t = std::make_unique<Texture>(Texture::FromImage(image, true, true));
+        auto t = std::make_unique<Texture>(Texture::FromBitmap(image, true, true));
         const Texture *raw = t.get();
         textures_[name] = std::move(t);
         return raw;
@@ -61,8 +61,8 @@ const Texture *TextureLibrary::Get(const std::string &name) {
     return Placeholder();
 }
 
-const Texture *TextureLibrary::Add(const std::string &name, const Image &image, bool smooth) {
-    auto t = std::make_unique<Texture>(Texture::FromImage(image, smooth));
+const Texture *TextureLibrary::Add(const std::string &name, const Bitmap &image, bool smooth) {
+    auto t = std::make_unique<Texture>(Texture::FromBitmap(image, smooth));
     const Texture *raw = t.get();
     textures_[name] = std::move(t);
     missing_.erase(name);
@@ -71,7 +71,7 @@ const Texture *TextureLibrary::Add(const std::string &name, const Image &image, 
 
 const Texture *TextureLibrary::Placeholder() {
     if (!placeholder_)
-        placeholder_ = std::make_unique<Texture>(Texture::FromImage(Texture::PlaceholderImage(), false));
+        placeholder_ = std::make_unique<Texture>(Texture::FromBitmap(Texture::PlaceholderBitmap(), false));
     return placeholder_.get();
 }
 

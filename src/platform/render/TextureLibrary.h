@@ -15,7 +15,7 @@ public:
     // exists: unknown or unreadable names give the placeholder (warned about once per name).
     const Texture *Get(const std::string &name);
     // Adds or replaces a texture made in code.
-    const Texture *Add(const std::string &name, const Image &image, bool smooth = true);
+    const Texture *Add(const std::string &name, const Bitmap &image, bool smooth = true);
     const Texture *Placeholder();
     bool IsPlaceholder(const Texture *t) const { return t && t == placeholder_.get(); }
     void Clear();

@@ -1,7 +1,7 @@
 // One small GL window shared by the render tests (the offscreen video driver unless the caller chose one).
 #pragma once
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/Window.h"
 
 #include <gtest/gtest.h>

@@ -14,20 +14,20 @@
 namespace {
 
 // Clears to black, runs the UI calls, returns the picture (rows top to bottom).
-Image Draw(Window &w, Renderer2D &r, const std::function<void()> &calls) {
+Bitmap Draw(Window &w, Renderer2D &r, const std::function<void()> &calls) {
     glViewport(0, 0, w.width(), w.height());
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.Begin(w.width(), w.height());
     calls();
     r.End();
-    Image img = Screenshot::Capture(w);
+    Bitmap img = Screenshot::Capture(w);
     w.Swap();
     return img;
 }
 
 // Pixel of the picture at UI point (x, y) measured from the bottom-left.
-Rgba8 AtUi(const Image &img, int x, int y) {
+Rgba8 AtUi(const Bitmap &img, int x, int y) {
     return img.At(x, img.height() - 1 - y);
 }
 
@@ -35,7 +35,7 @@ Rgba8 AtUi(const Image &img, int x, int y) {
 struct Box {
     int x0, y0, x1, y1;
 };
-Box InkBox(const Image &img, int level = 100) {
+Box InkBox(const Bitmap &img, int level = 100) {
     Box b{img.width(), img.height(), -1, -1};
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
@@ -57,7 +57,7 @@ TEST(Renderer2D, BarAtAKnownRectCoversExactlyThatRect) {
     REQUIRE_GL_WINDOW(win);
     Renderer2D r;
     ASSERT_TRUE(r.ok()) << r.error();
-    Image img = Draw(*win, r, [&] { r.DrawRect({40, 30, 200, 20}, {0, 1, 0, 1}); });
+    Bitmap img = Draw(*win, r, [&] { r.DrawRect({40, 30, 200, 20}, {0, 1, 0, 1}); });
     Box b = InkBox(img);
     EXPECT_EQ(b.x0, 40);
     EXPECT_EQ(b.x1, 239);
@@ -69,7 +69,7 @@ TEST(Renderer2D, BarAtAKnownRectCoversExactlyThatRect) {
 TEST(Renderer2D, LaterCallsDrawOverEarlierOnesAndAlphaBlends) {
     REQUIRE_GL_WINDOW(win);
     Renderer2D r;
-    Image img = Draw(*win, r, [&] {
+    Bitmap img = Draw(*win, r, [&] {
         r.DrawRect({0, 0, 100, 100}, {1, 0, 0, 1});
         r.DrawRect({50, 0, 100, 100}, {0, 0, 1, 0.5f});
     });
@@ -93,14 +93,14 @@ TEST(Renderer2D, FilledBarShowsOnlyTheFilledPartFromItsOrigin) {
         {FillOrigin::Top, {20, 50, 219, 59}},
     };
     for (const Case &c : cases) {
-        Image img = Draw(*win, r, [&] { r.DrawFilled({20, 20, 200, 40}, 0.25f, c.origin, nullptr, {1, 1, 1, 1}); });
+        Bitmap img = Draw(*win, r, [&] { r.DrawFilled({20, 20, 200, 40}, 0.25f, c.origin, nullptr, {1, 1, 1, 1}); });
         Box b = InkBox(img);
         EXPECT_EQ(b.x0, c.expected.x0) << int(c.origin);
         EXPECT_EQ(b.y0, c.expected.y0) << int(c.origin);
         EXPECT_EQ(b.x1, c.expected.x1) << int(c.origin);
         EXPECT_EQ(b.y1, c.expected.y1) << int(c.origin);
     }
-    Image none = Draw(*win, r, [&] {
+    Bitmap none = Draw(*win, r, [&] {
         r.DrawFilled({20, 20, 200, 40}, -1.0f, FillOrigin::Left, nullptr, {1, 1, 1, 1});
     });
     EXPECT_LT(InkBox(none).x1, 0);
@@ -109,25 +109,25 @@ TEST(Renderer2D, FilledBarShowsOnlyTheFilledPartFromItsOrigin) {
 TEST(Renderer2D, TexturedQuadShowsThePictureTopUp) {
     REQUIRE_GL_WINDOW(win);
     Renderer2D r;
-    Image pic(2, 2);
+    Bitmap pic(2, 2);
     pic.Set(0, 0, {255, 0, 0, 255}); // top-left red
     pic.Set(1, 0, {0, 255, 0, 255}); // top-right green
     pic.Set(0, 1, {0, 0, 255, 255}); // bottom-left blue
     pic.Set(1, 1, {255, 255, 255, 255});
-    Texture t = Texture::FromImage(pic, false);
-    Image img = Draw(*win, r, [&] { r.DrawImage({100, 100, 40, 40}, &t, {1, 1, 1, 1}); });
+    Texture t = Texture::FromBitmap(pic, false);
+    Bitmap img = Draw(*win, r, [&] { r.DrawImage({100, 100, 40, 40}, &t, {1, 1, 1, 1}); });
     EXPECT_TRUE(Near(AtUi(img, 110, 130), 255, 0, 0, 2)) << AtUi(img, 110, 130);
     EXPECT_TRUE(Near(AtUi(img, 130, 130), 0, 255, 0, 2)) << AtUi(img, 130, 130);
     EXPECT_TRUE(Near(AtUi(img, 110, 110), 0, 0, 255, 2)) << AtUi(img, 110, 110);
     // The tint multiplies.
-    Image tinted = Draw(*win, r, [&] { r.DrawImage({100, 100, 40, 40}, &t, {0.5f, 1, 1, 1}); });
+    Bitmap tinted = Draw(*win, r, [&] { r.DrawImage({100, 100, 40, 40}, &t, {0.5f, 1, 1, 1}); });
     EXPECT_TRUE(Near(AtUi(tinted, 130, 110), 128, 255, 255, 3)) << AtUi(tinted, 130, 110);
 }
 
 TEST(Renderer2D, RoundedCornersAndRingsLeaveTheirOutsideAndMiddleEmpty) {
     REQUIRE_GL_WINDOW(win);
     Renderer2D r;
-    Image img = Draw(*win, r, [&] {
+    Bitmap img = Draw(*win, r, [&] {
         r.DrawRect({10, 10, 100, 60}, {1, 1, 1, 1}, 20.0f);
         r.DrawRing({200, 100}, 40.0f, 6.0f, {1, 1, 1, 1});
     });
@@ -142,7 +142,7 @@ TEST(Renderer2D, RoundedCornersAndRingsLeaveTheirOutsideAndMiddleEmpty) {
 TEST(Renderer2D, ClipKeepsDrawingInsideTheClipRect) {
     REQUIRE_GL_WINDOW(win);
     Renderer2D r;
-    Image img = Draw(*win, r, [&] {
+    Bitmap img = Draw(*win, r, [&] {
         r.PushClip({50, 50, 50, 50});
         r.DrawRect({0, 0, 300, 200}, {1, 1, 1, 1});
         r.PopClip();
@@ -159,7 +159,7 @@ TEST(Renderer2D, ClipKeepsDrawingInsideTheClipRect) {
 TEST(Renderer2D, TextInkStaysInsideItsRectAndFollowsAlignment) {
     REQUIRE_GL_WINDOW(win);
     Renderer2D r;
-    PixelRect rect{20, 40, 280, 60};
+    Rect rect{20, 40, 280, 60};
     struct Case {
         TextHAlign h;
         TextVAlign v;
@@ -172,7 +172,7 @@ TEST(Renderer2D, TextInkStaysInsideItsRectAndFollowsAlignment) {
         s.size = 20;
         s.horizontal = c.h;
         s.vertical = c.v;
-        Image img = Draw(*win, r, [&] { r.DrawText("Level 3", rect, s); });
+        Bitmap img = Draw(*win, r, [&] { r.DrawText("Level 3", rect, s); });
         Box b = InkBox(img, 60);
         ASSERT_GE(b.x1, b.x0) << "no ink";
         EXPECT_GE(b.x0, 20);
@@ -211,16 +211,16 @@ TEST(Renderer2D, TextTakesItsColourAndBoldIsHeavier) {
     TextStyle s;
     s.size = 40;
     s.color = {1, 0, 0, 1};
-    auto inkCount = [](const Image &img) {
+    auto inkCount = [](const Bitmap &img) {
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 n += img.At(x, y).r > 128;
         return n;
     };
-    Image regular = Draw(*win, r, [&] { r.DrawText("HHHH", {10, 10, 300, 100}, s); });
+    Bitmap regular = Draw(*win, r, [&] { r.DrawText("HHHH", {10, 10, 300, 100}, s); });
     s.bold = true;
-    Image bold = Draw(*win, r, [&] { r.DrawText("HHHH", {10, 10, 300, 100}, s); });
+    Bitmap bold = Draw(*win, r, [&] { r.DrawText("HHHH", {10, 10, 300, 100}, s); });
     EXPECT_GT(inkCount(regular), 200);
     EXPECT_GT(inkCount(bold), inkCount(regular) * 6 / 5);
     Box b = InkBox(regular, 60);
@@ -248,7 +248,7 @@ TEST(Renderer2D, MissingFontDrawsBoxesAndWarnsOnce) {
     r.fonts().SetFontFiles("", "");
     TextStyle s;
     s.size = 30;
-    Image img = Draw(*win, r, [&] {
+    Bitmap img = Draw(*win, r, [&] {
         r.DrawText("abc", {10, 10, 300, 100}, s);
         r.DrawText("def", {10, 120, 300, 100}, s);
     });
@@ -266,7 +266,7 @@ TEST(TextureLibrary, MissingOrUnsafeNamesGiveThePlaceholderWithAWarning) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("hm_tex_" + std::to_string(::getpid()));
     fs::create_directories(dir / "ui");
-    Image pic(4, 2, {10, 20, 30, 255});
+    Bitmap pic(4, 2, {10, 20, 30, 255});
     ASSERT_TRUE(pic.WritePng((dir / "ui" / "logo.png").string()));
     TextureLibrary lib;
     lib.AddSearchPath(dir.string());

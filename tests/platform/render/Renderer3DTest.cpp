@@ -23,7 +23,7 @@ DrawItem Item(MeshKind mesh, Matrix4x4 model, Vector4 color) {
 }
 
 struct Frame {
-    Image image;
+    Bitmap image;
     RenderStats stats;
 };
 

@@ -30,7 +30,7 @@ TEST(TextLayout, WrapsAtSpacesToStayInsideTheWidth) {
     Renderer2D r;
     TextStyle s;
     s.size = 20;
-    PixelRect wide{0, 0, 1000, 200}, narrow{0, 0, 90, 400};
+    Rect wide{0, 0, 1000, 200}, narrow{0, 0, 90, 400};
     std::string text = "Use TrackPad To Look Around";
     TextBlock one = r.MeasureText(text, wide, s);
     TextBlock many = r.MeasureText(text, narrow, s);
@@ -55,7 +55,7 @@ TEST(TextLayout, BestFitShrinksUntilTheTextFits) {
     s.size = 60;
     s.bestFit = true;
     s.minSize = 8;
-    PixelRect box{0, 0, 150, 40};
+    Rect box{0, 0, 150, 40};
     TextBlock b = r.MeasureText("Kill The Scorpian", box, s);
     EXPECT_LT(b.pixelSize, 60);
     EXPECT_GE(b.pixelSize, 8);

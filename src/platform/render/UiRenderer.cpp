@@ -1,0 +1,306 @@
+#include "platform/render/UiRenderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/IconPainter.h"
+#include "platform/render/OverlayDrawList.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TextHAlign HAlignOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::LowerLeft:
+        return TextHAlign::Left;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+        return TextHAlign::Right;
+    default:
+        return TextHAlign::Center;
+    }
+}
+
+TextVAlign VAlignOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+        return TextVAlign::Top;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+        return TextVAlign::Bottom;
+    default:
+        return TextVAlign::Middle;
+    }
+}
+
+// Counter-clockwise turn of a UI object on screen, in degrees (0 when upright).
+float ScreenAngle(const GameObject &go) {
+    float z = EulerAngles(go.transform().rotation()).z;
+    return z > 180.0f ? z - 360.0f : z;
+}
+
+Rect FitAspect(const Rect &r, float aspect) {
+    if (aspect <= 0.0f || r.height <= 0.0f)
+        return r;
+    if (r.width / r.height > aspect) {
+        float w = r.height * aspect;
+        return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+    }
+    float h = r.width / aspect;
+    return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+}
+
+} // namespace
+
+UiRenderer::UiRenderer(Renderer2D &renderer, TextureLibrary &textures) : r2d_(renderer), textures_(textures) {}
+
+void UiRenderer::Draw(int width, int height) {
+    r2d_.Begin(width, height);
+    // A button tints the picture it targets (pressed and disabled looks).
+    buttonTints_.clear();
+    Engine::ForEachActiveComponent<Button>([&](Button &b) {
+        if (const Image *g = b.graphic())
+            buttonTints_[g] = b.stateTint();
+    });
+    for (Canvas *c : Canvas::SortedForDrawing())
+        DrawCanvas(*c);
+    DrawBanners();
+    DrawOverlayLayers();
+    DrawFullScreenAd(width, height);
+    r2d_.End();
+}
+
+void UiRenderer::DrawCanvas(const Canvas &canvas) {
+    DrawObject(canvas.gameObject(), true);
+}
+
+void UiRenderer::DrawObject(const GameObject &go, bool isRoot) {
+    if (!go.activeInHierarchy())
+        return;
+    // A canvas nested in another draws in its own turn, by its own order.
+    if (!isRoot && go.GetComponent<Canvas>())
+        return;
+    for (const auto &c : go.components()) {
+        if (auto *img = dynamic_cast<const Image *>(c.get()); img && img->isVisible())
+            DrawImage(*img);
+        if (auto *txt = dynamic_cast<const Text *>(c.get()); txt && txt->isVisible())
+            DrawText(*txt);
+    }
+    for (int i = 0; i < go.childCount(); ++i)
+        DrawObject(go.GetChild(i), false);
+}
+
+void UiRenderer::DrawImage(const Image &image) {
+    Rect r = image.screenRect();
+    if (r.width <= 0.0f || r.height <= 0.0f)
+        return;
+    Vector4 color = image.color;
+    if (auto it = buttonTints_.find(&image); it != buttonTints_.end())
+        color *= it->second;
+    float angle = ScreenAngle(image.gameObject());
+    if (angle != 0.0f) {
+        Vector3 pivot = image.rectTransform()->screenPosition();
+        r2d_.SetRotation({pivot.x, pivot.y}, angle);
+    }
+    if (image.type == Image::Type::Filled && image.fillMethod != Image::FillMethod::Radial360) {
+        // Clip the whole picture to the filled part, so rounded and icon sprites fill the same way as plain ones.
+        float amount = Mathf::Clamp01(image.fillAmount);
+        Rect part = r;
+        if (image.fillMethod == Image::FillMethod::Horizontal)
+            part.width *= amount;
+        else
+            part.height *= amount;
+        if (amount > 0.0f) {
+            r2d_.PushClip(part);
+            DrawSprite(image.displayedSprite(), r, color, &image);
+            r2d_.PopClip();
+        }
+    } else if (image.type == Image::Type::Filled) {
+        const Sprite *s = image.displayedSprite();
+        const Texture *tex = s && !s->png.empty() ? textures_.Get(s->png) : nullptr;
+        Vector4 c = s ? color * s->color : color;
+        r2d_.DrawRadialFilled(r, image.fillAmount, tex, c);
+    } else {
+        DrawSprite(image.displayedSprite(), r, color, &image);
+    }
+    r2d_.ClearRotation();
+}
+
+void UiRenderer::DrawSprite(const Sprite *s, const Rect &r, const Vector4 &color, const Image *image) {
+    if (!s) {
+        r2d_.DrawRect(r, color);
+        return;
+    }
+    Vector4 c = color * s->color;
+    if (s->missing) {
+        r2d_.DrawImage(r, textures_.Placeholder(), Vector4(1.0f, 1.0f, 1.0f, color.a));
+        return;
+    }
+    if (!s->png.empty()) {
+        const Texture *tex = textures_.Get(s->png);
+        Rect box = r;
+        if (image && image->preserveAspect && tex && tex->height() > 0)
+            box = FitAspect(r, static_cast<float>(tex->width()) / static_cast<float>(tex->height()));
+        r2d_.DrawImage(box, tex, textures_.IsPlaceholder(tex) ? Vector4(1.0f, 1.0f, 1.0f, c.a) : c);
+        return;
+    }
+    float side = std::min(r.width, r.height);
+    const std::string &shape = s->shape;
+    if (shape == "rounded") {
+        r2d_.DrawRect(r, c, side * 0.2f);
+    } else if (shape == "circle") {
+        r2d_.DrawRect(r, c, side * 0.5f);
+    } else if (shape == "ring") {
+        r2d_.DrawBorder(r, c, std::max(2.0f, side * 0.1f), side * 0.5f);
+    } else if (shape == "triangle") {
+        r2d_.DrawTriangle({r.x, r.y}, {r.x + r.width * 0.5f, r.yMax()}, {r.xMax(), r.y}, c);
+    } else if (shape.rfind("icon:", 0) == 0) {
+        if (!IconPainter::Draw(r2d_, shape.substr(5), r, c)) {
+            // An icon nobody drew: a framed box with the name, so it is visible and findable.
+            r2d_.DrawBorder(r, c, std::max(1.0f, side * 0.06f), side * 0.15f);
+            TextStyle st;
+            st.size = std::max(8.0f, side * 0.22f);
+            st.color = c;
+            st.horizontal = TextHAlign::Center;
+            st.vertical = TextVAlign::Middle;
+            st.bestFit = true;
+            st.minSize = 6.0f;
+            r2d_.DrawText(shape.substr(5), r, st);
+        }
+    } else {
+        r2d_.DrawRect(r, c);
+    }
+}
+
+void UiRenderer::DrawText(const Text &text) {
+    if (text.text.empty())
+        return;
+    Rect r = text.screenRect();
+    if (r.width <= 0.0f || r.height <= 0.0f)
+        return;
+    auto *rt = text.rectTransform();
+    float scale = rt ? rt->unitScale().y : 1.0f;
+    TextStyle st;
+    st.size = std::max(1.0f, static_cast<float>(text.fontSize) * scale);
+    st.bold = text.bold;
+    st.color = text.color;
+    st.horizontal = HAlignOf(text.alignment);
+    st.vertical = VAlignOf(text.alignment);
+    float angle = ScreenAngle(text.gameObject());
+    if (angle != 0.0f && rt) {
+        Vector3 pivot = rt->screenPosition();
+        r2d_.SetRotation({pivot.x, pivot.y}, angle);
+    }
+    r2d_.DrawText(text.text, r, st);
+    r2d_.ClearRotation();
+}
+
+void UiRenderer::DrawBanners() {
+    for (const AdOverlayBanner &b : AdOverlay::VisibleBanners()) {
+        Rect r{static_cast<float>(b.rect.x), static_cast<float>(b.rect.y), static_cast<float>(b.rect.width),
+               static_cast<float>(b.rect.height)};
+        if (r.width <= 0.0f || r.height <= 0.0f)
+            continue;
+        r2d_.DrawRect(r, {0.97f, 0.97f, 0.95f, 1.0f});
+        r2d_.DrawBorder(r, {0.55f, 0.55f, 0.6f, 1.0f}, std::max(1.0f, r.height * 0.04f));
+        // The small "Ad" badge real banners carry.
+        float badge = std::max(10.0f, std::min(r.height * 0.3f, 28.0f));
+        Rect br{r.x + 2.0f, r.yMax() - badge - 2.0f, badge * 1.6f, badge};
+        r2d_.DrawRect(br, {0.98f, 0.78f, 0.1f, 1.0f}, badge * 0.2f);
+        TextStyle bs;
+        bs.size = badge * 0.7f;
+        bs.bold = true;
+        bs.color = {0.1f, 0.1f, 0.1f, 1.0f};
+        bs.horizontal = TextHAlign::Center;
+        bs.vertical = TextVAlign::Middle;
+        bs.wrap = false;
+        r2d_.DrawText("Ad", br, bs);
+        TextStyle ls;
+        ls.size = std::max(8.0f, std::min(r.height * 0.3f, 40.0f));
+        ls.color = {0.15f, 0.15f, 0.2f, 1.0f};
+        ls.horizontal = TextHAlign::Center;
+        ls.vertical = TextVAlign::Middle;
+        ls.bestFit = true;
+        ls.minSize = 6.0f;
+        std::string label = b.label.empty() ? "Advertisement" : b.label;
+        if (b.test)
+            label = "Test Ad: " + label;
+        r2d_.DrawText(label, {r.x + br.width + 6.0f, r.y, r.width - 2.0f * (br.width + 6.0f), r.height}, ls);
+    }
+}
+
+void UiRenderer::DrawOverlayLayers() {
+    for (const auto &[name, commands] : OverlayDrawList::layers()) {
+        for (const OverlayCommand &c : commands) {
+            if (!c.text.empty())
+                r2d_.DrawText(c.text, c.rect, c.style);
+            else if (c.border > 0.0f)
+                r2d_.DrawBorder(c.rect, c.color, c.border, c.cornerRadius);
+            else
+                r2d_.DrawRect(c.rect, c.color, c.cornerRadius);
+        }
+    }
+}
+
+void UiRenderer::DrawFullScreenAd(int width, int height) {
+    std::optional<AdOverlayFullScreen> ad = AdOverlay::FullScreen();
+    if (!ad)
+        return;
+    Rect panel{static_cast<float>(ad->panel.x), static_cast<float>(ad->panel.y), static_cast<float>(ad->panel.width),
+               static_cast<float>(ad->panel.height)};
+    if (panel.width <= 0.0f || panel.height <= 0.0f)
+        panel = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    r2d_.DrawRect(panel, {0.07f, 0.08f, 0.12f, 1.0f});
+    float unit = std::min(panel.width, panel.height);
+    TextStyle title;
+    title.size = unit * 0.07f;
+    title.bold = true;
+    title.color = {1, 1, 1, 1};
+    title.horizontal = TextHAlign::Center;
+    title.vertical = TextVAlign::Middle;
+    std::string label = ad->label.empty() ? "Advertisement" : ad->label;
+    if (ad->test)
+        label = "Test Ad\n" + label;
+    r2d_.DrawText(label, {panel.x, panel.y + panel.height * 0.4f, panel.width, panel.height * 0.3f}, title);
+    TextStyle sub = title;
+    sub.bold = false;
+    sub.size = unit * 0.045f;
+    sub.color = {0.8f, 0.82f, 0.9f, 1.0f};
+    int left = ad->countdown();
+    std::string status = ad->closeEnabled ? "You can close this ad" : "Closes in " + std::to_string(left) + " s";
+    r2d_.DrawText(status, {panel.x, panel.y + panel.height * 0.25f, panel.width, panel.height * 0.12f}, sub);
+    // Progress along the bottom edge.
+    float t = ad->duration > 0.0f ? Mathf::Clamp01(ad->elapsed / ad->duration) : 1.0f;
+    float barH = std::max(4.0f, unit * 0.012f);
+    r2d_.DrawRect({panel.x, panel.y, panel.width, barH}, {1, 1, 1, 0.2f});
+    r2d_.DrawRect({panel.x, panel.y, panel.width * t, barH}, {0.98f, 0.78f, 0.1f, 1.0f});
+    Rect close{static_cast<float>(ad->closeButton.x), static_cast<float>(ad->closeButton.y),
+               static_cast<float>(ad->closeButton.width), static_cast<float>(ad->closeButton.height)};
+    if (close.width > 0.0f && close.height > 0.0f) {
+        Vector4 cc = ad->closeEnabled ? Vector4(1, 1, 1, 1) : Vector4(0.45f, 0.45f, 0.5f, 1);
+        r2d_.DrawRect(close, Vector4(0, 0, 0, 0.5f), std::min(close.width, close.height) * 0.5f);
+        if (ad->closeEnabled) {
+            IconPainter::Draw(r2d_, "close", close, cc);
+        } else {
+            TextStyle cs = sub;
+            cs.size = std::min(close.width, close.height) * 0.45f;
+            cs.color = cc;
+            cs.wrap = false;
+            r2d_.DrawText(std::to_string(left), close, cs);
+        }
+    }
+}

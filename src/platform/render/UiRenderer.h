@@ -1,0 +1,36 @@
+// Draws the UI over the 3D scene: canvases back to front (images, texts, buttons' pressed look, sliders and the
+// joystick through their images), then ad banners, the overlay layers and a full-screen ad on top.
+#pragma once
+
+#include "platform/render/Renderer2D.h"
+#include "platform/render/TextureLibrary.h"
+
+#include <unordered_map>
+
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+struct Sprite;
+
+class UiRenderer {
+public:
+    UiRenderer(Renderer2D &renderer, TextureLibrary &textures);
+
+    // Layout uses Screen's size; keep it equal to width x height.
+    void Draw(int width, int height);
+
+private:
+    void DrawCanvas(const Canvas &canvas);
+    void DrawObject(const GameObject &go, bool isRoot);
+    void DrawImage(const Image &image);
+    void DrawSprite(const Sprite *sprite, const Rect &r, const Vector4 &color, const Image *image);
+    void DrawText(const Text &text);
+    void DrawBanners();
+    void DrawOverlayLayers();
+    void DrawFullScreenAd(int width, int height);
+
+    Renderer2D &r2d_;
+    TextureLibrary &textures_;
+    std::unordered_map<const Image *, Vector4> buttonTints_;
+};

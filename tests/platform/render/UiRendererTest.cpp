@@ -1,0 +1,229 @@
+#include "GlTestWindow.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/render/OverlayDrawList.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/ui/Sprites.h"
+#include "platform/ui/UiBuild.h"
+
+#include <epoxy/gl.h>
+
+namespace {
+
+class UiRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        AdOverlay::Reset();
+        OverlayDrawList::ClearAll();
+    }
+    void TearDown() override {
+        AdOverlay::Reset();
+        OverlayDrawList::ClearAll();
+        Engine::ResetForTests();
+        Screen::SetSize(1920, 1080);
+    }
+
+    // Renders the UI over black; the picture's rows run top to bottom.
+    Bitmap Frame(Window &w) {
+        Screen::SetSize(w.width(), w.height());
+        if (!r2d_) {
+            r2d_ = std::make_unique<Renderer2D>();
+            ui_ = std::make_unique<UiRenderer>(*r2d_, textures_);
+        }
+        glViewport(0, 0, w.width(), w.height());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui_->Draw(w.width(), w.height());
+        Bitmap img = Screenshot::Capture(w);
+        w.Swap();
+        return img;
+    }
+    static Rgba8 AtUi(const Bitmap &img, float x, float y) {
+        return img.At(static_cast<int>(x), img.height() - 1 - static_cast<int>(y));
+    }
+    static Vector2 Mid(const Rect &r) { return r.center(); }
+
+    TextureLibrary textures_;
+    std::unique_ptr<Renderer2D> r2d_;
+    std::unique_ptr<UiRenderer> ui_;
+};
+
+Rect RectOf(GameObject &go) {
+    return go.GetComponent<RectTransform>()->ScreenRect();
+}
+
+} // namespace
+
+TEST_F(UiRendererTest, ImageBarIsDrawnAtItsLayoutRect) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject &bar = UiBuild::Image(canvas, "Bar", UiRect::At({0.5f, 0}, {0, 100}, {1200, 80}), "", {1, 1, 0, 1});
+    Rect r = RectOf(bar);
+    Bitmap img = Frame(*win);
+    EXPECT_TRUE(Near(AtUi(img, r.x + 2, r.y + 2), 255, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(img, r.xMax() - 2, r.yMax() - 2), 255, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(img, r.x - 3, Mid(r).y), 0, 0, 0, 2));
+    EXPECT_TRUE(Near(AtUi(img, Mid(r).x, r.yMax() + 3), 0, 0, 0, 2));
+    // Inactive objects and disabled canvases draw nothing.
+    bar.SetActive(false);
+    EXPECT_TRUE(Near(AtUi(Frame(*win), Mid(r).x, Mid(r).y), 0, 0, 0, 2));
+    bar.SetActive(true);
+    canvas.GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_TRUE(Near(AtUi(Frame(*win), Mid(r).x, Mid(r).y), 0, 0, 0, 2));
+}
+
+TEST_F(UiRendererTest, ChildrenDrawOverParentsAndHigherCanvasesOverLower) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject &low = UiBuild::Canvas("Low", 5);
+    GameObject &high = UiBuild::Canvas("High", 1); // created first below, drawn first: order must come from sorting
+    high.GetComponent<Canvas>()->sortingOrder = 10;
+    GameObject &back = UiBuild::Image(low, "Back", UiRect::Fill(), "", {1, 0, 0, 1});
+    UiBuild::Image(back, "Child", UiRect::Centered({-400, 0}, {300, 300}), "", {0, 1, 0, 1});
+    UiBuild::Image(high, "Top", UiRect::Centered({400, 0}, {300, 300}), "", {0, 0, 1, 1});
+    Bitmap img = Frame(*win);
+    float sx = win->width() / 1920.0f;
+    Vector2 c(win->width() * 0.5f, win->height() * 0.5f);
+    EXPECT_TRUE(Near(AtUi(img, c.x - 400 * sx, c.y), 0, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(img, c.x + 400 * sx, c.y), 0, 0, 255, 2));
+    EXPECT_TRUE(Near(AtUi(img, c.x, c.y), 255, 0, 0, 2));
+}
+
+TEST_F(UiRendererTest, PressedButtonLooksDarkerAndDisabledFades) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject &go = UiBuild::Button(canvas, "PlayButton", "", UiRect::Centered({0, 0}, {600, 300}));
+    go.GetComponent<Image>()->color = {1, 1, 1, 1};
+    Button &b = *go.GetComponent<Button>();
+    Vector2 m = Mid(RectOf(go));
+    Rgba8 normal = AtUi(Frame(*win), m.x, m.y);
+    b.SetPressed(true);
+    Rgba8 pressed = AtUi(Frame(*win), m.x, m.y);
+    b.SetPressed(false);
+    b.interactable = false;
+    Rgba8 disabled = AtUi(Frame(*win), m.x, m.y);
+    EXPECT_GT(int(normal.r), int(pressed.r) + 30) << normal << " " << pressed;
+    EXPECT_GT(int(normal.r), int(disabled.r) + 60) << normal << " " << disabled;
+}
+
+TEST_F(UiRendererTest, SliderFillCoversItsValueAndFilledImagesTheirAmount) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject &s = UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 200}, {1600, 100}), 0, 100, 25);
+    Slider &slider = *s.GetComponent<Slider>();
+    slider.SetValue(25);
+    GameObject &dial = UiBuild::Image(canvas, "Dial", UiRect::Centered({0, -200}, {1600, 100}), "", {1, 0, 1, 1});
+    Image &di = *dial.GetComponent<Image>();
+    di.type = Image::Type::Filled;
+    di.fillMethod = Image::FillMethod::Horizontal;
+    di.fillAmount = 0.75f;
+    Engine::Step(1.0f / 60.0f);
+    Rect sr = RectOf(s), dr = RectOf(dial);
+    Bitmap img = Frame(*win);
+    Rgba8 fillArea = AtUi(img, sr.x + sr.width * 0.1f, Mid(sr).y);
+    Rgba8 emptyArea = AtUi(img, sr.x + sr.width * 0.6f, Mid(sr).y);
+    EXPECT_NE(fillArea, emptyArea) << fillArea << " " << emptyArea;
+    slider.SetValue(80);
+    Bitmap later = Frame(*win);
+    EXPECT_EQ(AtUi(later, sr.x + sr.width * 0.6f, Mid(sr).y), fillArea);
+    EXPECT_TRUE(Near(AtUi(img, dr.x + dr.width * 0.7f, Mid(dr).y), 255, 0, 255, 2));
+    EXPECT_TRUE(Near(AtUi(img, dr.x + dr.width * 0.8f, Mid(dr).y), 0, 0, 0, 2));
+    di.fillMethod = Image::FillMethod::Radial360;
+    di.fillAmount = 0.25f; // from straight down clockwise: the lower-left quarter
+    Bitmap radial = Frame(*win);
+    EXPECT_TRUE(Near(AtUi(radial, dr.x + dr.width * 0.2f, dr.y + dr.height * 0.2f), 255, 0, 255, 2));
+    EXPECT_TRUE(Near(AtUi(radial, dr.x + dr.width * 0.8f, dr.y + dr.height * 0.2f), 0, 0, 0, 2));
+    EXPECT_TRUE(Near(AtUi(radial, dr.x + dr.width * 0.2f, dr.y + dr.height * 0.8f), 0, 0, 0, 2));
+}
+
+TEST_F(UiRendererTest, TextIsSetInsideItsRectAtTheCanvasScale) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject &t = UiBuild::Text(canvas, "ObjectiveText", "Eat The Banana", UiRect::Centered({0, 0}, {1600, 300}), 120,
+                                  TextAnchor::MiddleCenter, {1, 1, 1, 1});
+    Rect r = RectOf(t);
+    Bitmap img = Frame(*win);
+    int ink = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (img.At(x, y).r < 100)
+                continue;
+            float uy = static_cast<float>(img.height() - 1 - y);
+            (r.Contains({static_cast<float>(x), uy}) ? ink : outside)++;
+        }
+    }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(UiRendererTest, SpritesShapesIconsAndMissingPicturesAreVisible) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    Sprites::Define("TestCircle", {0, 1, 0, 1}, "circle");
+    Sprites::Define("TestPlay", {1, 1, 1, 1}, "icon:play");
+    Sprites::Define("TestUnknownIcon", {1, 1, 1, 1}, "icon:no-such-icon");
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject &circle = UiBuild::Image(canvas, "C", UiRect::Centered({-600, 0}, {400, 400}), "TestCircle");
+    GameObject &play = UiBuild::Image(canvas, "P", UiRect::Centered({0, 0}, {400, 400}), "TestPlay");
+    GameObject &unknown = UiBuild::Image(canvas, "U", UiRect::Centered({600, 0}, {400, 400}), "TestUnknownIcon");
+    GameObject &missing = UiBuild::Image(canvas, "M", UiRect::Centered({0, 400}, {300, 150}), "NeverDefinedSprite");
+    Bitmap img = Frame(*win);
+    Rect cr = RectOf(circle), pr = RectOf(play), ur = RectOf(unknown), mr = RectOf(missing);
+    EXPECT_TRUE(Near(AtUi(img, Mid(cr).x, Mid(cr).y), 0, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(img, cr.x + 1, cr.y + 1), 0, 0, 0, 2)); // round, not square
+    EXPECT_GT(AtUi(img, Mid(pr).x, Mid(pr).y).r, 200);            // the play triangle's middle
+    EXPECT_TRUE(Near(AtUi(img, pr.x + 1, pr.yMax() - 2), 0, 0, 0, 2));
+    int frame = 0;
+    for (float x = ur.x; x < ur.xMax(); x += 1.0f)
+        frame += AtUi(img, x, Mid(ur).y).r > 200;
+    EXPECT_GT(frame, 1); // at least the frame's two sides
+    int magenta = 0;
+    for (float x = mr.x + 1; x < mr.xMax() - 1; x += 1.0f)
+        magenta += Near(AtUi(img, x, Mid(mr).y), 255, 0, 255, 30);
+    EXPECT_GT(magenta, 3);
+}
+
+TEST_F(UiRendererTest, BannersOverlayLayersAndTheFullScreenAdDrawOnTop) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    UiBuild::Image(canvas, "Back", UiRect::Fill(), "", {0, 0, 1, 1});
+    AdOverlayBanner b;
+    b.position = AdPosition::BottomCenter;
+    b.widthDp = 320;
+    b.heightDp = 50;
+    b.shown = b.loaded = true;
+    b.label = "Banner";
+    AdOverlay::AddBanner(b);
+    ASSERT_EQ(AdOverlay::VisibleBanners().size(), 1u);
+    AdOverlayRect br = AdOverlay::VisibleBanners()[0].rect;
+    OverlayDrawList::Set("debug", {OverlayDrawList::Box({5, 200, 20, 20}, {1, 0, 0, 1})});
+    Bitmap img = Frame(*win);
+    Rgba8 inBanner = AtUi(img, br.x + br.width * 0.5f, br.y + 2);
+    EXPECT_GT(inBanner.r, 200) << inBanner; // light banner over the blue canvas
+    EXPECT_GT(inBanner.g, 200) << inBanner;
+    EXPECT_TRUE(Near(AtUi(img, 15, 210), 255, 0, 0, 2));
+    EXPECT_TRUE(Near(AtUi(img, 15, 150), 0, 0, 255, 2));
+
+    OverlayDrawList::Clear("debug");
+    AdOverlayFullScreen ad;
+    ad.duration = 5.0f;
+    ad.label = "Interstitial";
+    ASSERT_TRUE(AdOverlay::BeginFullScreen(ad, [](bool) {}));
+    Bitmap full = Frame(*win);
+    // The panel hides canvas, banner and the cleared layer alike.
+    for (Vector2 p : {Vector2(15, 210), Vector2(br.x + br.width * 0.5f, br.y + 2), Vector2(3, 120)}) {
+        Rgba8 c = AtUi(full, p.x, p.y);
+        EXPECT_LT(c.b, 80) << c;
+        EXPECT_LT(c.r, 80) << c;
+    }
+}
