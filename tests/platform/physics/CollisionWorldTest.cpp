@@ -29,7 +29,7 @@ ShapeDesc MeshShape(std::vector<Vector3> v, std::vector<int> i) {
 
 TEST(CollisionWorldShapes, UsableOnlyWithExtent) {
     struct Case {
-        const char* what;
+        const char *what;
         ShapeDesc shape;
         bool usable;
     };
@@ -56,11 +56,12 @@ TEST(CollisionWorldShapes, UsableOnlyWithExtent) {
         {"one triangle", MeshShape({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2}), true},
     };
     CollisionWorld w;
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         EXPECT_EQ(CollisionWorld::IsUsable(c.shape), c.usable) << c.what;
         int id = w.AddBody(c.shape, {0, 0, 0}, kNoTurn, 0, false, 1, 1);
         EXPECT_EQ(id >= 0, c.usable) << c.what;
-        if (id >= 0) w.RemoveBody(id);
+        if (id >= 0)
+            w.RemoveBody(id);
     }
     EXPECT_EQ(w.bodyCount(), 0);
 }
@@ -81,9 +82,9 @@ TEST(CollisionWorldRaycast, ClosestHitWithPointNormalAndDistance) {
 
 TEST(CollisionWorldRaycast, LayerMaskTriggersAndStartingInside) {
     CollisionWorld w;
-    w.AddBody(BoxShape({0.5f, 2, 2}), {3, 0, 0}, kNoTurn, 9, false, 1, 1);  // layer 9
-    w.AddBody(BoxShape({0.5f, 2, 2}), {2, 0, 0}, kNoTurn, 0, true, 2, 2);   // trigger in front
-    w.AddBody(BoxShape({0.5f, 2, 2}), {6, 0, 0}, kNoTurn, 0, false, 3, 3);  // layer 0 behind
+    w.AddBody(BoxShape({0.5f, 2, 2}), {3, 0, 0}, kNoTurn, 9, false, 1, 1); // layer 9
+    w.AddBody(BoxShape({0.5f, 2, 2}), {2, 0, 0}, kNoTurn, 0, true, 2, 2);  // trigger in front
+    w.AddBody(BoxShape({0.5f, 2, 2}), {6, 0, 0}, kNoTurn, 0, false, 3, 3); // layer 0 behind
     CollisionWorld::Hit hit;
     ASSERT_TRUE(w.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, ~0, false, hit));
     EXPECT_EQ(hit.userId, 1u) << "the trigger is passed through";
@@ -97,11 +98,27 @@ TEST(CollisionWorldRaycast, LayerMaskTriggersAndStartingInside) {
     EXPECT_EQ(hit.userId, 3u);
 }
 
+TEST(CollisionWorldRaycast, StartingInsideOrBesideACapsule) {
+    CollisionWorld w;
+    ShapeDesc cap;
+    cap.kind = ShapeKind::Capsule;
+    cap.radius = 0.5f;
+    cap.height = 2.0f;
+    w.AddBody(cap, {0, 0, 0}, kNoTurn, 0, false, 1, 1);
+    CollisionWorld::Hit hit;
+    EXPECT_FALSE(w.Raycast({0, 0.8f, 0}, {0, -1, 0}, 5.0f, ~0, false, hit)) << "from inside the cap";
+    EXPECT_FALSE(w.Raycast({0.2f, 0, 0.2f}, {1, 0, 0}, 5.0f, ~0, false, hit)) << "from inside the side";
+    ASSERT_TRUE(w.Raycast({3, 0, 0}, {-1, 0, 0}, 5.0f, ~0, false, hit)) << "across the axis from outside";
+    EXPECT_NEAR(hit.point.x, 0.5f, 1e-3f);
+    ASSERT_TRUE(w.Raycast({0, 3, 0}, {0, -1, 0}, 5.0f, ~0, false, hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+}
+
 TEST(CollisionWorldRaycast, MeshAndRotatedBody) {
     CollisionWorld w;
     // A floor quad facing up, and a box turned 45 degrees about y.
-    w.AddBody(MeshShape({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3}), {0, -1, 0}, kNoTurn,
-              0, false, 1, 1);
+    w.AddBody(MeshShape({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3}), {0, -1, 0}, kNoTurn, 0,
+              false, 1, 1);
     w.AddBody(BoxShape({0.5f, 0.5f, 0.5f}), {0, 0, 5}, QuaternionEuler(0, 45, 0), 0, false, 2, 2);
     CollisionWorld::Hit hit;
     ASSERT_TRUE(w.Raycast({1, 3, 1}, {0, -1, 0}, 10.0f, ~0, false, hit));
@@ -115,7 +132,7 @@ TEST(CollisionWorldRaycast, MeshAndRotatedBody) {
 
 TEST(CollisionWorldTriggers, PairsNeedATriggerAndTwoOwners) {
     CollisionWorld w;
-    w.AddBody(SphereShape(1), {0, 0, 0}, kNoTurn, 0, true, 10, 100);    // trigger
+    w.AddBody(SphereShape(1), {0, 0, 0}, kNoTurn, 0, true, 10, 100);     // trigger
     w.AddBody(SphereShape(1), {1.5f, 0, 0}, kNoTurn, 0, false, 11, 101); // solid, overlaps 10
     w.AddBody(SphereShape(1), {3.0f, 0, 0}, kNoTurn, 0, false, 12, 102); // solid, overlaps 11 only
     w.AddBody(SphereShape(1), {0, 1, 0}, kNoTurn, 0, false, 13, 100);    // same owner as 10

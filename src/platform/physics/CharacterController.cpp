@@ -1,0 +1,65 @@
+#include "platform/physics/CharacterController.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/PrimitiveTriangles.h"
+
+#include <algorithm>
+#include <cmath>
+
+CharacterController::CharacterController(const CharacterController &o)
+    : Collider(o), height(o.height), radius(o.radius), skinWidth(o.skinWidth), stepOffset(o.stepOffset),
+      slopeLimit(o.slopeLimit) {}
+
+ShapeDesc CharacterController::Shape(const Vector3 &lossyScale) const {
+    ShapeDesc s;
+    s.kind = ShapeKind::Capsule;
+    s.radius = std::fabs(radius) * std::max(lossyScale.x, lossyScale.z);
+    s.height = std::max(std::fabs(height) * lossyScale.y, 2.0f * s.radius);
+    return s;
+}
+
+void CharacterController::LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const {
+    float r = std::fabs(radius);
+    if (r > 0.0f)
+        PrimitiveTriangles::Capsule(r, std::max(std::fabs(height), 2.0f * r), vertices, indices);
+}
+
+int CharacterController::Move(const Vector3 &motion) {
+    if (!isActiveAndEnabled()) {
+        if (!inactiveReported_) {
+            inactiveReported_ = true;
+            Log::Warning("CharacterController.Move called on inactive controller '" +
+                         (hasGameObject() ? gameObject().name : std::string("?")) + "'");
+        }
+        return CollisionFlags::None;
+    }
+    inactiveReported_ = false;
+    if (!IsFinite(motion)) {
+        Log::Error("CharacterController.Move on '" + gameObject().name + "': the motion is not finite; ignored");
+        return CollisionFlags::None;
+    }
+    PhysicsScene &ps = PhysicsScene::Get();
+    // The sweep must see where everything is now, not where it was at the last physics step.
+    ps.SyncAll();
+    if (body() < 0)
+        return CollisionFlags::None; // degenerate or bad transform: reported by the sync
+
+    Transform &t = transform();
+    Vector3 scale = glm::abs(t.lossyScale());
+    ShapeDesc shape = Shape(scale);
+    CapsuleShape cs;
+    cs.radius = shape.radius;
+    cs.height = shape.height;
+    cs.skinWidth = std::max(0.0f, skinWidth);
+    cs.stepOffset = std::max(0.0f, stepOffset);
+    cs.slopeLimit = Mathf::Clamp(slopeLimit, 0.0f, 90.0f);
+    Vector3 pos = t.position();
+    Vector3 c = pos + scale * center;
+    CapsuleMover::Result r = CapsuleMover::Move(ps.world(), body(), cs, c, motion);
+    t.SetPosition(pos + (r.center - c));
+    ps.Sync(*this);
+    flags_ = r.flags;
+    return flags_;
+}

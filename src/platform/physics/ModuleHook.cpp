@@ -1,0 +1,8 @@
+#include "platform/physics/ModuleHook.h"
+
+void ModuleHook::Ensure() {
+    // Removing an id the engine already forgot is harmless.
+    if (id_ != 0)
+        Engine::RemovePhaseHook(id_);
+    id_ = Engine::AddPhaseHook(phase_, fn_);
+}

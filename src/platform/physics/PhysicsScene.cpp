@@ -1,0 +1,215 @@
+#include "platform/physics/PhysicsScene.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace {
+// World place, rotation and scale by walking the parents once (cheaper than asking the transform three times).
+void WorldPose(const GameObject &go, Vector3 &pos, Quaternion &rot, Vector3 &scale) {
+    const Transform &t = go.transform();
+    pos = t.localPosition;
+    rot = t.localRotation;
+    scale = t.localScale;
+    for (const GameObject *p = go.parent(); p; p = p->parent()) {
+        const Transform &pt = p->transform();
+        pos = pt.localPosition + pt.localRotation * (pt.localScale * pos);
+        rot = pt.localRotation * rot;
+        scale = pt.localScale * scale;
+    }
+}
+
+bool Finite(const Quaternion &q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+} // namespace
+
+PhysicsScene &PhysicsScene::Get() {
+    static PhysicsScene scene;
+    return scene;
+}
+
+PhysicsScene::PhysicsScene() : hook_(EnginePhase::Physics, [] { PhysicsScene::Get().Step(); }) {}
+
+PhysicsScene::~PhysicsScene() {
+    alive_ = false;
+    for (Collider *c : colliders_) {
+        c->registered_ = false;
+        c->body_ = -1;
+    }
+}
+
+void PhysicsScene::Add(Collider &c) {
+    if (c.registered_)
+        return;
+    c.registered_ = true;
+    colliders_.push_back(&c);
+    byId_[c.instanceId()] = &c;
+    hook_.Ensure();
+    Sync(c);
+}
+
+void PhysicsScene::Remove(Collider &c) {
+    if (!c.registered_)
+        return;
+    c.registered_ = false;
+    if (c.body_ >= 0)
+        world_.RemoveBody(c.body_);
+    c.body_ = -1;
+    c.hasShape_ = false;
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    byId_.erase(c.instanceId());
+    // Leaving the world ends its overlaps without exit events; coming back raises fresh enters.
+    uint64_t id = c.instanceId();
+    overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
+                                   [id](const auto &p) { return p.first == id || p.second == id; }),
+                    overlaps_.end());
+}
+
+Collider *PhysicsScene::Find(uint64_t colliderId) const {
+    auto it = byId_.find(colliderId);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+Collider *PhysicsScene::FromBody(int body) const {
+    return world_.HasBody(body) ? Find(world_.UserId(body)) : nullptr;
+}
+
+uint64_t PhysicsScene::OwnerOf(Collider &c) {
+    const GameObject &go = c.gameObject();
+    if (c.ownerEpoch_ == rigidbodyEpoch_ && c.ownerParent_ == go.parent())
+        return c.owner_;
+    // Colliders under one rigid body act as one body: they raise no trigger events among themselves.
+    Rigidbody *rb = c.attachedRigidbody();
+    c.owner_ = rb ? rb->gameObject().instanceId() : go.instanceId();
+    c.ownerEpoch_ = rigidbodyEpoch_;
+    c.ownerParent_ = go.parent();
+    return c.owner_;
+}
+
+void PhysicsScene::Sync(Collider &c) {
+    if (!c.registered_)
+        return;
+    const GameObject &go = c.gameObject();
+    Vector3 pos, scale;
+    Quaternion rot;
+    WorldPose(go, pos, rot, scale);
+    if (!IsFinite(pos) || !IsFinite(scale) || !Finite(rot)) {
+        if (!c.badTransformReported_) {
+            c.badTransformReported_ = true;
+            Log::Error("Physics: '" + go.name + "' has a non-finite position, rotation or scale; its " + c.typeName() +
+                       " keeps its last valid place");
+        }
+        return;
+    }
+    c.badTransformReported_ = false;
+
+    ShapeDesc shape = c.Shape(glm::abs(scale));
+    bool shapeChanged = !c.hasShape_ || !(shape == c.shape_);
+    if (shapeChanged) {
+        if (c.body_ >= 0)
+            world_.RemoveBody(c.body_);
+        c.body_ = -1;
+        c.shape_ = shape;
+        c.hasShape_ = true;
+    }
+    if (!CollisionWorld::IsUsable(shape)) {
+        if (!c.degenerateReported_) {
+            c.degenerateReported_ = true;
+            Log::Warning("Physics: the " + c.typeName() + " on '" + go.name +
+                         "' has no size; it is left out of collisions");
+        }
+        return;
+    }
+    c.degenerateReported_ = false;
+
+    Quaternion bodyRot = c.upright() ? Quaternion(1, 0, 0, 0) : glm::normalize(rot * c.shapeRotation());
+    Vector3 bodyPos = pos + (c.upright() ? scale * c.center : rot * (scale * c.center));
+    uint64_t owner = OwnerOf(c);
+    if (c.body_ < 0) {
+        c.body_ = world_.AddBody(shape, bodyPos, bodyRot, go.layer, c.isTrigger, c.instanceId(), owner);
+        c.pose_ = bodyPos;
+        c.rot_ = bodyRot;
+        c.layer_ = go.layer;
+        c.trigger_ = c.isTrigger;
+        return;
+    }
+    if (bodyPos != c.pose_ || bodyRot != c.rot_) {
+        world_.SetPose(c.body_, bodyPos, bodyRot);
+        c.pose_ = bodyPos;
+        c.rot_ = bodyRot;
+    }
+    if (go.layer != c.layer_) {
+        world_.SetLayer(c.body_, go.layer);
+        c.layer_ = go.layer;
+    }
+    if (c.isTrigger != c.trigger_) {
+        world_.SetTrigger(c.body_, c.isTrigger);
+        c.trigger_ = c.isTrigger;
+    }
+    world_.SetOwner(c.body_, owner);
+}
+
+void PhysicsScene::SyncAll() {
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        Sync(*colliders_[i]);
+}
+
+void PhysicsScene::Step() {
+    SyncAll();
+    world_.TriggerOverlaps(scratch_);
+    std::vector<std::pair<uint64_t, uint64_t>> exits, enters;
+    std::set_difference(overlaps_.begin(), overlaps_.end(), scratch_.begin(), scratch_.end(),
+                        std::back_inserter(exits));
+    std::set_difference(scratch_.begin(), scratch_.end(), overlaps_.begin(), overlaps_.end(),
+                        std::back_inserter(enters));
+    overlaps_.swap(scratch_);
+    if (exits.empty() && enters.empty())
+        return;
+
+    // Exits first: leaving one volume and entering the next in the same frame ends in the new one.
+    auto dispatch = [this](const std::vector<std::pair<uint64_t, uint64_t>> &pairs, bool enter) {
+        for (const auto &[ida, idb] : pairs) {
+            // Either side may have left the world in an earlier callback of this frame.
+            Collider *a = Find(ida);
+            Collider *b = Find(idb);
+            if (!a || !b)
+                continue;
+            Deliver(*a, *b, enter);
+            a = Find(ida);
+            b = Find(idb);
+            if (!a || !b)
+                continue;
+            Deliver(*b, *a, enter);
+        }
+    };
+    dispatch(exits, false);
+    dispatch(enters, true);
+}
+
+void PhysicsScene::Deliver(Collider &self, Collider &other, bool enter) {
+    // The collider's own object hears it, and the object of its rigid body when that is a parent.
+    std::vector<Ref<Component>> receivers;
+    GameObject &go = self.gameObject();
+    for (auto &comp : go.components())
+        receivers.emplace_back(comp.get());
+    if (Rigidbody *rb = self.attachedRigidbody(); rb && &rb->gameObject() != &go)
+        for (auto &comp : rb->gameObject().components())
+            receivers.emplace_back(comp.get());
+    const char *name = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    for (auto &r : receivers) {
+        Component *comp = r.get();
+        if (!comp || !comp->isActiveAndEnabled())
+            continue;
+        SafeCall(*comp, name, [&] {
+            if (enter) {
+                comp->OnTriggerEnter(other);
+            } else {
+                comp->OnTriggerExit(other);
+            }
+        });
+    }
+}

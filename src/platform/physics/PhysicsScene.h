@@ -1,0 +1,51 @@
+// Engine-internal: the colliders of the loaded scenes in one collision world, kept in step with their objects,
+// and the trigger enter/exit events raised in the Physics phase of each frame.
+#pragma once
+
+#include "platform/physics/CollisionWorld.h"
+#include "platform/physics/ModuleHook.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class Collider;
+
+class PhysicsScene {
+public:
+    static PhysicsScene &Get();
+    // nullptr once the process-wide scene is gone (objects outliving it at exit).
+    static PhysicsScene *Existing() { return alive_ ? &Get() : nullptr; }
+    ~PhysicsScene();
+
+    CollisionWorld &world() { return world_; }
+    void Add(Collider &c);
+    void Remove(Collider &c);
+    Collider *Find(uint64_t colliderId) const;
+    Collider *FromBody(int body) const;
+
+    // Brings every collider's body in line with its object (shape, place, layer, trigger flag).
+    void SyncAll();
+    void Sync(Collider &c);
+    // Sync, then trigger events for the overlaps that began or ended since the last step.
+    void Step();
+
+    // A rigid body appeared, went or moved between objects: colliders look up their owner again.
+    static void RigidbodiesChanged() { ++rigidbodyEpoch_; }
+    size_t colliderCount() const { return colliders_.size(); }
+
+private:
+    PhysicsScene();
+    void Deliver(Collider &self, Collider &other, bool enter);
+    uint64_t OwnerOf(Collider &c);
+
+    CollisionWorld world_;
+    ModuleHook hook_;
+    std::vector<Collider *> colliders_;
+    std::unordered_map<uint64_t, Collider *> byId_;
+    std::vector<std::pair<uint64_t, uint64_t>> overlaps_;
+    std::vector<std::pair<uint64_t, uint64_t>> scratch_;
+    static inline uint64_t rigidbodyEpoch_ = 1;
+    static inline bool alive_ = true;
+};
