@@ -141,9 +141,9 @@ void AdmobMonetization::AssignBigBannerPosition(int32_t PositionIndex) {
 
 void AdmobMonetization::LoadBigBanner() {
     if (bigbannerAd) return;
-    bigbannerAd = std::make_unique<FirstAdNetworkBannerView>(
-        BigBannerAdId, FirstAdNetworkAdSize{BigBannerWidth, BigBannerHeight}, BigBannerAdPositions,
-        AdFormat::BigBanner, MyNumber);
+    bigbannerAd =
+        std::make_unique<FirstAdNetworkBannerView>(BigBannerAdId, FirstAdNetworkAdSize{BigBannerWidth, BigBannerHeight},
+                                                   BigBannerAdPositions, AdFormat::BigBanner, MyNumber);
     bigbannerAd->OnAdLoaded = [this] { HandleOnBigBannerAdLoaded(); };
     bigbannerAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnBigBannerAdFailedToLoad(e); };
     bigbannerAd->LoadAd(FirstAdNetworkAdRequest{});

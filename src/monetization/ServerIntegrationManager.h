@@ -13,76 +13,75 @@
 struct MonetizationData;
 
 // The 68 members of the remote document, in declared order.
-#define HM_SERVER_DATA_ADS_MEMBERS(X) \
-    X(isTesting) \
-    X(PI1) \
-    X(PI2) \
-    X(PI3) \
-    X(PI4) \
-    X(PI5) \
-    X(PI6) \
-    X(PI7) \
-    X(PB1) \
-    X(PB2) \
-    X(PB3) \
-    X(PB4) \
-    X(PB5) \
-    X(PB6) \
-    X(PR1) \
-    X(PR2) \
-    X(PR3) \
-    X(PR4) \
-    X(PR5) \
-    X(PR6) \
-    X(PR7) \
-    X(PBB1) \
-    X(PBB2) \
-    X(PBB3) \
-    X(PBB4) \
-    X(PBB5) \
-    X(PBB6) \
-    X(PlayBtnInt) \
-    X(LevelBtnInt) \
-    X(CompleteInt) \
-    X(FailInt) \
-    X(PauseBtnInt) \
-    X(HomeBtnInt) \
-    X(ExitBtnInt) \
-    X(RewardedVideo) \
-    X(AppOpen) \
-    X(FirstSceneB) \
-    X(MainMenuB) \
-    X(SettingB) \
-    X(InfoB) \
-    X(ExitB) \
-    X(StoreB) \
-    X(LoadingB) \
-    X(LevelSelectionB) \
-    X(ModeSelectionB) \
-    X(CharacterSelectionB) \
-    X(GarageSelectionB) \
-    X(GamePlayB) \
-    X(PauseB) \
-    X(CompleteB) \
-    X(FailB) \
-    X(WatchVideoB) \
-    X(OtherSceneB) \
-    X(FirstSceneBB) \
-    X(SettingBB) \
-    X(InfoBB) \
-    X(ExitBB) \
-    X(StoreBB) \
-    X(LoadingBB) \
-    X(LevelSelectionBB) \
-    X(ModeSelectionBB) \
-    X(CharacterSelectionBB) \
-    X(GarageSelectionBB) \
-    X(PauseBB) \
-    X(CompleteBB) \
-    X(FailBB) \
-    X(WatchVideoBB) \
+#define HM_SERVER_DATA_ADS_MEMBERS(X)                                                                                  \
+    X(isTesting)                                                                                                       \
+    X(PI1)                                                                                                             \
+    X(PI2)                                                                                                             \
+    X(PI3)                                                                                                             \
+    X(PI4)                                                                                                             \
+    X(PI5)                                                                                                             \
+    X(PI6)                                                                                                             \
+    X(PI7)                                                                                                             \
+    X(PB1)                                                                                                             \
+    X(PB2)                                                                                                             \
+    X(PB3)                                                                                                             \
+    X(PB4)                                                                                                             \
+    X(PB5)                                                                                                             \
+    X(PB6)                                                                                                             \
+    X(PR1)                                                                                                             \
+    X(PR2)                                                                                                             \
+    X(PR3)                                                                                                             \
+    X(PR4)                                                                                                             \
+    X(PR5)                                                                                                             \
+    X(PR6)                                                                                                             \
+    X(PR7)                                                                                                             \
+    X(PBB1)                                                                                                            \
+    X(PBB2)                                                                                                            \
+    X(PBB3)                                                                                                            \
+    X(PBB4)                                                                                                            \
+    X(PBB5)                                                                                                            \
+    X(PBB6)                                                                                                            \
+    X(PlayBtnInt)                                                                                                      \
+    X(LevelBtnInt)                                                                                                     \
+    X(CompleteInt)                                                                                                     \
+    X(FailInt)                                                                                                         \
+    X(PauseBtnInt)                                                                                                     \
+    X(HomeBtnInt)                                                                                                      \
+    X(ExitBtnInt)                                                                                                      \
+    X(RewardedVideo)                                                                                                   \
+    X(AppOpen)                                                                                                         \
+    X(FirstSceneB)                                                                                                     \
+    X(MainMenuB)                                                                                                       \
+    X(SettingB)                                                                                                        \
+    X(InfoB)                                                                                                           \
+    X(ExitB)                                                                                                           \
+    X(StoreB)                                                                                                          \
+    X(LoadingB)                                                                                                        \
+    X(LevelSelectionB)                                                                                                 \
+    X(ModeSelectionB)                                                                                                  \
+    X(CharacterSelectionB)                                                                                             \
+    X(GarageSelectionB)                                                                                                \
+    X(GamePlayB)                                                                                                       \
+    X(PauseB)                                                                                                          \
+    X(CompleteB)                                                                                                       \
+    X(FailB)                                                                                                           \
+    X(WatchVideoB)                                                                                                     \
+    X(OtherSceneB)                                                                                                     \
+    X(FirstSceneBB)                                                                                                    \
+    X(SettingBB)                                                                                                       \
+    X(InfoBB)                                                                                                          \
+    X(ExitBB)                                                                                                          \
+    X(StoreBB)                                                                                                         \
+    X(LoadingBB)                                                                                                       \
+    X(LevelSelectionBB)                                                                                                \
+    X(ModeSelectionBB)                                                                                                 \
+    X(CharacterSelectionBB)                                                                                            \
+    X(GarageSelectionBB)                                                                                               \
+    X(PauseBB)                                                                                                         \
+    X(CompleteBB)                                                                                                      \
+    X(FailBB)                                                                                                          \
+    X(WatchVideoBB)                                                                                                    \
     X(OtherSceneBB)
-
 
 class ServerIntegrationManager : public Component {
     HM_COMPONENT(ServerIntegrationManager)
@@ -91,8 +90,8 @@ public:
     // The remote document: 68 text members, each empty until the document sets it.
     class ServerDataAds {
     public:
-#define HM_SERVER_ACCESSORS(name)                                                                                \
-    const std::string& name() const { return name##_; }                                                          \
+#define HM_SERVER_ACCESSORS(name)                                                                                      \
+    const std::string& name() const { return name##_; }                                                                \
     void Set##name(std::string v) { name##_ = std::move(v); }
         HM_SERVER_DATA_ADS_MEMBERS(HM_SERVER_ACCESSORS)
 #undef HM_SERVER_ACCESSORS

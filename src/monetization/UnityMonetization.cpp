@@ -36,8 +36,7 @@ void UnityMonetization::OnAdLoaded(const std::string& placementId) {
         isRewardedReady = true;
 }
 
-void UnityMonetization::OnAdFailedToLoad(const std::string& placementId, SecondAdNetworkLoadError,
-                                         const std::string&) {
+void UnityMonetization::OnAdFailedToLoad(const std::string& placementId, SecondAdNetworkLoadError, const std::string&) {
     if (placementId == InterstitialPlacementId)
         isInterstitialReady = false;
     else if (placementId == RewardedPlacementId)

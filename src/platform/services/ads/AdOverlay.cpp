@@ -35,8 +35,8 @@ AdOverlayRect CloseButtonRect() {
 }
 
 std::string FullScreenLabel(const AdOverlayFullScreen& ad) {
-    std::string label = std::string(AdPolicy::FormatName(ad.format)) + " ad, " + AdPolicy::NetworkName(ad.network) +
-                        " network";
+    std::string label =
+        std::string(AdPolicy::FormatName(ad.format)) + " ad, " + AdPolicy::NetworkName(ad.network) + " network";
     if (const char* t = AdPolicy::TierName(ad.tier)) label += std::string(", ") + t;
     if (ad.test) label += " (test)";
     return label;

@@ -34,7 +34,7 @@ struct AdOverlayBanner {
     bool shown = false;  // the app asked for it to be visible
     bool loaded = false; // it has content
     bool test = false;
-    AdOverlayRect rect;  // laid out for the current screen
+    AdOverlayRect rect; // laid out for the current screen
     std::string label;
     bool visible() const { return shown && loaded; }
 };

@@ -139,8 +139,8 @@ std::optional<AdNetwork> AdPolicy::ParseNetwork(std::string_view text) {
 }
 
 std::optional<AdFormat> AdPolicy::ParseFormat(std::string_view text) {
-    for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::BigBanner,
-                       AdFormat::AppOpen})
+    for (AdFormat f :
+         {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::BigBanner, AdFormat::AppOpen})
         if (text == FormatName(f)) return f;
     return std::nullopt;
 }

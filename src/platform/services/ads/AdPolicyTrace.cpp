@@ -6,11 +6,11 @@ void AdPolicyTrace::Emit(AdNetwork network, std::optional<AdFormat> format, int 
                          nlohmann::json extra) {
     // Building the record costs allocations; skip it when nobody listens.
     if (!Trace::enabled()) return;
-    nlohmann::json j = {{"network", AdPolicy::NetworkName(network)},
-                        {"format", format ? nlohmann::json(AdPolicy::FormatName(*format)) : nlohmann::json(nullptr)},
-                        {"tier", AdPolicy::TierName(tier) ? nlohmann::json(AdPolicy::TierName(tier))
-                                                          : nlohmann::json(nullptr)},
-                        {"event", event}};
+    nlohmann::json j = {
+        {"network", AdPolicy::NetworkName(network)},
+        {"format", format ? nlohmann::json(AdPolicy::FormatName(*format)) : nlohmann::json(nullptr)},
+        {"tier", AdPolicy::TierName(tier) ? nlohmann::json(AdPolicy::TierName(tier)) : nlohmann::json(nullptr)},
+        {"event", event}};
     if (extra.is_object())
         for (auto& [k, v] : extra.items()) j[k] = v;
     Trace::Emit("ad", std::move(j));

@@ -53,7 +53,8 @@ int FirstAdNetwork::AddAppStateListener(std::function<void(FirstAdNetworkAppStat
             auto a = weak.lock();
             if (!a || !*a) return;
             AdPolicyTrace::Emit(AdNetwork::First, std::nullopt, -1, background ? "background" : "foreground");
-            if (*shared) (*shared)(background ? FirstAdNetworkAppState::Background : FirstAdNetworkAppState::Foreground);
+            if (*shared)
+                (*shared)(background ? FirstAdNetworkAppState::Background : FirstAdNetworkAppState::Foreground);
         });
     });
     int id = state().nextId++;

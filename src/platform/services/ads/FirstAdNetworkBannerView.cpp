@@ -3,8 +3,8 @@
 #include "platform/services/ads/AdPolicyTrace.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 
-FirstAdNetworkBannerView::FirstAdNetworkBannerView(std::string adUnitId, FirstAdNetworkAdSize size,
-                                                   AdPosition position, AdFormat format, int tier)
+FirstAdNetworkBannerView::FirstAdNetworkBannerView(std::string adUnitId, FirstAdNetworkAdSize size, AdPosition position,
+                                                   AdFormat format, int tier)
     : adUnitId_(std::move(adUnitId)), size_(size), position_(position), format_(format), tier_(tier) {
     AdOverlayBanner b;
     b.network = AdNetwork::First;

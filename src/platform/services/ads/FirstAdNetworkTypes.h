@@ -13,8 +13,15 @@ struct FirstAdNetworkAdSize {
 };
 
 struct FirstAdNetworkAdError {
-    enum Code { InternalError = 0, InvalidRequest = 1, NetworkError = 2, NoFill = 3, AlreadyShown = 4,
-                NotReady = 5, AnotherAdShowing = 6 };
+    enum Code {
+        InternalError = 0,
+        InvalidRequest = 1,
+        NetworkError = 2,
+        NoFill = 3,
+        AlreadyShown = 4,
+        NotReady = 5,
+        AnotherAdShowing = 6
+    };
     int code = InternalError;
     std::string message;
 };

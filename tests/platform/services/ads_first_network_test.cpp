@@ -1,0 +1,409 @@
+// The simulated first network: answers by policy in later frames, one show per object on the overlay,
+// rewards only for videos watched to the end, banner views and app-open ads.
+#include "ads_test_support.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Screen.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/AdPolicyTimeline.h"
+#include "platform/services/ads/FirstAdNetwork.h"
+#include "platform/services/ads/FirstAdNetworkAppOpenAd.h"
+#include "platform/services/ads/FirstAdNetworkBannerView.h"
+#include "platform/services/ads/FirstAdNetworkInterstitialAd.h"
+#include "platform/services/ads/FirstAdNetworkRewardedAd.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const std::string kTestInterstitial = "ca-app-pub-3940256099942544/1033173712";
+
+struct LoadProbe {
+    int loaded = 0;
+    int failed = 0;
+    int opened = 0;
+    int failedToShow = 0;
+    int closed = 0;
+    int rewards = 0;
+    std::vector<std::string> order;
+    template <class Ad> void Attach(Ad& ad) {
+        ad.OnAdLoaded = [this] { ++loaded, order.push_back("loaded"); };
+        ad.OnAdFailedToLoad = [this](const FirstAdNetworkAdError&) { ++failed, order.push_back("failed"); };
+        ad.OnAdOpening = [this] { ++opened, order.push_back("opened"); };
+        ad.OnAdFailedToShow = [this](const FirstAdNetworkAdError&) { ++failedToShow, order.push_back("show-failed"); };
+        ad.OnAdClosed = [this] { ++closed, order.push_back("closed"); };
+    }
+};
+
+} // namespace
+
+using FirstNetworkTest = AdsSimTest;
+
+TEST_F(FirstNetworkTest, InitialisationAnswersInALaterFrameAsThePolicySays) {
+    struct Case {
+        AdAnswer answer;
+        bool callback;
+        bool ready;
+    };
+    for (Case c : {Case{AdAnswer::Yes(), true, true}, Case{AdAnswer::No(), true, false},
+                   Case{AdAnswer::Never(), false, false}}) {
+        AdPolicy::ResetSimulation();
+        AdPolicy::SetInit(AdNetwork::First, c.answer);
+        std::optional<bool> status;
+        FirstAdNetwork::Initialize([&](const FirstAdNetworkInitStatus& s) { status = s.ready; });
+        EXPECT_FALSE(status.has_value()) << "never inside the call";
+        Seconds(0.4);
+        EXPECT_FALSE(status.has_value()) << "not before the latency";
+        Seconds(0.2);
+        EXPECT_EQ(status.has_value(), c.callback);
+        if (c.callback) {
+            EXPECT_EQ(*status, c.ready);
+        }
+        EXPECT_EQ(FirstAdNetwork::initFailed(), c.answer.kind == AdAnswer::Kind::No);
+    }
+}
+
+TEST_F(FirstNetworkTest, LatencyIsUnscaledTimeAndNeverTheSameFrame) {
+    Time::SetTimeScale(0.0001f); // a paused game does not slow the network
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Yes(0.0f));
+    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 0);
+    LoadProbe p;
+    p.Attach(ad);
+    ad.LoadAd({});
+    EXPECT_EQ(p.loaded, 0);
+    Frames(1);
+    EXPECT_EQ(p.loaded, 1);
+
+    FirstAdNetworkInterstitialAd slow(kTestInterstitial, 1);
+    LoadProbe q;
+    q.Attach(slow);
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, 1, AdAnswer::Yes(2.0f));
+    slow.LoadAd({});
+    Seconds(1.9);
+    EXPECT_EQ(q.loaded, 0);
+    Seconds(0.2);
+    EXPECT_EQ(q.loaded, 1);
+}
+
+TEST_F(FirstNetworkTest, FillFollowsNetworkFormatAndTier) {
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, 2, AdAnswer::Yes());
+    std::vector<std::unique_ptr<FirstAdNetworkInterstitialAd>> ads;
+    std::vector<LoadProbe> probes(AdPolicy::kTierCount);
+    for (int t = 0; t < AdPolicy::kTierCount; ++t) {
+        ads.push_back(std::make_unique<FirstAdNetworkInterstitialAd>(kTestInterstitial, t));
+        probes[t].Attach(*ads[t]);
+        ads[t]->LoadAd({});
+    }
+    FirstAdNetworkRewardedAd rewarded("ca-app-pub-3940256099942544/5224354917", 0);
+    LoadProbe r;
+    r.Attach(rewarded);
+    rewarded.LoadAd({});
+    Seconds(1.0);
+    for (int t = 0; t < AdPolicy::kTierCount; ++t) {
+        EXPECT_EQ(probes[t].loaded, t == 2 ? 1 : 0) << "tier " << t;
+        EXPECT_EQ(probes[t].failed, t == 2 ? 0 : 1) << "tier " << t;
+        EXPECT_EQ(ads[t]->IsLoaded(), t == 2);
+    }
+    EXPECT_EQ(r.loaded, 1) << "another format keeps its own answer";
+}
+
+TEST_F(FirstNetworkTest, LoadsFailForAnEmptyIdOrAFailedInitialisation) {
+    FirstAdNetworkInterstitialAd empty("", 0);
+    LoadProbe p;
+    p.Attach(empty);
+    empty.LoadAd({});
+    Frames(1);
+    EXPECT_EQ(p.failed, 1);
+
+    AdPolicy::SetInit(AdNetwork::First, false);
+    FirstAdNetwork::Initialize(nullptr);
+    Seconds(1.0);
+    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 0);
+    LoadProbe q;
+    q.Attach(ad);
+    ad.LoadAd({});
+    Seconds(1.0);
+    EXPECT_EQ(q.failed, 1);
+    EXPECT_EQ(q.loaded, 0);
+}
+
+TEST_F(FirstNetworkTest, ADroppedObjectGetsNoAnswerAndLeavesNothingPending) {
+    auto ad = std::make_unique<FirstAdNetworkInterstitialAd>(kTestInterstitial, 0);
+    LoadProbe p;
+    p.Attach(*ad);
+    ad->LoadAd({});
+    EXPECT_EQ(AdPolicyTimeline::pendingCount(), 1u);
+    ad.reset();
+    EXPECT_EQ(AdPolicyTimeline::pendingCount(), 0u);
+    Seconds(1.0);
+    EXPECT_EQ(p.loaded, 0);
+}
+
+TEST_F(FirstNetworkTest, InterstitialShowsFiveUnscaledSecondsThenCloses) {
+    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 3);
+    LoadProbe p;
+    p.Attach(ad);
+    ad.LoadAd({});
+    Seconds(0.6);
+    ASSERT_TRUE(ad.IsLoaded());
+    Time::SetTimeScale(0.0001f);
+    ad.Show();
+    EXPECT_TRUE(AdOverlay::IsFullScreenShowing()) << "on screen at once, so taps are held back";
+    EXPECT_EQ(p.opened, 0) << "events come in a later frame";
+    EXPECT_FALSE(ad.IsLoaded()) << "a shown ad is used up";
+    auto shown = AdOverlay::FullScreen();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->format, AdFormat::Interstitial);
+    EXPECT_EQ(shown->tier, 3);
+    EXPECT_TRUE(shown->test);
+    EXPECT_EQ(shown->countdown(), 5);
+    EXPECT_TRUE(shown->closeEnabled);
+    Frames(1);
+    EXPECT_EQ(p.opened, 1);
+    Seconds(4.9);
+    EXPECT_EQ(p.closed, 0);
+    EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
+    Seconds(0.2);
+    EXPECT_EQ(p.closed, 1);
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    EXPECT_EQ(p.order, (std::vector<std::string>{"loaded", "opened", "closed"}));
+}
+
+TEST_F(FirstNetworkTest, ShowFailsForAnUnloadedUsedOrBlockedAd) {
+    FirstAdNetworkInterstitialAd unloaded(kTestInterstitial, 0);
+    LoadProbe u;
+    u.Attach(unloaded);
+    unloaded.Show();
+    Frames(1);
+    EXPECT_EQ(u.failedToShow, 1);
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+
+    FirstAdNetworkInterstitialAd a(kTestInterstitial, 0), b(kTestInterstitial, 1);
+    LoadProbe pa, pb;
+    pa.Attach(a);
+    pb.Attach(b);
+    a.LoadAd({});
+    b.LoadAd({});
+    Seconds(0.6);
+    a.Show();
+    b.Show(); // another ad is on screen
+    a.Show(); // already shown
+    Frames(1);
+    EXPECT_EQ(pa.opened, 1);
+    EXPECT_EQ(pa.failedToShow, 1);
+    EXPECT_EQ(pb.failedToShow, 1);
+    EXPECT_TRUE(b.IsLoaded()) << "a failed show does not use the ad";
+    Seconds(5.0);
+    EXPECT_EQ(pa.closed, 1);
+    EXPECT_EQ(pb.closed, 0);
+}
+
+TEST_F(FirstNetworkTest, RewardOnlyForAVideoWatchedToTheEndAndOnce) {
+    struct Case {
+        AdViewer viewer;
+        double closesAfter;
+        int rewards;
+    };
+    for (Case c : {Case{AdViewer::Complete, 15.0, 1}, Case{AdViewer::CloseEarly, 1.0, 0}}) {
+        AdPolicy::ResetSimulation();
+        AdPolicy::SetViewer(c.viewer);
+        FirstAdNetworkRewardedAd ad("ca-app-pub-3940256099942544/5224354917", 0);
+        LoadProbe p;
+        p.Attach(ad);
+        int rewards = 0;
+        std::vector<std::string> order;
+        ad.OnUserEarnedReward = [&](const FirstAdNetworkReward&) { ++rewards, order.push_back("reward"); };
+        ad.OnAdClosed = [&] { order.push_back("closed"); };
+        ad.LoadAd({});
+        Seconds(0.6);
+        ad.Show();
+        auto shown = AdOverlay::FullScreen();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->closeEnabled) << "a rewarded video closes only at its end";
+        Seconds(c.closesAfter - 0.1);
+        EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
+        Seconds(0.2);
+        EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+        Seconds(20.0);
+        EXPECT_EQ(rewards, c.rewards);
+        EXPECT_EQ(order,
+                  c.rewards ? (std::vector<std::string>{"reward", "closed"}) : (std::vector<std::string>{"closed"}));
+        ad.Show();
+        Seconds(20.0);
+        EXPECT_EQ(rewards, c.rewards) << "a second show of the same ad pays nothing";
+    }
+}
+
+TEST_F(FirstNetworkTest, CloseButtonClosesAnInterstitialButNotARewardedVideoBeforeItsEnd) {
+    auto centre = [] {
+        auto b = AdOverlay::FullScreen()->closeButton;
+        return std::pair<float, float>(b.x + b.width / 2.0f, b.y + b.height / 2.0f);
+    };
+    FirstAdNetworkRewardedAd rewarded("ca-app-pub-3940256099942544/5224354917", 0);
+    int rewards = 0;
+    rewarded.OnUserEarnedReward = [&](const FirstAdNetworkReward&) { ++rewards; };
+    rewarded.LoadAd({});
+    Seconds(0.6);
+    rewarded.Show();
+    Seconds(5.0);
+    auto [rx, ry] = centre();
+    EXPECT_TRUE(AdOverlay::HandleTap(rx, ry)) << "the overlay takes every tap";
+    EXPECT_TRUE(AdOverlay::IsFullScreenShowing()) << "close is disabled until the end";
+    Seconds(10.1);
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    EXPECT_EQ(rewards, 1);
+    EXPECT_FALSE(AdOverlay::HandleTap(rx, ry)) << "no ad, the tap goes to the game";
+
+    FirstAdNetworkInterstitialAd inter(kTestInterstitial, 0);
+    LoadProbe p;
+    p.Attach(inter);
+    inter.LoadAd({});
+    Seconds(0.6);
+    inter.Show();
+    Seconds(1.0);
+    EXPECT_TRUE(AdOverlay::HandleTap(5.0f, 5.0f));
+    EXPECT_TRUE(AdOverlay::IsFullScreenShowing()) << "a tap beside the button does nothing";
+    auto [ix, iy] = centre();
+    EXPECT_TRUE(AdOverlay::HandleTap(ix, iy));
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    EXPECT_EQ(p.closed, 1);
+}
+
+TEST_F(FirstNetworkTest, BannerViewIsVisibleOnlyWhileShownAndLoaded) {
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::BigBanner, AdPolicy::kAllTiers, AdAnswer::No());
+    FirstAdNetworkBannerView banner("ca-app-pub-3940256099942544/6300978111", {320, 50}, AdPosition::TopCenter,
+                                    AdFormat::Banner, 1);
+    FirstAdNetworkBannerView big("ca-app-pub-3940256099942544/6300978111", {300, 250}, AdPosition::BottomRight,
+                                 AdFormat::BigBanner, 1);
+    int loaded = 0, failed = 0;
+    banner.OnAdLoaded = [&] { ++loaded; };
+    big.OnAdFailedToLoad = [&](const FirstAdNetworkAdError&) { ++failed; };
+    banner.LoadAd({});
+    big.LoadAd({});
+    EXPECT_TRUE(AdOverlay::VisibleBanners().empty()) << "shown but empty";
+    Seconds(0.6);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(failed, 1);
+    auto visible = AdOverlay::VisibleBanners();
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0].format, AdFormat::Banner);
+    EXPECT_EQ(visible[0].tier, 1);
+    banner.Hide();
+    EXPECT_TRUE(AdOverlay::VisibleBanners().empty());
+    banner.Show();
+    EXPECT_EQ(AdOverlay::VisibleBanners().size(), 1u);
+    auto snap = AdOverlay::ToJson();
+    ASSERT_EQ(snap["banners"].size(), 1u);
+    EXPECT_EQ(snap["banners"][0]["tier"], "SuperHigh");
+}
+
+TEST_F(FirstNetworkTest, BannerLayoutFollowsPositionAndScreen) {
+    Screen::SetSize(1920, 1080); // density 3
+    struct Case {
+        AdPosition pos;
+        AdOverlayRect rect;
+    };
+    for (Case c :
+         {Case{AdPosition::TopLeft, {0, 930, 960, 150}}, Case{AdPosition::TopCenter, {480, 930, 960, 150}},
+          Case{AdPosition::TopRight, {960, 930, 960, 150}}, Case{AdPosition::BottomLeft, {0, 0, 960, 150}},
+          Case{AdPosition::BottomCenter, {480, 0, 960, 150}}, Case{AdPosition::BottomRight, {960, 0, 960, 150}}}) {
+        AdOverlayRect r = AdOverlay::LayOut(c.pos, 320, 50);
+        EXPECT_EQ(r.x, c.rect.x);
+        EXPECT_EQ(r.y, c.rect.y);
+        EXPECT_EQ(r.width, c.rect.width);
+        EXPECT_EQ(r.height, c.rect.height);
+    }
+    // Never larger than the screen.
+    AdOverlayRect huge = AdOverlay::LayOut(AdPosition::TopLeft, 5000, 5000);
+    EXPECT_EQ(huge.width, 1920);
+    EXPECT_EQ(huge.height, 1080);
+}
+
+TEST_F(FirstNetworkTest, AppOpenLoadsShowsThreeSecondsAndDismisses) {
+    std::shared_ptr<FirstAdNetworkAppOpenAd> held;
+    int errors = 0;
+    FirstAdNetworkAppOpenAd::Load("ca-app-pub-3940256099942544/3419835294", ScreenOrientation::LandscapeLeft, {},
+                                  [&](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* e) {
+                                      if (e) ++errors;
+                                      held = std::move(ad);
+                                  });
+    EXPECT_FALSE(held);
+    Seconds(0.6);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(held->orientation(), ScreenOrientation::LandscapeLeft);
+    int presented = 0, dismissed = 0, failed = 0;
+    held->OnAdDidPresentFullScreenContent = [&] { ++presented; };
+    held->OnAdDidDismissFullScreenContent = [&] {
+        ++dismissed;
+        held.reset(); // the owner drops it from inside its own event
+    };
+    held->OnAdFailedToPresentFullScreenContent = [&](const FirstAdNetworkAdError&) { ++failed; };
+    held->Show();
+    Frames(1);
+    EXPECT_EQ(presented, 1);
+    Seconds(2.9);
+    EXPECT_EQ(dismissed, 0);
+    Seconds(0.2);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(held);
+
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::No());
+    FirstAdNetworkAppOpenAd::Load("ca-app-pub-3940256099942544/3419835294", ScreenOrientation::Portrait, {},
+                                  [&](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* e) {
+                                      if (e) ++errors;
+                                      held = std::move(ad);
+                                  });
+    Seconds(0.6);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(held);
+}
+
+TEST_F(FirstNetworkTest, AppOpenFailsToPresentOverAnotherAd) {
+    FirstAdNetworkInterstitialAd inter(kTestInterstitial, 0);
+    inter.LoadAd({});
+    std::shared_ptr<FirstAdNetworkAppOpenAd> held;
+    FirstAdNetworkAppOpenAd::Load("ca-app-pub-3940256099942544/3419835294", ScreenOrientation::Portrait, {},
+                                  [&](auto ad, auto*) { held = std::move(ad); });
+    Seconds(0.6);
+    ASSERT_TRUE(held);
+    inter.Show();
+    int failed = 0, presented = 0;
+    held->OnAdFailedToPresentFullScreenContent = [&](const FirstAdNetworkAdError&) { ++failed; };
+    held->OnAdDidPresentFullScreenContent = [&] { ++presented; };
+    held->Show();
+    Frames(2);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(presented, 0);
+}
+
+TEST_F(FirstNetworkTest, AppStateReachesListenersInTheNextFrame) {
+    std::vector<FirstAdNetworkAppState> seen;
+    int id = FirstAdNetwork::AddAppStateListener([&](FirstAdNetworkAppState s) { seen.push_back(s); });
+    Application::SetAppState(true);
+    Application::SetAppState(false);
+    EXPECT_TRUE(seen.empty());
+    Frames(1);
+    EXPECT_EQ(seen, (std::vector<FirstAdNetworkAppState>{FirstAdNetworkAppState::Background,
+                                                         FirstAdNetworkAppState::Foreground}));
+    FirstAdNetwork::RemoveAppStateListener(id);
+    Application::SetAppState(true);
+    Frames(1);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(FirstNetworkTest, EveryCallAndCallbackIsTraced) {
+    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 2);
+    ad.LoadAd({});
+    Seconds(0.6);
+    ad.Show();
+    Seconds(5.1);
+    EXPECT_EQ(Events("first", "interstitial"),
+              (std::vector<std::string>{"load", "loaded", "show", "presented", "closed"}));
+    for (auto& r : records) {
+        EXPECT_EQ(r["network"], "first");
+        EXPECT_EQ(r["tier"], "SimpleHigh");
+    }
+}

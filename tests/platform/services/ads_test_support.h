@@ -1,0 +1,55 @@
+// Shared by the simulated ad network tests: a clean engine and simulation per test, frame stepping, and a
+// recorder of the `ad` trace records.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/ads/AdPolicy.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+class AdsSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        AdPolicy::ResetSimulation();
+        Trace::SetSink([this](const std::string& kind, const nlohmann::json& f) {
+            if (kind == "ad") records.push_back(f);
+        });
+    }
+    void TearDown() override {
+        Trace::ClearSink();
+        AdPolicy::ResetSimulation();
+        Engine::ResetForTests();
+    }
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60.0f);
+    }
+    static void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
+
+    // The events of the `ad` records that match network/format (empty: any), in order.
+    std::vector<std::string> Events(const std::string& network = "", const std::string& format = "") const {
+        std::vector<std::string> out;
+        for (auto& r : records) {
+            if (!network.empty() && r.value("network", "") != network) continue;
+            if (!format.empty() && (!r["format"].is_string() || r["format"] != format)) continue;
+            if (r.contains("event")) out.push_back(r["event"]);
+        }
+        return out;
+    }
+    int Count(const std::string& event) const {
+        int n = 0;
+        for (auto& r : records)
+            if (r.value("event", "") == event) ++n;
+        return n;
+    }
+
+    std::vector<nlohmann::json> records;
+};
