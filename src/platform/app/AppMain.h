@@ -2,10 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 struct AppHooks {
     // Registers the game's scenes (and any script commands); the first scene registered opens at launch.
     std::function<void()> registerScenes;
+    // The asset folder when HOUSEMOUSE_ASSETS is not set (the binary passes its source tree's assets/).
+    std::string assetDir;
 };
 
 // Returns the process exit code: 0 fine, 2 bad command line / script / trace path, 3 a failed expectation.

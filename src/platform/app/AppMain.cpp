@@ -1,0 +1,192 @@
+#include "platform/app/AppMain.h"
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/HarnessTestScene.h"
+#include "platform/app/InteractiveLoop.h"
+#include "platform/app/ScriptParser.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/app/TraceWriter.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/Device.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/ui/UiInput.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "housemouse: %s\n", message.c_str());
+    return 2;
+}
+
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    if (path == "-") {
+        std::ostringstream ss;
+        ss << std::cin.rdbuf();
+        text = ss.str();
+        return true;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "script file '" + path + "' does not exist or is not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script file '" + path + "'";
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string AssetDir(const AppHooks& hooks) {
+    if (const char* env = std::getenv("HOUSEMOUSE_ASSETS"); env && *env) return env;
+    if (!hooks.assetDir.empty()) return hooks.assetDir;
+    return "assets";
+}
+
+std::string AnalyticsUrl(const AppOptions& o) {
+    for (auto& [k, v] : o.extra)
+        if (k == "analytics-url") return v;
+    if (const char* env = std::getenv("HOUSEMOUSE_ANALYTICS_URL"); env && *env) return env;
+    return {};
+}
+
+// Fixed step as fast as the CPU allows, until the game quits, the script ends or the time limit.
+void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
+    const float dt = 1.0f / static_cast<float>(o.fps);
+    const int64_t maxFrames =
+        o.maxSeconds ? static_cast<int64_t>(std::ceil(*o.maxSeconds * o.fps - 1e-6)) : -1;
+    while (true) {
+        if (runner) {
+            runner->BeforeFrame();
+            if (runner->finished() && !Application::quitRequested()) break;
+        }
+        if (maxFrames >= 0 && Time::frameCount() >= maxFrames) {
+            if (runner) runner->ReportUnfinished("the time limit (--max-seconds) was reached");
+            break;
+        }
+        Engine::Step(dt);
+        Mixer::Advance(dt);
+        if (Application::quitRequested()) {
+            if (runner && !runner->finished() && !runner->quitRequested())
+                Log::Warning("The game quit with the script at line " + std::to_string(runner->currentLine()));
+            break;
+        }
+    }
+}
+} // namespace
+
+int RunApp(int argc, char** argv, const AppHooks& hooks) {
+    std::string error;
+    auto parsed = AppOptions::Parse(argc, argv, error);
+    if (!parsed) return Fail(error + "\n" + AppOptions::Usage());
+    const AppOptions o = *parsed;
+    if (o.help) {
+        std::fputs(AppOptions::Usage(), stdout);
+        return 0;
+    }
+    if (o.quiet) Log::SetStderr(false);
+
+    TraceWriter trace;
+    if (!o.tracePath.empty()) {
+        if (!trace.Open(o.tracePath, error)) return Fail(error);
+        trace.Install();
+    }
+
+    Application::SetHeadless(o.headless);
+    for (auto& [k, v] : o.extra) Application::SetOption(k, v);
+    if (o.seed) {
+        Application::SetOption("seed", std::to_string(*o.seed));
+        std::srand(*o.seed);
+    }
+    Application::SetAssetPath(AssetDir(hooks));
+
+    if (o.testScene) {
+        HarnessTestScene::Register();
+    } else if (hooks.registerScenes) {
+        hooks.registerScenes();
+    }
+    if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
+
+    // The whole script is checked before anything runs.
+    std::unique_ptr<ScriptRunner> runner;
+    if (!o.scriptPath.empty()) {
+        std::string text;
+        if (!ReadScript(o.scriptPath, text, error)) return Fail(error);
+        std::vector<std::string> errors;
+        auto commands = ScriptParser::Parse(text, errors);
+        if (!errors.empty()) {
+            for (auto& e : errors) {
+                std::fprintf(stderr, "housemouse: %s: %s\n", o.scriptPath.c_str(), e.c_str());
+                Trace::Emit("error", {{"text", e}});
+            }
+            return 2;
+        }
+        runner = std::make_unique<ScriptRunner>(std::move(commands), o.fps);
+    }
+
+    std::string dataDir = o.dataDir.empty() ? AppOptions::DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir, ec))
+        return Fail("cannot create the data folder '" + dataDir + "': " + ec.message());
+    Application::SetDataPath(dataDir);
+
+    PlayerPrefs::Open(dataDir);
+    for (auto& [k, v] : o.prefs) PlayerPrefs::SetString(k, v);
+
+    Device::SetDryRun(o.headless);
+    Application::SetUrlOpener([](const std::string& url) {
+        if (!Device::OpenURL(url)) Log::Warning("Refused to open '" + url + "': only http and https addresses open");
+    });
+    AnalyticsService::Instance().Open(dataDir, AnalyticsUrl(o));
+
+    if (o.headless) {
+        Mixer::SetBackend(nullptr);
+        Screen::SetSize(1920, 1080);
+    } else {
+        Mixer::OpenDevice();
+    }
+    UiInput::Install();
+    UiInput::SetBlocker([] { return AdOverlay::IsFullScreenShowing(); });
+
+    SceneManager::LoadFirstScene();
+    int code = 0;
+    if (o.headless) {
+        RunHeadlessLoop(o, runner.get());
+    } else {
+        code = InteractiveLoop::Run(o, runner.get(), error);
+        if (code != 0) std::fprintf(stderr, "housemouse: %s\n", error.c_str());
+    }
+
+    // The quit lifecycle, whatever ended the run, then everything closes in order.
+    Engine::RunApplicationQuit();
+    Trace::Emit("quit");
+    Engine::Shutdown();
+    UiInput::Reset();
+    AnalyticsService::Instance().Shutdown();
+    PlayerPrefs::Close();
+    Mixer::Shutdown();
+    trace.Close();
+    if (code != 0) return code;
+    return runner && runner->failures() > 0 ? 3 : 0;
+}

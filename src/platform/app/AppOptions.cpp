@@ -1,0 +1,133 @@
+#include "platform/app/AppOptions.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ValidOptionName(const std::string& n) {
+    if (n.empty()) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
+    return true;
+}
+} // namespace
+
+const char* AppOptions::Usage() {
+    return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
+           "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--name value]...\n";
+}
+
+std::string AppOptions::DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (std::filesystem::path(x) / "housemouse").string();
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return (std::filesystem::path(h) / ".local" / "share" / "housemouse").string();
+    return "housemouse-data";
+}
+
+std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args, error);
+}
+
+std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        if (a.rfind("--", 0) != 0 || a.size() == 2) {
+            error = "unexpected argument '" + a + "'";
+            return std::nullopt;
+        }
+        std::string name = a.substr(2);
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (name == "headless") {
+            o.headless = true;
+            continue;
+        }
+        if (name == "quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (name == "test-scene") {
+            o.testScene = true;
+            continue;
+        }
+        if (name == "help") {
+            o.help = true;
+            continue;
+        }
+        if (!ValidOptionName(name)) {
+            error = "bad option name '" + a + "'";
+            return std::nullopt;
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else {
+            if (i + 1 >= args.size()) {
+                error = "option --" + name + " needs a value";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (name == "data-dir") {
+            if (value.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            o.dataDir = value;
+        } else if (name == "fps") {
+            long long n;
+            if (!ParseInt(value, n) || n < 1 || n > 1000) {
+                error = "--fps needs a whole number from 1 to 1000, got '" + value + "'";
+                return std::nullopt;
+            }
+            o.fps = static_cast<int>(n);
+        } else if (name == "seed") {
+            long long n;
+            if (!ParseInt(value, n) || n < 0 || n > 0xffffffffLL) {
+                error = "--seed needs a whole number from 0 to 4294967295, got '" + value + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(n);
+        } else if (name == "max-seconds") {
+            double s;
+            if (!ParseDouble(value, s) || s < 0) {
+                error = "--max-seconds needs a number of seconds, got '" + value + "'";
+                return std::nullopt;
+            }
+            o.maxSeconds = s;
+        } else if (name == "script") {
+            o.scriptPath = value;
+        } else if (name == "trace") {
+            o.tracePath = value;
+        } else if (name == "pref") {
+            auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--pref needs KEY=VALUE, got '" + value + "'";
+                return std::nullopt;
+            }
+            o.prefs.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else {
+            o.extra.emplace_back(name, value);
+        }
+    }
+    return o;
+}

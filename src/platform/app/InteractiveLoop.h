@@ -1,0 +1,15 @@
+// The window main loop: SDL events into input, the measured (clamped) frame step, the 3D and UI passes.
+#pragma once
+
+#include <string>
+
+struct AppOptions;
+class ScriptRunner;
+
+class InteractiveLoop {
+public:
+    // Returns 0 when the game quit; 1 (and a message in `error`) when no window could be opened.
+    static int Run(const AppOptions& options, ScriptRunner* runner, std::string& error);
+    // Window key names ("left shift", "w", "up") as Input names ("Left Shift", "W", "Up").
+    static std::string KeyName(const std::string& windowKey);
+};

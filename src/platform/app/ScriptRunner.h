@@ -1,0 +1,55 @@
+// Runs a parsed headless script against the running game, one command after another, between frames.
+#pragma once
+
+#include "platform/app/ScriptCommand.h"
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptRunner {
+public:
+    // `fps` turns the script's seconds into frames of the fixed step.
+    ScriptRunner(std::vector<ScriptCommand> commands, int fps);
+
+    // Called before every frame: runs commands until one has to wait for later frames or the script ends.
+    void BeforeFrame();
+    bool finished() const { return next_ >= commands_.size() && wait_ == Wait::None; }
+    // Failed expectations and timed-out waits so far.
+    int failures() const { return failures_; }
+    bool quitRequested() const { return quit_; }
+    // The line of the command running or next to run (0 when finished).
+    int currentLine() const;
+    // Records that the run stopped with the script unfinished (the time limit, or the game quitting).
+    void ReportUnfinished(const std::string& why);
+    // Where expectation messages go besides the trace (stderr by default; tests capture it).
+    void SetMessageSink(std::function<void(const std::string&)> sink) { messages_ = std::move(sink); }
+
+private:
+    enum class Wait { None, Frames, Until, Drag };
+    // True when the command finished at once.
+    bool Start(const ScriptCommand& c);
+    bool Poll();
+    bool BeginUntil(const ScriptCommand& c);
+    void Error(const ScriptCommand& c, const std::string& text, bool failure);
+    int64_t FramesFor(double seconds) const;
+
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    int fps_;
+    int failures_ = 0;
+    bool quit_ = false;
+
+    Wait wait_ = Wait::None;
+    const ScriptCommand* waiting_ = nullptr;
+    int64_t untilFrame_ = 0;
+    std::optional<int64_t> deadline_;
+    std::function<bool()> predicate_;
+    std::string waitWhat_;
+    Vector2 dragFrom_{0.0f}, dragTo_{0.0f};
+    int64_t dragSteps_ = 0, dragDone_ = 0;
+    std::function<void(const std::string&)> messages_;
+};

@@ -1,0 +1,85 @@
+#include "platform/app/TraceWriter.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+TraceWriter::~TraceWriter() { Close(); }
+
+bool TraceWriter::Open(const std::string& path, std::string& error) {
+    Close();
+    std::lock_guard lock(mutex_);
+    if (path == "-") {
+        file_ = stdout;
+        ownsFile_ = false;
+        return true;
+    }
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    ownsFile_ = true;
+    return true;
+}
+
+void TraceWriter::Close() {
+    Uninstall();
+    std::lock_guard lock(mutex_);
+    if (file_) {
+        std::fflush(file_);
+        if (ownsFile_) std::fclose(file_);
+    }
+    file_ = nullptr;
+    ownsFile_ = false;
+}
+
+bool TraceWriter::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return file_ != nullptr;
+}
+
+std::string TraceWriter::Format(double t, int64_t frame, const std::string& kind, const nlohmann::json& fields) {
+    nlohmann::ordered_json line;
+    // Rounded to the microsecond: a fixed step's binary fractions would otherwise print as 0.30000000000000004.
+    line["t"] = std::round(t * 1e6) / 1e6;
+    line["frame"] = frame;
+    line["kind"] = kind;
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (it.key() != "t" && it.key() != "frame" && it.key() != "kind") line[it.key()] = it.value();
+    } else if (!fields.is_null()) {
+        line["value"] = fields;
+    }
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void TraceWriter::Write(const std::string& kind, const nlohmann::json& fields) {
+    std::string text = Format(Time::unscaledTime(), Time::frameCount(), kind, fields);
+    std::lock_guard lock(mutex_);
+    if (!file_) return;
+    std::fputs(text.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void TraceWriter::Install() {
+    Uninstall();
+    Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
+    logSink_ = Log::AddSink([this](LogLevel level, const std::string& text) {
+        Write("log", {{"level", LogLevelName(level)}, {"text", text}});
+    });
+    installed_ = true;
+}
+
+void TraceWriter::Uninstall() {
+    if (!installed_) return;
+    Trace::ClearSink();
+    Log::RemoveSink(logSink_);
+    logSink_ = 0;
+    installed_ = false;
+}

@@ -1,0 +1,53 @@
+#include "platform/app/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(AppOptionsTest, ReadsGenericOptionsAndPassesTheRestOn) {
+    std::string error;
+    auto o = AppOptions::Parse({"--headless", "--data-dir", "d", "--fps", "30", "--seed", "7", "--max-seconds", "12.5",
+                                "--script", "-", "--trace=t.jsonl", "--pref", "GameData={\"a\":1}", "--pref",
+                                "empty=", "--quiet", "--remote-config-url", "http://x/y", "--autopilot", "3"},
+                               error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->quiet);
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->maxSeconds, 12.5);
+    EXPECT_EQ(o->scriptPath, "-");
+    EXPECT_EQ(o->tracePath, "t.jsonl");
+    ASSERT_EQ(o->prefs.size(), 2u);
+    EXPECT_EQ(o->prefs[0].first, "GameData");
+    EXPECT_EQ(o->prefs[0].second, "{\"a\":1}") << "only the first '=' splits";
+    EXPECT_EQ(o->prefs[1].second, "");
+    ASSERT_EQ(o->extra.size(), 2u);
+    EXPECT_EQ(o->extra[0], (std::pair<std::string, std::string>{"remote-config-url", "http://x/y"}));
+    EXPECT_EQ(o->extra[1], (std::pair<std::string, std::string>{"autopilot", "3"}));
+}
+
+TEST(AppOptionsTest, BadCommandLinesAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fps", "0"}, "--fps"},
+        {{"--fps", "sixty"}, "--fps"},
+        {{"--fps"}, "needs a value"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--max-seconds", "soon"}, "--max-seconds"},
+        {{"--max-seconds", "-3"}, "--max-seconds"},
+        {{"--pref", "novalue"}, "KEY=VALUE"},
+        {{"--pref", "=v"}, "KEY=VALUE"},
+        {{"stray"}, "unexpected argument"},
+        {{"--"}, "unexpected argument"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--we!rd", "x"}, "bad option name"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AppOptions::Parse(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,121 @@
+#include "AppTestSupport.h"
+
+#include "platform/app/ScriptParser.h"
+
+TEST(ScriptParserTest, ReadsCommandsCommentsAndQuotes) {
+    std::vector<std::string> errors;
+    auto cmds = ScriptParser::Parse("# a comment\n"
+                                    "\n"
+                                    "wait 1.5   # trailing comment\r\n"
+                                    "tap \"Fill Area\"\n"
+                                    "  call GamePlayHandler.SkipCutCam\n"
+                                    "expect scene == MainMenu\n"
+                                    "ads first fill interstitial UltraHigh delay 2\n"
+                                    "expect Info.text == \"Use TrackPad To Look Around\"",
+                                    errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(cmds.size(), 6u);
+    EXPECT_EQ(cmds[0].line, 3);
+    EXPECT_EQ(cmds[0].name, "wait");
+    EXPECT_EQ(cmds[0].args, std::vector<std::string>{"1.5"});
+    EXPECT_EQ(cmds[1].args, std::vector<std::string>{"Fill Area"});
+    EXPECT_EQ(cmds[2].line, 5);
+    EXPECT_EQ(cmds[4].args.size(), 6u);
+    EXPECT_EQ(cmds[5].line, 8);
+    EXPECT_EQ(cmds[5].args[2], "Use TrackPad To Look Around");
+}
+
+TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
+    struct Case {
+        const char* line;
+        const char* message; // part of the error text
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command 'jump'"},
+        {"wait", "usage: wait"},
+        {"wait soon", "bad number 'soon'"},
+        {"wait -1", "must not be negative"},
+        {"wait 1e999", "bad number"},
+        {"wait nan", "bad number"},
+        {"frames 2.5", "bad frame count"},
+        {"until scene", "usage: until"},
+        {"until level 3", "needs 'scene' or 'active'"},
+        {"until scene MainMenu x", "bad number 'x'"},
+        {"tap", "usage: tap NAME"},
+        {"tapat 10", "usage: tapat X Y"},
+        {"tapat 10 up", "bad number 'up'"},
+        {"stick 0.5", "usage: stick X Y"},
+        {"key W press", "needs 'down' or 'up'"},
+        {"call Handler", "needs OBJECT.Operation"},
+        {"call .Op", "needs OBJECT.Operation"},
+        {"app sleep", "needs 'background' or 'foreground'"},
+        {"quit now", "usage: quit"},
+        {"expect scene", "usage: expect PATH OP VALUE"},
+        {"expect scene ~ MainMenu", "unknown comparison '~'"},
+        {"expect a == b c", "one VALUE"},
+        {"ads third init ok", "unknown ad network 'third'"},
+        {"ads first init maybe", "usage: ads NETWORK init ok|fail"},
+        {"ads first fill popup yes", "unknown ad format 'popup'"},
+        {"ads second fill rewarded perhaps", "unknown tier or answer 'perhaps'"},
+        {"ads first fill banner UltraHigh perhaps", "unknown answer 'perhaps'"},
+        {"ads first fill banner delay", "usage: ... delay S"},
+        {"ads first fill banner delay -2", "must not be negative"},
+        {"ads viewer sleeps", "usage: ads viewer"},
+        {"tap \"Unclosed", "unclosed quote"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        auto cmds = ScriptParser::Parse(std::string("wait 1\n# two\n") + c.line + "\nstate\n", errors);
+        EXPECT_TRUE(cmds.empty()) << c.line << ": nothing runs when a line is bad";
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_EQ(errors[0].rfind("line 3: ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << c.line << " -> " << errors[0];
+    }
+}
+
+TEST(ScriptParserTest, AllBadLinesAreListedTogether) {
+    std::vector<std::string> errors;
+    ScriptParser::Parse("wait x\nstate\nfly\nexpect a\n", errors);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].substr(0, 7), "line 1:");
+    EXPECT_EQ(errors[1].substr(0, 7), "line 3:");
+    EXPECT_EQ(errors[2].substr(0, 7), "line 4:");
+}
+
+TEST(ScriptParserTest, GoodAdsLinesAreAccepted) {
+    const char* good[] = {"ads first init ok",
+                          "ads second init fail",
+                          "ads first fill interstitial yes",
+                          "ads first fill rewarded SimpleLow no",
+                          "ads second fill banner delay 1.5",
+                          "ads first fill appopen never",
+                          "ads viewer close-early",
+                          "ads viewer complete"};
+    for (const char* line : good) {
+        std::vector<std::string> errors;
+        auto cmds = ScriptParser::Parse(line, errors);
+        EXPECT_TRUE(errors.empty()) << line << ": " << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(cmds.size(), 1u);
+    }
+}
+
+TEST(ScriptParserTest, GameCommandsAreCheckedByTheirValidator) {
+    ScriptCommands::Clear();
+    ScriptCommands::Register(
+        "autopilot", [](const std::vector<std::string>&) { return ScriptCommandResult{}; },
+        [](const std::vector<std::string>& args) -> std::string {
+            long long level;
+            if (args.size() != 1 || !ScriptParser::ParseInt(args[0], level)) return "usage: autopilot LEVEL";
+            return {};
+        });
+    std::vector<std::string> errors;
+    EXPECT_EQ(ScriptParser::Parse("autopilot 3", errors).size(), 1u);
+    EXPECT_TRUE(errors.empty());
+    ScriptParser::Parse("state\nautopilot three", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 2: usage: autopilot LEVEL");
+    // Built-in names stay built in.
+    ScriptCommands::Register("wait", [](const std::vector<std::string>&) { return ScriptCommandResult{}; });
+    EXPECT_FALSE(ScriptCommands::Has("wait"));
+    ScriptCommands::Clear();
+}
