@@ -1,0 +1,98 @@
+#include "ScenarioSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+std::filesystem::path MakeRunDir(const std::string& stem) {
+    static std::atomic<int> counter{0};
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("hm-scenario-" + stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
+                std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+} // namespace
+
+std::filesystem::path GameBinary() { return std::filesystem::path(HM_TEST_BINARY_DIR) / "housemouse"; }
+
+std::vector<nlohmann::json> ScenarioRun::Of(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (auto& r : trace)
+        if (r.value("kind", "") == kind) out.push_back(r);
+    return out;
+}
+
+void ReadDirectives(const std::filesystem::path& script, std::vector<std::string>& args, int& exitCode) {
+    exitCode = 0;
+    std::ifstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# args:", 0) == 0) {
+            std::istringstream words(line.substr(7));
+            for (std::string w; words >> w;) args.push_back(w);
+        } else if (line.rfind("# exit:", 0) == 0) {
+            exitCode = std::stoi(line.substr(7));
+        }
+    }
+}
+
+ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<std::string>& extraArgs) {
+    ScenarioRun run;
+    run.dir = MakeRunDir(script.stem().string());
+    auto tracePath = run.dir / "trace.jsonl";
+    auto errPath = run.dir / "stderr.txt";
+    std::vector<std::string> args = {GameBinary().string(), "--headless", "--quiet",
+                                     "--data-dir",          (run.dir / "data").string(),
+                                     "--trace",             tracePath.string(),
+                                     "--script",            script.string()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // Spawned directly (no shell); stderr kept in the run folder for the failure message.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        run.stderrText = std::string("cannot start the game binary: ") + std::strerror(rc);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    run.stderrText = Slurp(errPath);
+
+    std::istringstream lines(Slurp(tracePath));
+    for (std::string l; std::getline(lines, l);) {
+        auto j = nlohmann::json::parse(l, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("t") || !j.contains("frame") || !j.contains("kind")) {
+            run.badLines.push_back(l);
+            continue;
+        }
+        run.trace.push_back(std::move(j));
+    }
+    return run;
+}

@@ -1,0 +1,25 @@
+// Runs the built game binary headless on a script and reads back its trace (JSON Lines).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ScenarioRun {
+    int exitCode = -1;
+    std::vector<nlohmann::json> trace; // every line of the trace file, parsed
+    std::vector<std::string> badLines; // lines that were not JSON objects with t, frame and kind
+    std::string stderrText;
+    std::filesystem::path dir; // the run's own temp folder (data, trace, stderr)
+
+    std::vector<nlohmann::json> Of(const std::string& kind) const;
+};
+
+// `housemouse --headless --quiet --data-dir <tmp>/data --trace <tmp>/trace.jsonl --script <script> <extra...>`
+ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<std::string>& extraArgs);
+// The directives of a script's comment lines: `# args: ...` (words added to the command line) and
+// `# exit: N` (the expected exit code, 0 when absent).
+void ReadDirectives(const std::filesystem::path& script, std::vector<std::string>& args, int& exitCode);
+std::filesystem::path GameBinary();
