@@ -183,3 +183,18 @@ MeshData MeshGenerator::Make(MeshKind kind, float capsuleAspect) {
     }
     return Box();
 }
+
+MeshData MeshGenerator::MakeCoarse(MeshKind kind, float capsuleAspect) {
+    switch (kind) {
+    case MeshKind::Sphere:
+        return Sphere(8, 6);
+    case MeshKind::Capsule:
+        return Capsule(capsuleAspect, 8, 2);
+    case MeshKind::Cylinder:
+        return Cylinder(8);
+    case MeshKind::Cone:
+        return Cone(8);
+    default:
+        return Make(kind, capsuleAspect);
+    }
+}

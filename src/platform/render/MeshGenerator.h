@@ -7,12 +7,14 @@
 class MeshGenerator {
 public:
     static MeshData Box();
-    static MeshData Sphere(int segments = 20, int rings = 12);
-    static MeshData Cylinder(int segments = 20);
-    static MeshData Cone(int segments = 20);
+    static MeshData Sphere(int segments = 16, int rings = 10);
+    static MeshData Cylinder(int segments = 16);
+    static MeshData Cone(int segments = 16);
     // Round caps once scaled by (d, aspect * d, d); aspect is clamped to at least 1.
-    static MeshData Capsule(float aspect, int segments = 20, int capRings = 5);
+    static MeshData Capsule(float aspect, int segments = 16, int capRings = 4);
     // 1 x 1 in the xz plane, facing +y.
     static MeshData Plane();
     static MeshData Make(MeshKind kind, float capsuleAspect = 2.0f);
+    // Fewer segments, for the shadow pass where the outline is all that shows.
+    static MeshData MakeCoarse(MeshKind kind, float capsuleAspect = 2.0f);
 };

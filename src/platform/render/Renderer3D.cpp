@@ -147,12 +147,14 @@ Renderer3D::~Renderer3D() {
         glDeleteTextures(1, &whiteTexture_);
 }
 
-const GpuMesh &Renderer3D::MeshFor(MeshKind kind, float capsuleAspect) {
-    int key = MeshKey(kind, capsuleAspect);
+const GpuMesh &Renderer3D::MeshFor(MeshKind kind, float capsuleAspect, bool coarse) {
+    int base = MeshKey(kind, capsuleAspect);
+    int key = base + (coarse ? 500 : 0);
     auto it = meshes_.find(key);
     if (it == meshes_.end()) {
-        float aspect = static_cast<float>(key % 1000) / 4.0f;
-        it = meshes_.emplace(key, std::make_unique<GpuMesh>(MeshGenerator::Make(kind, aspect))).first;
+        float aspect = static_cast<float>(base % 1000) / 4.0f;
+        MeshData data = coarse ? MeshGenerator::MakeCoarse(kind, aspect) : MeshGenerator::Make(kind, aspect);
+        it = meshes_.emplace(key, std::make_unique<GpuMesh>(data)).first;
     }
     return *it->second;
 }
@@ -172,6 +174,10 @@ void Renderer3D::BuildBatches(const RenderView &view, std::span<const DrawItem> 
     std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
         const DrawItem &x = items[a];
         const DrawItem &y = items[b];
+        // Planes (floors, the ground) last: by then most of their pixels are hidden and skipped by the depth test.
+        bool px = x.mesh == MeshKind::Plane, py = y.mesh == MeshKind::Plane;
+        if (px != py)
+            return py;
         int kx = MeshKey(x.mesh, x.capsuleAspect), ky = MeshKey(y.mesh, y.capsuleAspect);
         if (kx != ky)
             return kx < ky;
@@ -201,7 +207,8 @@ void Renderer3D::BuildBatches(const RenderView &view, std::span<const DrawItem> 
 
         const GpuMesh *mesh = &MeshFor(it.mesh, it.capsuleAspect);
         bool twoSided = it.mesh == MeshKind::Plane;
-        bool cast = it.castShadow && k < opaqueCount;
+        // A flat plane is a floor: nothing lies under it to be shadowed, and it would fill the whole shadow map.
+        bool cast = it.castShadow && k < opaqueCount && it.mesh != MeshKind::Plane;
         bool sameAsLast = !batches_.empty() && k != opaqueCount && batches_.back().mesh == mesh &&
                           batches_.back().texture == it.texture && batches_.back().castShadow == cast;
         if (sameAsLast) {
@@ -209,7 +216,8 @@ void Renderer3D::BuildBatches(const RenderView &view, std::span<const DrawItem> 
         } else {
             if (k == opaqueCount)
                 opaqueBatches_ = batches_.size();
-            batches_.push_back({mesh, it.texture, twoSided, cast, k, 1});
+            const GpuMesh *shadowMesh = cast ? &MeshFor(it.mesh, it.capsuleAspect, true) : mesh;
+            batches_.push_back({mesh, shadowMesh, it.texture, twoSided, cast, k, 1});
         }
     }
     if (opaqueCount == order_.size())
@@ -222,12 +230,16 @@ bool Renderer3D::FitShadow(const RenderView &view, const Lighting &lighting, std
         return false;
     Vector3 clipLo = view.eye - Vector3(lighting.shadowDistance);
     Vector3 clipHi = view.eye + Vector3(lighting.shadowDistance);
+    bool anyCaster = false;
+    for (size_t k = 0; k < opaqueBatches_; ++k)
+        anyCaster = anyCaster || batches_[k].castShadow;
+    if (!anyCaster)
+        return false;
     Vector3 lo(INFINITY), hi(-INFINITY);
     bool any = false;
     for (size_t k = 0; k < opaqueBatches_; ++k) {
+        // Receivers count too: a shadow may fall on a floor far from what casts it.
         const Batch &b = batches_[k];
-        if (!b.castShadow)
-            continue;
         for (size_t i = b.first; i < b.first + b.count; ++i) {
             Vector3 ilo, ihi;
             ItemBounds(items[order_[i]].model, ilo, ihi);
@@ -296,7 +308,8 @@ void Renderer3D::DrawBatches(bool shadowPass, size_t begin, size_t end) {
         const Batch &b = batches_[k];
         if (shadowPass && !b.castShadow)
             continue;
-        BindInstances(*b.mesh, b.first);
+        const GpuMesh &mesh = shadowPass ? *b.shadowMesh : *b.mesh;
+        BindInstances(mesh, b.first);
         if (!shadowPass) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, b.texture && b.texture->id() ? b.texture->id() : whiteTexture_);
@@ -305,7 +318,7 @@ void Renderer3D::DrawBatches(bool shadowPass, size_t begin, size_t end) {
             else
                 glEnable(GL_CULL_FACE);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount(), GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         (shadowPass ? stats_.shadowDrawCalls : stats_.drawCalls)++;
     }

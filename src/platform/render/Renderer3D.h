@@ -51,6 +51,7 @@ private:
     };
     struct Batch {
         const GpuMesh *mesh;
+        const GpuMesh *shadowMesh;
         const Texture *texture;
         bool twoSided;
         bool castShadow;
@@ -58,7 +59,7 @@ private:
         size_t count;
     };
 
-    const GpuMesh &MeshFor(MeshKind kind, float capsuleAspect);
+    const GpuMesh &MeshFor(MeshKind kind, float capsuleAspect, bool coarse = false);
     void BuildBatches(const RenderView &view, std::span<const DrawItem> items);
     bool FitShadow(const RenderView &view, const Lighting &lighting, std::span<const DrawItem> items);
     void BindInstances(const GpuMesh &mesh, size_t first) const;

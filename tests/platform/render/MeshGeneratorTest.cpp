@@ -22,6 +22,10 @@ std::vector<Case> AllMeshes() {
         {"Capsule5", MeshGenerator::Capsule(5.0f), {1, 1, 1}},
         {"CapsuleFlat", MeshGenerator::Capsule(0.2f), {1, 1, 1}},
         {"Plane", MeshGenerator::Plane(), {1, 0, 1}},
+        {"CoarseSphere", MeshGenerator::MakeCoarse(MeshKind::Sphere), {1, 1, 1}},
+        {"CoarseCapsule", MeshGenerator::MakeCoarse(MeshKind::Capsule, 3.0f), {1, 1, 1}},
+        {"CoarseCylinder", MeshGenerator::MakeCoarse(MeshKind::Cylinder), {1, 1, 1}},
+        {"CoarseCone", MeshGenerator::MakeCoarse(MeshKind::Cone), {1, 1, 1}},
     };
 }
 

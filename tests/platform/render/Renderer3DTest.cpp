@@ -207,3 +207,16 @@ TEST(Renderer3D, OnlyOutsideFacesAreDrawnSoFromInsideABoxNothingShows) {
     EXPECT_GT(g.image.At(cx, cy).g, 30) << g.image.At(cx, cy);
     EXPECT_LT(g.image.At(cx, cy).b, 30) << g.image.At(cx, cy);
 }
+
+TEST(Renderer3D, FloorsReceiveShadowsButDoNotCastThem) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer3D r;
+    Lighting light;
+    std::vector<DrawItem> floorOnly{Item(MeshKind::Plane, Place({0, -1, 5}, {10, 1, 10}), {1, 1, 1, 1})};
+    Frame f = RenderFrame(*win, r, FrontCamera(*win), light, floorOnly);
+    EXPECT_EQ(f.stats.shadowDrawCalls, 0);
+    floorOnly.push_back(Item(MeshKind::Sphere, Place({0, 0, 5}, {1, 1, 1}), {1, 1, 1, 1}));
+    f = RenderFrame(*win, r, FrontCamera(*win), light, floorOnly);
+    EXPECT_EQ(f.stats.shadowDrawCalls, 1);
+    EXPECT_EQ(f.stats.drawCalls, 2);
+}
