@@ -38,6 +38,7 @@ void MonetizationManager::Awake() {
     DontDestroyOnLoad(gameObject());
     if (!instance) {
         instance = Ref<MonetizationManager>(this);
+        RegisterSnapshots();
     } else if (instance.get() != this) {
         Destroy(gameObject());
     }
@@ -77,6 +78,24 @@ void MonetizationManager::Start() {
 void MonetizationManager::OnDestroy() {
     if (appStateListener_) FirstAdNetwork::RemoveAppStateListener(appStateListener_);
     appStateListener_ = 0;
+}
+
+void MonetizationManager::RegisterSnapshots() {
+    // Read at snapshot time: the asset may be set after creation, and the manager may be gone.
+    Ref<MonetizationManager> self(this);
+    Snapshot::Register("MonetizationData",
+                       [self] { return self && self->MData ? self->MData->ToJson() : nlohmann::json(nullptr); });
+    Snapshot::Register("MonetizationManager", [self]() -> nlohmann::json {
+        if (!self) return nullptr;
+        return {{"GoogleAdsInitialized", self->GoogleAdsInitialized},
+                {"UnityAdsInitialized", self->UnityAdsInitialized},
+                {"CanShowBanner", self->CanShowBanner},
+                {"CanShowBigBanner", self->CanShowBigBanner},
+                {"MinNumberBannerList", self->MinNumberBannerList},
+                {"MinNumberBigBannerList", self->MinNumberBigBannerList},
+                {"CurrentBannerPriorities", self->CurrentBannerPriorities},
+                {"CurrentBigBannerPriorities", self->CurrentBigBannerPriorities}};
+    });
 }
 
 bool MonetizationManager::RemoveAdsChecker() const { return Gdata && Gdata->RemoveAds; }

@@ -129,6 +129,7 @@ private:
     void OnAppStateChanged(FirstAdNetworkAppState state);
     // The tier adapter of a tier number 0..5, or nullptr.
     AdmobMonetization* Tier(int32_t tierNumber) const;
+    void RegisterSnapshots();
 
     int appStateListener_ = 0;
 };

@@ -1,0 +1,163 @@
+// Interstitial and rewarded mediation: the priority waterfall over the six tiers and the second network,
+// readiness of the networks, the removed-ads guard, the rewarded switch and the test ids.
+#include "MonetizationTestSupport.h"
+
+#include "platform/services/ads/SecondAdNetwork.h"
+
+using WaterfallTest = MonetizationTest;
+
+TEST_F(WaterfallTest, StandardOrderShowsTheHighestReadyTier) {
+    BootReady();
+    manager().ShowInterstitial(true);
+    EXPECT_EQ(OnScreen(), "first/UltraHigh");
+    EXPECT_EQ(Count("show"), 1);
+}
+
+TEST_F(WaterfallTest, SimpleHighShowsWhileTheTwoAboveStartFreshLoads) {
+    for (int t : {0, 1}) AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, t, AdAnswer::No());
+    BootReady();
+    ASSERT_FALSE(manager().UltraHigh->InterstitialLoaded);
+    ASSERT_TRUE(manager().SimpleHigh->InterstitialLoaded);
+    records.clear();
+    manager().ShowInterstitial(true);
+    EXPECT_EQ(OnScreen(), "first/SimpleHigh");
+    EXPECT_EQ(Count("load", "first", "interstitial", "UltraHigh"), 1);
+    EXPECT_EQ(Count("load", "first", "interstitial", "SuperHigh"), 1);
+    EXPECT_EQ(Count("load", "first", "interstitial"), 2) << "tiers below the shown one are not asked";
+}
+
+TEST_F(WaterfallTest, SecondNetworkOnlyWhenNoTierIsReady) {
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+    BootReady();
+    ASSERT_TRUE(manager().UnityAdsInitialized);
+    records.clear();
+    manager().ShowInterstitial(true);
+    EXPECT_EQ(OnScreen(), "second");
+    EXPECT_EQ(Count("load", "first", "interstitial"), 6) << "every tier was asked first";
+}
+
+TEST_F(WaterfallTest, AllSlotsSecondNetworkWithFailedInitialisationNeverShows) {
+    AdPolicy::SetInit(AdNetwork::Second, false);
+    mdata.PI1 = mdata.PI2 = mdata.PI3 = mdata.PI4 = mdata.PI5 = mdata.PI6 = mdata.PI7 = 0;
+    BootReady();
+    EXPECT_FALSE(manager().UnityAdsInitialized);
+    records.clear();
+    for (int i = 0; i < 3; ++i) {
+        manager().ShowInterstitial(true);
+        Seconds(1.0);
+    }
+    EXPECT_EQ(OnScreen(), "");
+    EXPECT_EQ(Count("show"), 0);
+    EXPECT_EQ(Count("load"), 0) << "no tier is in the list, so none is asked";
+}
+
+TEST_F(WaterfallTest, SlotsOutsideTheRangeAreSkippedAndRepeatsAskTwice) {
+    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, 0, AdAnswer::No());
+    mdata.PI1 = 7;
+    mdata.PI2 = -1;
+    mdata.PI3 = 1;
+    mdata.PI4 = 1;
+    mdata.PI5 = 4;
+    BootReady();
+    records.clear();
+    manager().ShowInterstitial(true);
+    EXPECT_EQ(OnScreen(), "first/SuperMed");
+    EXPECT_EQ(Count("load", "first", "interstitial", "UltraHigh"), 2);
+}
+
+TEST_F(WaterfallTest, NothingBeforeTheNetworksAreReady) {
+    Boot();
+    records.clear();
+    manager().ShowInterstitial(true);
+    manager().ShowRewarded();
+    EXPECT_EQ(OnScreen(), "");
+    EXPECT_EQ(Count("load"), 0);
+    EXPECT_EQ(Count("show"), 0);
+}
+
+TEST_F(WaterfallTest, SwitchOffOrRemovedAdsStopInterstitialsButNotRewarded) {
+    BootReady();
+    manager().ShowInterstitial(false);
+    EXPECT_EQ(OnScreen(), "");
+    gdata.RemoveAds = true;
+    manager().ShowInterstitial(true);
+    EXPECT_EQ(OnScreen(), "");
+    manager().ShowRewarded();
+    EXPECT_EQ(OnScreen(), "first/UltraHigh");
+    Seconds(15.2);
+    EXPECT_EQ(rewards(), 1) << "a removed-ads player still earns the reward";
+}
+
+TEST_F(WaterfallTest, RemovedAdsFromTheStartLoadNoInterstitialsAndNoAppOpen) {
+    gdata.RemoveAds = true;
+    BootReady();
+    EXPECT_EQ(Count("load", "", "interstitial"), 0);
+    EXPECT_EQ(Count("load", "", "appopen"), 0);
+    EXPECT_EQ(Count("create", "", "banner"), 0) << "the banner routine ends at once";
+    EXPECT_EQ(Count("load", "first", "rewarded"), 6);
+    EXPECT_EQ(Count("load", "second", "rewarded"), 1);
+}
+
+TEST_F(WaterfallTest, RewardedSwitchOffShowsNothingAndPaysNothing) {
+    mdata.RewardedVideo = false;
+    BootReady();
+    manager().ShowRewarded();
+    EXPECT_EQ(OnScreen(), "");
+    Seconds(20.0);
+    EXPECT_EQ(rewards(), 0);
+}
+
+TEST_F(WaterfallTest, RewardedUsesItsOwnList) {
+    mdata.PR1 = 0;
+    BootReady();
+    manager().ShowRewarded();
+    EXPECT_EQ(OnScreen(), "second");
+}
+
+TEST_F(WaterfallTest, TestModeGivesEveryTierTheSameTestUnits) {
+    for (bool testing : {true, false}) {
+        Engine::ResetForTests();
+        AdPolicy::ResetSimulation();
+        mdata.isTesting = testing;
+        Boot();
+        auto& m = manager();
+        AdmobMonetization* tiers[] = {m.UltraHigh.get(), m.SuperHigh.get(), m.SimpleHigh.get(),
+                                      m.SuperMed.get(),  m.SimpleMed.get(), m.SimpleLow.get()};
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_NE(tiers[i], nullptr);
+            EXPECT_EQ(tiers[i]->MyNumber, i);
+            EXPECT_EQ(tiers[i]->BannerWidth, 320);
+            EXPECT_EQ(tiers[i]->BigBannerHeight, 250);
+            if (testing) {
+                EXPECT_EQ(tiers[i]->InterstitialAdID, "ca-app-pub-3940256099942544/1033173712");
+                EXPECT_EQ(tiers[i]->RewardedAdID, "ca-app-pub-3940256099942544/5224354917");
+                EXPECT_EQ(tiers[i]->BannerAdId, "ca-app-pub-3940256099942544/6300978111");
+                EXPECT_EQ(tiers[i]->BigBannerAdId, "ca-app-pub-3940256099942544/6300978111");
+            } else {
+                EXPECT_FALSE(FirstAdNetwork::IsTestAdUnit(tiers[i]->InterstitialAdID));
+            }
+        }
+        if (!testing) {
+            EXPECT_EQ(m.UltraHigh->InterstitialAdID, m.AdmobUltraHighInt);
+            EXPECT_EQ(m.SimpleLow->BigBannerAdId, m.AdmobSimpleLowBB);
+            EXPECT_NE(m.SuperHigh->RewardedAdID, m.SuperMed->RewardedAdID);
+        }
+        EXPECT_EQ(m.AppOpen->AppOpenAdId, testing ? m.AppOpenTestID : m.AdmobAppOpen);
+        EXPECT_TRUE(m.AppOpen->InterstitialAdID.empty());
+        EXPECT_EQ(SecondAdNetwork::testMode(), testing);
+    }
+}
+
+TEST_F(WaterfallTest, ANetworkThatNeverAnswersLeavesTheGamePlayable) {
+    AdPolicy::SetInit(AdNetwork::First, AdAnswer::Never());
+    AdPolicy::SetInit(AdNetwork::Second, AdAnswer::Never());
+    BootReady();
+    manager().ShowInterstitial(true);
+    manager().ShowRewarded();
+    manager().ShowBanner(true);
+    Seconds(30.0);
+    EXPECT_EQ(OnScreen(), "");
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    EXPECT_TRUE(AdOverlay::VisibleBanners().empty());
+    EXPECT_EQ(rewards(), 0);
+}

@@ -1,0 +1,108 @@
+// A test world for the monetization layer: a clean engine and ad simulation, a "Level" scene carrying the
+// game manager, the mediation manager and the level-selection handler (whose reward unlocks one level, so
+// LevelCompleted counts the rewards paid), and helpers to step frames and read the `ad` trace.
+#pragma once
+
+#include "menus/LevelHandler.h"
+#include "monetization/AdmobMonetization.h"
+#include "monetization/MonetizationData.h"
+#include "monetization/MonetizationManager.h"
+#include "monetization/UnityMonetization.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/FirstAdNetwork.h"
+#include "state/GameData.h"
+#include "state/GameManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using QuillmontMonetization::MonetizationManager;
+
+class MonetizationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        AdPolicy::ResetSimulation();
+        Trace::SetSink([this](const std::string& kind, const nlohmann::json& f) {
+            if (kind == "ad") records.push_back(f);
+        });
+    }
+    void TearDown() override {
+        Trace::ClearSink();
+        Engine::ResetForTests();
+        AdPolicy::ResetSimulation();
+    }
+
+    // Builds the scene; `configure` runs on the manager before its creation steps (as the editor would).
+    void Boot(const std::function<void(MonetizationManager&)>& configure = nullptr) {
+        SceneManager::RegisterScene("Level", [this, configure](Scene&) {
+            GameObject::Create("LevelHandler").AddComponent<LevelHandler>().Gdata = &gdata;
+            // The survivors share one root, created last, as in the first scene.
+            GameObject& root = GameObject::Create("Managers");
+            GameObject::Create("GameManager", &root).AddComponent<GameManager>().MData = &mdata;
+            auto& m = GameObject::Create("MonetizationManager", &root).AddComponent<MonetizationManager>();
+            m.MData = &mdata;
+            m.Gdata = &gdata;
+            if (configure) configure(m);
+        });
+        SceneManager::LoadFirstScene();
+        Frames(1); // scene start: adapters made, both networks initialising
+    }
+    // Boot, then wait until both networks are ready and the first loads have answered.
+    void BootReady(const std::function<void(MonetizationManager&)>& configure = nullptr) {
+        Boot(configure);
+        Seconds(1.2);
+    }
+
+    MonetizationManager& manager() const { return *MonetizationManager::instance; }
+    int rewards() const { return gdata.LevelCompleted; }
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60.0f);
+    }
+    static void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
+
+    // `ad` records of one SDK event, optionally for one network, format and tier name.
+    int Count(const std::string& event, const std::string& network = "", const std::string& format = "",
+              const std::string& tier = "") const {
+        int n = 0;
+        for (auto& r : records) {
+            if (r.value("event", "") != event) continue;
+            if (!network.empty() && r.value("network", "") != network) continue;
+            if (!format.empty() && !(r["format"].is_string() && r["format"] == format)) continue;
+            if (!tier.empty() && !(r["tier"].is_string() && r["tier"] == tier)) continue;
+            ++n;
+        }
+        return n;
+    }
+    // Which source is on the full screen now: "first/<tier>", "second" or "" for none.
+    static std::string OnScreen() {
+        auto ad = AdOverlay::FullScreen();
+        if (!ad) return "";
+        if (ad->network == AdNetwork::Second) return "second";
+        const char* t = AdPolicy::TierName(ad->tier);
+        return std::string("first/") + (t ? t : "none");
+    }
+    // Tiers (numbers) whose banner view of that format is visible.
+    static std::vector<int> VisibleTiers(AdFormat format) {
+        std::vector<int> out;
+        for (auto& b : AdOverlay::VisibleBanners())
+            if (b.format == format) out.push_back(b.tier);
+        return out;
+    }
+
+    GameData gdata;
+    MonetizationData mdata;
+    std::vector<nlohmann::json> records;
+};
