@@ -1,0 +1,26 @@
+// Level 3: counts sticks collected every 3 s; once all are in, the way out opens and the guide shows it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
+
+#include <cstdint>
+
+class Level3Handler : public Component {
+    HM_COMPONENT(Level3Handler)
+
+public:
+    static constexpr int Level = 3;
+
+    int32_t SticksPicked = 0;
+    bool check = true;
+    Ref<Text> Total;
+    Ref<Text> Picked;
+    Ref<GameObject> EndTrigger;
+
+    void AfterCutCam();
+    void CheckForSticks();
+
+    static void DeclareOperations(Operations<Level3Handler>& ops);
+};

@@ -1,0 +1,17 @@
+#include "level/MouseTrap.h"
+
+#include "actors/MouseController.h"
+#include "level/GamePlayHandler.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Tween.h"
+
+void MouseTrap::DeclareOperations(Operations<MouseTrap>& ops) { ops.Add("CatchMouse", &MouseTrap::CatchMouse); }
+
+void MouseTrap::CatchMouse() {
+    if (!Ring) return;
+    Tweens::LocalRotateTo(*Ring, Vector3(0.0f, 0.0f, 180.0f), 0.2f).OnComplete([] {
+        auto* gp = GamePlayHandler::instance.get();
+        if (!gp || !gp->Player) return;
+        if (auto* mouse = gp->Player->GetComponent<MouseController>()) mouse->DeductHealth(100);
+    });
+}
