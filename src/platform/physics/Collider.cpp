@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 Collider::Collider(const Collider &o) : Component(o), isTrigger(o.isTrigger), center(o.center), walkable(o.walkable) {}
 
 Collider::~Collider() {
@@ -32,6 +34,27 @@ bool Collider::CompareTag(std::string_view t) const {
 
 int Collider::layer() const {
     return gameObject().layer;
+}
+
+bool Collider::WorldShape(ShapeDesc &shape, Vector3 &position, Quaternion &rotation) const {
+    // One walk up the parents gives place, turn and scale (cheaper than asking the transform for each).
+    const Transform &t = transform();
+    Vector3 pos = t.localPosition;
+    Quaternion rot = t.localRotation;
+    Vector3 scale = t.localScale;
+    for (const GameObject *p = gameObject().parent(); p; p = p->parent()) {
+        const Transform &pt = p->transform();
+        pos = pt.localPosition + pt.localRotation * (pt.localScale * pos);
+        rot = pt.localRotation * rot;
+        scale = pt.localScale * scale;
+    }
+    bool finiteRot = std::isfinite(rot.x) && std::isfinite(rot.y) && std::isfinite(rot.z) && std::isfinite(rot.w);
+    if (!IsFinite(pos) || !IsFinite(scale) || !finiteRot)
+        return false;
+    shape = Shape(glm::abs(scale));
+    rotation = upright() ? Quaternion(1, 0, 0, 0) : glm::normalize(rot * shapeRotation());
+    position = pos + (upright() ? scale * center : rot * (scale * center));
+    return true;
 }
 
 void Collider::OnEnable() {

@@ -29,6 +29,10 @@ public:
     bool CompareTag(std::string_view t) const;
     int layer() const;
 
+    // The shape and where the physics world holds it (a mesh shape carries its triangles); false when the
+    // object's transform is not finite.
+    bool WorldShape(ShapeDesc &shape, Vector3 &position, Quaternion &rotation) const;
+
     // The shape as world-space triangles, outward faces wound so cross(b - a, c - a) points out (nav bake input).
     void AppendTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const;
 

@@ -7,26 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-// World place, rotation and scale by walking the parents once (cheaper than asking the transform three times).
-void WorldPose(const GameObject &go, Vector3 &pos, Quaternion &rot, Vector3 &scale) {
-    const Transform &t = go.transform();
-    pos = t.localPosition;
-    rot = t.localRotation;
-    scale = t.localScale;
-    for (const GameObject *p = go.parent(); p; p = p->parent()) {
-        const Transform &pt = p->transform();
-        pos = pt.localPosition + pt.localRotation * (pt.localScale * pos);
-        rot = pt.localRotation * rot;
-        scale = pt.localScale * scale;
-    }
-}
-
-bool Finite(const Quaternion &q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-} // namespace
-
 PhysicsScene &PhysicsScene::Get() {
     static PhysicsScene scene;
     return scene;
@@ -49,7 +29,9 @@ void PhysicsScene::Add(Collider &c) {
     colliders_.push_back(&c);
     byId_[c.instanceId()] = &c;
     hook_.Ensure();
-    Sync(c);
+    // Its creator may still be giving it a size (AddComponent runs OnEnable at once): problems are reported from
+    // the next sync on.
+    Sync(c, false);
 }
 
 void PhysicsScene::Remove(Collider &c) {
@@ -90,15 +72,15 @@ uint64_t PhysicsScene::OwnerOf(Collider &c) {
     return c.owner_;
 }
 
-void PhysicsScene::Sync(Collider &c) {
+void PhysicsScene::Sync(Collider &c, bool report) {
     if (!c.registered_)
         return;
     const GameObject &go = c.gameObject();
-    Vector3 pos, scale;
-    Quaternion rot;
-    WorldPose(go, pos, rot, scale);
-    if (!IsFinite(pos) || !IsFinite(scale) || !Finite(rot)) {
-        if (!c.badTransformReported_) {
+    ShapeDesc shape;
+    Vector3 bodyPos;
+    Quaternion bodyRot;
+    if (!c.WorldShape(shape, bodyPos, bodyRot)) {
+        if (report && !c.badTransformReported_) {
             c.badTransformReported_ = true;
             Log::Error("Physics: '" + go.name + "' has a non-finite position, rotation or scale; its " + c.typeName() +
                        " keeps its last valid place");
@@ -107,7 +89,6 @@ void PhysicsScene::Sync(Collider &c) {
     }
     c.badTransformReported_ = false;
 
-    ShapeDesc shape = c.Shape(glm::abs(scale));
     bool shapeChanged = !c.hasShape_ || !(shape == c.shape_);
     if (shapeChanged) {
         if (c.body_ >= 0)
@@ -117,7 +98,7 @@ void PhysicsScene::Sync(Collider &c) {
         c.hasShape_ = true;
     }
     if (!CollisionWorld::IsUsable(shape)) {
-        if (!c.degenerateReported_) {
+        if (report && !c.degenerateReported_) {
             c.degenerateReported_ = true;
             Log::Warning("Physics: the " + c.typeName() + " on '" + go.name +
                          "' has no size; it is left out of collisions");
@@ -126,8 +107,6 @@ void PhysicsScene::Sync(Collider &c) {
     }
     c.degenerateReported_ = false;
 
-    Quaternion bodyRot = c.upright() ? Quaternion(1, 0, 0, 0) : glm::normalize(rot * c.shapeRotation());
-    Vector3 bodyPos = pos + (c.upright() ? scale * c.center : rot * (scale * c.center));
     uint64_t owner = OwnerOf(c);
     if (c.body_ < 0) {
         c.body_ = world_.AddBody(shape, bodyPos, bodyRot, go.layer, c.isTrigger, c.instanceId(), owner);

@@ -27,7 +27,8 @@ public:
 
     // Brings every collider's body in line with its object (shape, place, layer, trigger flag).
     void SyncAll();
-    void Sync(Collider &c);
+    // `report`: log bad transforms and shapes (not while a collider is still being set up by its creator).
+    void Sync(Collider &c, bool report = true);
     // Sync, then trigger events for the overlaps that began or ended since the last step.
     void Step();
 

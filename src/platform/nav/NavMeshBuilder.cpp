@@ -1,0 +1,501 @@
+#include "platform/nav/NavMeshBuilder.h"
+
+#include "platform/nav/NavMeshData.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+// Beyond this the input is wrong (a stray vertex far away) rather than a big level; refuse instead of hanging.
+constexpr long long kMaxCells = 400LL * 1000 * 1000;
+constexpr int kMaxTiles = 1 << 14;
+constexpr unsigned short kWalkFlag = 1;
+
+bool Finite(float f) {
+    return std::isfinite(f);
+}
+
+// Where a vertical line through a solid enters (from above) and leaves it, and the surface normal at the entry.
+struct Crossing {
+    float tIn = INFINITY, tOut = -INFINITY;
+    Vector3 normal{0, 1, 0};
+};
+
+void Merge(Crossing &c, float tIn, float tOut, const Vector3 &n) {
+    if (tIn > tOut)
+        return;
+    if (tIn < c.tIn) {
+        c.tIn = tIn;
+        c.normal = n;
+    }
+    c.tOut = std::max(c.tOut, tOut);
+}
+
+void SphereCrossing(const Vector3 &o, const Vector3 &d, const Vector3 &center, float r, Crossing &c) {
+    Vector3 oc = o - center;
+    float b = glm::dot(oc, d);
+    float disc = b * b - (glm::dot(oc, oc) - r * r);
+    if (disc < 0.0f)
+        return;
+    float q = std::sqrt(disc);
+    Merge(c, -b - q, -b + q, (o + d * (-b - q) - center) / r);
+}
+
+// o and d in the solid's own frame, d of unit length.
+Crossing LineThrough(const ShapeDesc &s, const Vector3 &o, const Vector3 &d) {
+    Crossing c;
+    switch (s.kind) {
+    case ShapeKind::Box: {
+        Vector3 h = glm::abs(s.halfExtents);
+        float tIn = -INFINITY, tOut = INFINITY;
+        int axis = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-9f) {
+                if (o[i] < -h[i] || o[i] > h[i])
+                    return c;
+                continue;
+            }
+            float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+            if (t1 > t2)
+                std::swap(t1, t2);
+            if (t1 > tIn) {
+                tIn = t1;
+                axis = i;
+            }
+            tOut = std::min(tOut, t2);
+        }
+        Vector3 n(0.0f);
+        n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+        Merge(c, tIn, tOut, n);
+        return c;
+    }
+    case ShapeKind::Sphere:
+        SphereCrossing(o, d, Vector3(0.0f), s.radius, c);
+        return c;
+    case ShapeKind::Capsule: {
+        float half = std::max(0.0f, s.height * 0.5f - s.radius);
+        float a = d.x * d.x + d.z * d.z;
+        if (a > 1e-9f) {
+            float b = o.x * d.x + o.z * d.z;
+            float cc = o.x * o.x + o.z * o.z - s.radius * s.radius;
+            float disc = b * b - a * cc;
+            if (disc >= 0.0f) {
+                float q = std::sqrt(disc);
+                float t0 = (-b - q) / a, t1 = (-b + q) / a;
+                // Keep the part of the chord within the straight section.
+                float lo = t0, hi = t1;
+                if (std::fabs(d.y) > 1e-9f) {
+                    float ya = (-half - o.y) / d.y, yb = (half - o.y) / d.y;
+                    lo = std::max(lo, std::min(ya, yb));
+                    hi = std::min(hi, std::max(ya, yb));
+                } else if (std::fabs(o.y) > half) {
+                    lo = INFINITY;
+                }
+                Vector3 p = o + d * lo;
+                Merge(c, lo, hi, glm::normalize(Vector3(p.x, 0.0f, p.z) + Vector3(0, 1e-9f, 0)));
+            }
+        }
+        SphereCrossing(o, d, Vector3(0, half, 0), s.radius, c);
+        SphereCrossing(o, d, Vector3(0, -half, 0), s.radius, c);
+        return c;
+    }
+    case ShapeKind::Mesh:
+        break;
+    }
+    return c;
+}
+
+struct Bounds {
+    Vector3 lo{INFINITY}, hi{-INFINITY};
+    void Add(const Vector3 &p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+};
+
+Bounds SolidBounds(const NavSolid &s) {
+    Bounds b;
+    const ShapeDesc &d = s.shape;
+    if (d.kind == ShapeKind::Box) {
+        Vector3 h = glm::abs(d.halfExtents);
+        for (int i = 0; i < 8; ++i)
+            b.Add(s.position + s.rotation * Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+    } else {
+        float half = d.kind == ShapeKind::Capsule ? std::max(0.0f, d.height * 0.5f - d.radius) : 0.0f;
+        Vector3 axis = s.rotation * Vector3(0, half, 0);
+        for (const Vector3 &e : {s.position + axis, s.position - axis}) {
+            b.Add(e - Vector3(d.radius));
+            b.Add(e + Vector3(d.radius));
+        }
+    }
+    return b;
+}
+
+struct Job {
+    const std::vector<float> *verts;
+    const std::vector<int> *tris;
+    const std::vector<unsigned char> *areas;
+    const std::vector<NavSolid> *solids;
+    std::vector<Bounds> solidBounds;
+    std::vector<std::vector<int>> tileTris;   // triangle indices per tile
+    std::vector<std::vector<int>> tileSolids; // solid indices per tile
+    rcConfig cfg;
+    NavMeshBuildSettings s;
+    int tilesX = 0, tilesZ = 0;
+    float tileWorld = 0.0f;
+    float bmin[3], bmax[3];
+};
+
+struct TileBlob {
+    unsigned char *data = nullptr;
+    int size = 0;
+};
+
+// One tile through the Recast pipeline; an empty blob when nothing walkable falls in it.
+TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
+    TileBlob out;
+    const auto &tris = job.tileTris[static_cast<size_t>(tz * job.tilesX + tx)];
+    const auto &solids = job.tileSolids[static_cast<size_t>(tz * job.tilesX + tx)];
+    if (tris.empty() && solids.empty())
+        return out;
+    rcConfig cfg = job.cfg;
+    cfg.bmin[0] = job.bmin[0] + static_cast<float>(tx) * job.tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[2] = job.bmin[2] + static_cast<float>(tz) * job.tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[0] =
+        job.bmin[0] + static_cast<float>(tx + 1) * job.tileWorld + static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[2] =
+        job.bmin[2] + static_cast<float>(tz + 1) * job.tileWorld + static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[1] = job.bmin[1];
+    cfg.bmax[1] = job.bmax[1];
+
+    struct Owned {
+        rcHeightfield *hf = nullptr;
+        rcCompactHeightfield *chf = nullptr;
+        rcContourSet *cset = nullptr;
+        rcPolyMesh *pmesh = nullptr;
+        rcPolyMeshDetail *dmesh = nullptr;
+        ~Owned() {
+            rcFreeHeightField(hf);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } o;
+
+    o.hf = rcAllocHeightfield();
+    if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return out;
+    const float *v = job.verts->data();
+    const int *t = job.tris->data();
+    for (int ti : tris) {
+        const int *tri = t + 3 * ti;
+        if (!rcRasterizeTriangle(&ctx, v + 3 * tri[0], v + 3 * tri[1], v + 3 * tri[2],
+                                 (*job.areas)[static_cast<size_t>(ti)], *o.hf, cfg.walkableClimb))
+            return out;
+    }
+    // Solids fill their cells from bottom to top, so no floor survives inside them.
+    const float cosSlope = std::cos(job.s.agentSlope * Mathf::Deg2Rad);
+    for (int si : solids) {
+        const NavSolid &solid = (*job.solids)[static_cast<size_t>(si)];
+        const Bounds &b = job.solidBounds[static_cast<size_t>(si)];
+        int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - cfg.bmin[0]) / cfg.cs)));
+        int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((b.hi.x - cfg.bmin[0]) / cfg.cs)));
+        int z0 = std::max(0, static_cast<int>(std::floor((b.lo.z - cfg.bmin[2]) / cfg.cs)));
+        int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((b.hi.z - cfg.bmin[2]) / cfg.cs)));
+        Quaternion inv = glm::inverse(solid.rotation);
+        float top = b.hi.y + 1.0f;
+        Vector3 d = inv * Vector3(0, -1, 0);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                Vector3 p(cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs, top,
+                          cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs);
+                Crossing c = LineThrough(solid.shape, inv * (p - solid.position), d);
+                if (!(c.tIn <= c.tOut))
+                    continue;
+                float hiY = top - c.tIn - cfg.bmin[1], loY = top - c.tOut - cfg.bmin[1];
+                if (hiY < 0.0f || loY > cfg.bmax[1] - cfg.bmin[1])
+                    continue;
+                int smin = std::clamp(static_cast<int>(std::floor(loY / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);
+                int smax = std::clamp(static_cast<int>(std::ceil(hiY / cfg.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+                Vector3 n = solid.rotation * c.normal;
+                unsigned char area = n.y >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
+                if (!rcAddSpan(&ctx, *o.hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                               area, cfg.walkableClimb))
+                    return out;
+            }
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
+
+    o.chf = rcAllocCompactHeightfield();
+    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf))
+        return out;
+    rcFreeHeightField(o.hf);
+    o.hf = nullptr;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf))
+        return out;
+    if (!rcBuildDistanceField(&ctx, *o.chf))
+        return out;
+    if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return out;
+
+    o.cset = rcAllocContourSet();
+    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset))
+        return out;
+    if (o.cset->nconts == 0)
+        return out;
+    o.pmesh = rcAllocPolyMesh();
+    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh))
+        return out;
+    o.dmesh = rcAllocPolyMeshDetail();
+    if (!o.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
+        return out;
+    if (o.pmesh->npolys == 0 || o.pmesh->nverts >= 0xffff)
+        return out;
+    for (int i = 0; i < o.pmesh->npolys; ++i) {
+        o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+        if (o.pmesh->areas[i] == RC_WALKABLE_AREA)
+            o.pmesh->areas[i] = 0;
+    }
+
+    dtNavMeshCreateParams p;
+    std::memset(&p, 0, sizeof p);
+    p.verts = o.pmesh->verts;
+    p.vertCount = o.pmesh->nverts;
+    p.polys = o.pmesh->polys;
+    p.polyAreas = o.pmesh->areas;
+    p.polyFlags = o.pmesh->flags;
+    p.polyCount = o.pmesh->npolys;
+    p.nvp = o.pmesh->nvp;
+    p.detailMeshes = o.dmesh->meshes;
+    p.detailVerts = o.dmesh->verts;
+    p.detailVertsCount = o.dmesh->nverts;
+    p.detailTris = o.dmesh->tris;
+    p.detailTriCount = o.dmesh->ntris;
+    p.walkableHeight = job.s.agentHeight;
+    p.walkableRadius = job.s.agentRadius;
+    p.walkableClimb = job.s.agentClimb;
+    p.tileX = tx;
+    p.tileY = tz;
+    p.tileLayer = 0;
+    rcVcopy(p.bmin, o.pmesh->bmin);
+    rcVcopy(p.bmax, o.pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    if (!dtCreateNavMeshData(&p, &out.data, &out.size)) {
+        out.data = nullptr;
+        out.size = 0;
+    }
+    return out;
+}
+} // namespace
+
+NavMeshBuildSettings NavMeshBuilder::Resolve(const NavMeshBuildSettings &in) {
+    NavMeshBuildSettings s = in;
+    auto pos = [](float v, float fallback) { return Finite(v) && v > 0.0f ? v : fallback; };
+    s.agentRadius = Finite(in.agentRadius) && in.agentRadius >= 0.0f ? in.agentRadius : 0.5f;
+    s.agentHeight = pos(in.agentHeight, 2.0f);
+    s.agentClimb = Finite(in.agentClimb) && in.agentClimb >= 0.0f ? in.agentClimb : 0.4f;
+    s.agentSlope = Finite(in.agentSlope) ? Mathf::Clamp(in.agentSlope, 0.0f, 89.0f) : 45.0f;
+    s.cellSize = pos(in.cellSize, std::max(0.01f, s.agentRadius / 3.0f));
+    s.cellHeight = pos(in.cellHeight, s.cellSize * 0.5f);
+    s.tileSize = std::clamp(in.tileSize, 16, 512);
+    s.minRegionArea = Finite(in.minRegionArea) && in.minRegionArea >= 0.0f ? in.minRegionArea : 2.0f;
+    s.maxThreads = std::max(0, in.maxThreads);
+    return s;
+}
+
+std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &vertices,
+                                                   const std::vector<int> &indices,
+                                                   const std::vector<NavSolid> &solidsIn,
+                                                   const NavMeshBuildSettings &settings, std::string &error) {
+    NavMeshBuildSettings s = Resolve(settings);
+    // Keep only whole, finite triangles.
+    std::vector<float> verts;
+    verts.reserve(vertices.size() * 3);
+    for (const Vector3 &p : vertices)
+        verts.insert(verts.end(), {p.x, p.y, p.z});
+    std::vector<int> tris;
+    int nv = static_cast<int>(vertices.size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            int ix = indices[i + static_cast<size_t>(k)];
+            ok = ok && ix >= 0 && ix < nv && IsFinite(vertices[static_cast<size_t>(ix)]);
+        }
+        if (ok)
+            tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    }
+    int nt = static_cast<int>(tris.size() / 3);
+    std::vector<NavSolid> solids;
+    for (const NavSolid &so : solidsIn)
+        if (so.shape.kind != ShapeKind::Mesh && CollisionWorld::IsUsable(so.shape) && IsFinite(so.position))
+            solids.push_back(so);
+    if (nt == 0 && solids.empty()) {
+        error = "nothing to bake";
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcContext ctx(false);
+    if (nt > 0)
+        rcMarkWalkableTriangles(&ctx, s.agentSlope, verts.data(), nv, tris.data(), nt, areas.data());
+    if (solids.empty() && std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != 0; })) {
+        error = "nothing walkable";
+        return nullptr;
+    }
+
+    Job job;
+    job.verts = &verts;
+    job.tris = &tris;
+    job.areas = &areas;
+    job.solids = &solids;
+    job.s = s;
+    job.bmin[0] = job.bmin[1] = job.bmin[2] = INFINITY;
+    job.bmax[0] = job.bmax[1] = job.bmax[2] = -INFINITY;
+    for (int t = 0; t < nt; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const float *p = &verts[static_cast<size_t>(3 * tris[static_cast<size_t>(3 * t + k)])];
+            for (int a = 0; a < 3; ++a) {
+                job.bmin[a] = std::min(job.bmin[a], p[a]);
+                job.bmax[a] = std::max(job.bmax[a], p[a]);
+            }
+        }
+    for (const NavSolid &so : solids) {
+        Bounds b = SolidBounds(so);
+        job.solidBounds.push_back(b);
+        for (int a = 0; a < 3; ++a) {
+            job.bmin[a] = std::min(job.bmin[a], b.lo[a]);
+            job.bmax[a] = std::max(job.bmax[a], b.hi[a]);
+        }
+    }
+    // A flat floor has no height: give the voxel column room above it.
+    job.bmin[1] -= s.cellHeight;
+    job.bmax[1] += s.agentHeight;
+
+    rcConfig &cfg = job.cfg;
+    std::memset(&cfg, 0, sizeof cfg);
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
+    cfg.mergeRegionArea = static_cast<int>(20.0f * 20.0f);
+    cfg.maxVertsPerPoly = 6;
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch * 1.0f;
+
+    double gw = std::ceil((job.bmax[0] - job.bmin[0]) / cfg.cs), gh = std::ceil((job.bmax[2] - job.bmin[2]) / cfg.cs);
+    if (!(gw * gh < static_cast<double>(kMaxCells))) {
+        error = "the walkable area is too large for the cell size";
+        return nullptr;
+    }
+    job.tilesX = std::max(1, static_cast<int>(std::ceil(gw / cfg.tileSize)));
+    job.tilesZ = std::max(1, static_cast<int>(std::ceil(gh / cfg.tileSize)));
+    if (job.tilesX * job.tilesZ > kMaxTiles) {
+        error = "the walkable area needs too many tiles";
+        return nullptr;
+    }
+    job.tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+
+    // Which triangles touch which tile (with its border).
+    job.tileTris.resize(static_cast<size_t>(job.tilesX * job.tilesZ));
+    float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    for (int t = 0; t < nt; ++t) {
+        float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+        for (int k = 0; k < 3; ++k) {
+            const float *p = &verts[static_cast<size_t>(3 * tris[static_cast<size_t>(3 * t + k)])];
+            lo[0] = std::min(lo[0], p[0]);
+            hi[0] = std::max(hi[0], p[0]);
+            lo[1] = std::min(lo[1], p[2]);
+            hi[1] = std::max(hi[1], p[2]);
+        }
+        int x0 = std::max(0, static_cast<int>(std::floor((lo[0] - border - job.bmin[0]) / job.tileWorld)));
+        int x1 = std::min(job.tilesX - 1, static_cast<int>(std::floor((hi[0] + border - job.bmin[0]) / job.tileWorld)));
+        int z0 = std::max(0, static_cast<int>(std::floor((lo[1] - border - job.bmin[2]) / job.tileWorld)));
+        int z1 = std::min(job.tilesZ - 1, static_cast<int>(std::floor((hi[1] + border - job.bmin[2]) / job.tileWorld)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                job.tileTris[static_cast<size_t>(z * job.tilesX + x)].push_back(t);
+    }
+
+    job.tileSolids.resize(job.tileTris.size());
+    for (size_t si = 0; si < solids.size(); ++si) {
+        const Bounds &b = job.solidBounds[si];
+        int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - border - job.bmin[0]) / job.tileWorld)));
+        int x1 =
+            std::min(job.tilesX - 1, static_cast<int>(std::floor((b.hi.x + border - job.bmin[0]) / job.tileWorld)));
+        int z0 = std::max(0, static_cast<int>(std::floor((b.lo.z - border - job.bmin[2]) / job.tileWorld)));
+        int z1 =
+            std::min(job.tilesZ - 1, static_cast<int>(std::floor((b.hi.z + border - job.bmin[2]) / job.tileWorld)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                job.tileSolids[static_cast<size_t>(z * job.tilesX + x)].push_back(static_cast<int>(si));
+    }
+
+    int tiles = job.tilesX * job.tilesZ;
+    std::vector<TileBlob> blobs(static_cast<size_t>(tiles));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        rcContext local(false);
+        for (int i = next++; i < tiles; i = next++)
+            blobs[static_cast<size_t>(i)] = BuildTile(job, i % job.tilesX, i / job.tilesX, local);
+    };
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = std::min({tiles, s.maxThreads > 0 ? s.maxThreads : cores, 64});
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (auto &th : pool)
+        th.join();
+
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof params);
+    rcVcopy(params.orig, job.bmin);
+    params.tileWidth = job.tileWorld;
+    params.tileHeight = job.tileWorld;
+    int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(tiles)))), 14);
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (22 - tileBits);
+    auto data = std::make_unique<NavMeshData>();
+    bool ok = data->Init(params);
+    int added = 0;
+    for (auto &b : blobs) {
+        if (!b.data)
+            continue;
+        // Once Init failed the tiles are only freed.
+        if (ok && data->AddTile(b.data, b.size)) {
+            ++added;
+        } else if (!ok) {
+            dtFree(b.data);
+        }
+    }
+    if (!ok || !data->Finish()) {
+        error = "the navigation mesh could not be set up";
+        return nullptr;
+    }
+    if (added == 0) {
+        error = "nothing walkable is large enough for the agent";
+        return nullptr;
+    }
+    return data;
+}

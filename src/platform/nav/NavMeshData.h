@@ -1,0 +1,54 @@
+// Engine-internal: a baked Detour navigation mesh with its query object, and the queries agents need.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class NavMeshData {
+public:
+    NavMeshData();
+    ~NavMeshData();
+    NavMeshData(const NavMeshData &) = delete;
+    NavMeshData &operator=(const NavMeshData &) = delete;
+
+    bool Init(const dtNavMeshParams &params);
+    // Takes the tile (allocated by Detour's allocator) in all cases.
+    bool AddTile(unsigned char *data, int size);
+    // Call once every tile is in.
+    bool Finish();
+
+    // The polygon nearest to `p` within the box `halfExtents` around it; false when there is none.
+    bool FindNearest(const Vector3 &p, const Vector3 &halfExtents, dtPolyRef &ref, Vector3 &nearest) const;
+    // Polygons from start to end; `partial` when the end is not reachable and the path stops nearest to it.
+    bool FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end,
+                  std::vector<dtPolyRef> &path, bool &partial) const;
+    // The closest point of a polygon to `p`.
+    Vector3 ClosestPoint(dtPolyRef ref, const Vector3 &p) const;
+
+    dtNavMesh &mesh() { return *mesh_; }
+    dtNavMeshQuery &query() const { return *query_; }
+    const dtQueryFilter &filter() const { return filter_; }
+    int tileCount() const;
+    int polygonCount() const;
+
+    // Tiles and parameters as bytes (the bake cache), and back.
+    std::vector<unsigned char> Serialize() const;
+    static std::unique_ptr<NavMeshData> Deserialize(const std::vector<unsigned char> &bytes);
+
+private:
+    struct MeshDeleter {
+        void operator()(dtNavMesh *m) const;
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery *q) const;
+    };
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+    dtQueryFilter filter_;
+};

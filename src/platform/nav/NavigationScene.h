@@ -1,0 +1,46 @@
+// Engine-internal: the current navigation mesh, the agents walking it, and the frame hooks that move the agents
+// (Navigation phase) and drop the mesh when a scene that did not bake replaces the one that did.
+#pragma once
+
+#include "platform/nav/NavMeshBuildSettings.h"
+#include "platform/physics/ModuleHook.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class NavMeshAgent;
+class NavMeshData;
+
+class NavigationScene {
+public:
+    static NavigationScene &Get();
+    static NavigationScene *Existing() { return alive_ ? &Get() : nullptr; }
+    ~NavigationScene();
+
+    void Add(NavMeshAgent &a);
+    void Remove(NavMeshAgent &a);
+    void Tick();
+
+    void SetMesh(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings &settings, double ms);
+    NavMeshData *mesh() const { return mesh_.get(); }
+    uint64_t generation() const { return generation_; }
+    const NavMeshBuildSettings &settings() const { return settings_; }
+    double lastBakeMs() const { return lastBakeMs_; }
+
+private:
+    NavigationScene();
+    void EnsureHooks();
+
+    std::unique_ptr<NavMeshData> mesh_;
+    NavMeshBuildSettings settings_;
+    uint64_t generation_ = 1;
+    double lastBakeMs_ = 0.0;
+    std::vector<NavMeshAgent *> agents_;
+    ModuleHook tick_;
+    ModuleHook endOfFrame_;
+    ModuleHook input_;
+    bool loadPendingAtEnd_ = false;
+    uint64_t generationAtEnd_ = 0;
+    static inline bool alive_ = true;
+};

@@ -1,0 +1,47 @@
+// Shared fixture for the navigation tests: a clean engine and no mesh per test, and helpers for floors and walls.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class NavTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        NavMesh::Clear();
+    }
+    void TearDown() override {
+        Engine::ResetForTests();
+        NavMesh::Clear();
+    }
+    static void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i)
+            Engine::Step(dt);
+    }
+    // A box whose top is at `top`, walkable (its sides carve the mesh).
+    static GameObject &Block(const std::string &name, Vector3 center, Vector3 size, bool walkable = true) {
+        GameObject &go = GameObject::Create(name);
+        go.transform().localPosition = center;
+        auto &c = go.AddComponent<BoxCollider>();
+        c.size = size;
+        c.walkable = walkable;
+        return go;
+    }
+    // A floor slab whose top is y = 0.
+    static GameObject &Floor(const std::string &name, Vector3 center, float width, float depth) {
+        return Block(name, Vector3(center.x, -0.1f, center.z), Vector3(width, 0.2f, depth));
+    }
+    static NavMeshAgent &Agent(const std::string &name, Vector3 pos) {
+        GameObject &go = GameObject::Create(name);
+        go.transform().localPosition = pos;
+        return go.AddComponent<NavMeshAgent>();
+    }
+};
