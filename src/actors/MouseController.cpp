@@ -1,16 +1,11 @@
 #include "actors/MouseController.h"
-#if __has_include("platform/physics/Physics.h")
-#include "platform/physics/CharacterController.h"
-#include "platform/physics/Physics.h"
-#define HM_HAS_PHYSICS 1
-#endif
 
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Image.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
@@ -68,11 +63,7 @@ void MouseController::Movement() {
                                          turnSmoothTime, Mathf::Infinity, Time::deltaTime());
     transform().SetRotation(QuaternionEuler(0.0f, angle, 0.0f));
     Vector3 moveDir = Vec3::Normalized(QuaternionEuler(0.0f, targetAngle, 0.0f) * Vec3::forward);
-#ifdef HM_HAS_PHYSICS
     if (controller) controller->Move(moveDir * speed * GetJoyStickValue() * Time::deltaTime());
-#else
-    (void)moveDir;
-#endif
 }
 
 void MouseController::Animation() {
@@ -80,16 +71,14 @@ void MouseController::Animation() {
 }
 
 void MouseController::StickToGround() {
-#ifdef HM_HAS_PHYSICS
     RaycastHit hit;
     Vector3 origin = transform().position();
     // The mouse's own body and its hit volume are not ground.
-    int mask = LayerMask::AllLayers;
+    int mask = Physics::DefaultRaycastLayers;
     if (gameObject().layer > 0) mask &= ~(1 << gameObject().layer);
     if (!Physics::Raycast(origin, Vec3::down, snapDistance, hit, mask)) return;
     float height = controller ? controller->height : 0.0f;
     transform().SetPosition(Vector3(hit.point.x, hit.point.y + height * 0.5f, hit.point.z));
-#endif
 }
 
 void MouseController::Sprint() {

@@ -5,7 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-class CharacterController;
+#include "platform/physics/CharacterController.h"
 #include "platform/ui/VariableJoystick.h"
 
 #include <cstdint>

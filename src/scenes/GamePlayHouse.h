@@ -1,0 +1,35 @@
+// The house and its yard for the gameplay scene: rooms with walls, doorways, floors and furniture as
+// colliders, the yard with the burrow and the cave, the two door passages, and the places the scene uses.
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Renderer.h"
+
+#include <string>
+#include <vector>
+
+struct HouseDoor {
+    GameObject* insideTrigger = nullptr;  // tagged "Inside": leads out
+    GameObject* outsideTrigger = nullptr; // tagged "Outside": leads in
+};
+
+struct HousePlaces {
+    GameObject* root = nullptr;
+    GameObject* habitat = nullptr;   // "Habitat", the burrow in the front yard
+    GameObject* caveDoor = nullptr;  // "CaveDoor", inactive; layer "CaveDoor"
+    std::vector<HouseDoor> doors;    // front, back
+    std::vector<Vector3> catPatrol;  // living room and hallway loop
+    std::vector<Vector3> trapSpots;  // beside furniture, never in a doorway
+    Vector3 caveInside{0.0f};        // the middle of the cave behind the door
+};
+
+// Static, solid box with a drawn box of the same size (walkable: its top is floor for the nav bake).
+GameObject& HouseBlock(GameObject& parent, const std::string& name, Vector3 center, Vector3 size, Vector4 color,
+                       bool walkable = false);
+// A drawn primitive without a collider.
+GameObject& HouseShape(GameObject& parent, const std::string& name, PrimitiveMesh mesh, Vector3 center, Vector3 size,
+                       Vector4 color);
+
+// Defines the layers and tags it uses, then builds everything under a "House" root.
+HousePlaces BuildHouse();

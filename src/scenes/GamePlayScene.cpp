@@ -1,0 +1,299 @@
+#include "scenes/GamePlayScene.h"
+
+#include "actors/MouseController.h"
+#include "level/GamePlayHandler.h"
+#include "level/Level0Handler.h"
+#include "level/Level1Handler.h"
+#include "level/Level2Handler.h"
+#include "level/Level3Handler.h"
+#include "level/Level4Handler.h"
+#include "level/Level5Handler.h"
+#include "level/Level6Handler.h"
+#include "level/Level7Handler.h"
+#include "level/Level8Handler.h"
+#include "level/Level9Handler.h"
+#include "level/LevelCatalog.h"
+#include "level/ThirdPersonCamera.h"
+#include "level/TimeHandler.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/PlayableDirector.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
+#include "scenes/GamePlayHouse.h"
+#include "scenes/GamePlayUi.h"
+#include "scenes/MouseModel.h"
+#include "sound/AudioClipsSource.h"
+#include "state/GameAssets.h"
+
+#include "actors/EnemyGetsAttack.h"
+#include "level/MouseTrap.h"
+#include "level/PlayerTriggerToOtherObjects.h"
+
+#if __has_include("scenes/GamePlayLevelContent.h")
+#include "scenes/GamePlayLevelContent.h"
+#define HM_HAS_LEVEL_CONTENT 1
+#endif
+
+namespace {
+Material Paint(const std::string& name, Vector4 color) {
+    Material m;
+    m.name = name;
+    m.color = color;
+    return m;
+}
+
+void AddLevelScript(int n, GameObject& go) {
+    switch (n) {
+    case 0: go.AddComponent<Level0Handler>(); break;
+    case 1: go.AddComponent<Level1Handler>(); break;
+    case 2: go.AddComponent<Level2Handler>(); break;
+    case 3: go.AddComponent<Level3Handler>(); break;
+    case 4: go.AddComponent<Level4Handler>(); break;
+    case 5: go.AddComponent<Level5Handler>(); break;
+    case 6: go.AddComponent<Level6Handler>(); break;
+    case 7: go.AddComponent<Level7Handler>(); break;
+    case 8: go.AddComponent<Level8Handler>(); break;
+    default: go.AddComponent<Level9Handler>(); break;
+    }
+}
+
+// A cut-scene: a director flying its own camera, which outranks the play camera while the object is active.
+Ref<GameObject> CutScene(const std::string& name, const std::optional<CutSceneData>& data) {
+    if (!data) return {};
+    GameObject& go = GameObject::Create(name);
+    GameObject& cam = GameObject::Create(name + "Camera", &go);
+    auto& camera = cam.AddComponent<Camera>();
+    camera.depth = 5.0f;
+    camera.fieldOfView = 55.0f;
+    auto& director = go.AddComponent<PlayableDirector>();
+    director.duration = data->duration;
+    director.keyframes = data->keyframes;
+    director.cameraTarget = Ref<GameObject>(cam);
+    if (!data->keyframes.empty()) {
+        cam.transform().SetPosition(data->keyframes.front().position);
+        cam.transform().SetEulerAngles(data->keyframes.front().euler);
+    }
+    go.SetActive(false);
+    return Ref<GameObject>(go);
+}
+
+GameObject& BuildPlayer(GamePlayHandler& gp, VariableJoystick* joystick, GameObject& camRig) {
+    GameObject& player = GameObject::Create("Player");
+    player.tag = "Player";
+    // Ray casts of the ground snap and the camera pass through the mouse's own body.
+    player.layer = LayerMask::NameToLayer("Ignore Raycast");
+    auto& cc = player.AddComponent<CharacterController>();
+    cc.height = 0.7f;
+    cc.radius = 0.35f;
+    cc.skinWidth = 0.04f;
+    cc.stepOffset = 0.25f;
+    GameObject& model = MouseModel::Build(player, MouseModel::CharacterMaterial(0));
+    model.transform().localPosition = Vector3(0.0f, -0.35f, 0.0f);
+
+    GameObject& stick = GameObject::Create("PlayerStick", &model);
+    stick.transform().localPosition = Vector3(0.25f, 0.35f, 0.55f);
+    stick.transform().localRotation = QuaternionEuler(70.0f, 0.0f, 0.0f);
+    auto& stickMesh = stick.AddComponent<MeshRenderer>();
+    stickMesh.mesh = PrimitiveMesh::Cylinder;
+    stickMesh.size = Vector3(0.08f, 0.9f, 0.08f);
+    stickMesh.material = Paint("HeldStick", Vector4(0.50f, 0.35f, 0.2f, 1));
+    stick.SetActive(false);
+    GameObject& knife = GameObject::Create("PlayerKnife", &model);
+    knife.transform().localPosition = Vector3(0.25f, 0.35f, 0.6f);
+    knife.transform().localRotation = QuaternionEuler(80.0f, 0.0f, 0.0f);
+    auto& blade = knife.AddComponent<MeshRenderer>();
+    blade.size = Vector3(0.1f, 0.7f, 0.03f);
+    blade.material = Paint("HeldKnife", Vector4(0.82f, 0.84f, 0.88f, 1));
+    knife.SetActive(false);
+
+    // The hit volume, a little in front of the snout; untagged so enemies never read it as the mouse itself.
+    GameObject& attack = GameObject::Create("AttackTrigger", &player);
+    attack.transform().localPosition = Vector3(0.0f, 0.0f, 0.9f);
+    auto& hit = attack.AddComponent<BoxCollider>();
+    hit.isTrigger = true;
+    hit.size = Vector3(1.4f, 1.0f, 1.6f);
+    attack.AddComponent<EnemyGetsAttack>();
+    attack.SetActive(false);
+
+    auto& animator = player.AddComponent<Animator>();
+    for (const char* state : {"Idle", "Walk", "Attack", "Eating", "GetDamage", "Dead"}) animator.AddState(state);
+    animator.AddTransition({"Idle", "Walk", "Movement", Animator::Condition::Greater, 0.1f});
+    animator.AddTransition({"Walk", "Idle", "Movement", Animator::Condition::Less, 0.1f});
+    animator.AddTransition({"*", "Attack", "Attack"});
+    animator.AddTransition({"*", "Eating", "Eating"});
+    animator.AddTransition({"*", "GetDamage", "GetDamage"});
+    animator.AddTransition({"*", "Dead", "Dead"});
+
+    auto& mouse = player.AddComponent<MouseController>();
+    mouse.controller = Ref<CharacterController>(cc);
+    mouse.animatorController = Ref<Animator>(animator);
+    mouse.Cam = Ref<GameObject>(camRig);
+    mouse.variableJoystick = Ref<VariableJoystick>(joystick);
+    mouse.AttackTrigger = Ref<GameObject>(attack);
+    mouse.Stick = Ref<GameObject>(stick);
+    mouse.Knife = Ref<GameObject>(knife);
+    player.AddComponent<PlayerTriggerToOtherObjects>();
+    player.SetActive(false);
+
+    gp.Player = Ref<GameObject>(player);
+    gp.PlayerStick = Ref<GameObject>(stick);
+    gp.PlayerKnife = Ref<GameObject>(knife);
+    for (int c = 0; c < MouseModel::kCharacters; ++c) gp.CharacterMateriarls.push_back(MouseModel::CharacterMaterial(c));
+    return player;
+}
+
+GameObject& BuildCamRig() {
+    GameObject& rig = GameObject::Create("PlayerCam");
+    GameObject& cam = GameObject::Create("MainCamera", &rig);
+    auto& camera = cam.AddComponent<Camera>();
+    camera.depth = 1.0f;
+    camera.fieldOfView = 60.0f;
+    camera.nearClipPlane = 0.1f;
+    auto& follow = rig.AddComponent<ThirdPersonCamera>();
+    follow.cameraObject = Ref<GameObject>(cam);
+    rig.SetActive(false);
+    return rig;
+}
+
+// The cat's body and volumes; its behaviour comes with the level content.
+GameObject& BuildCat(const std::vector<Vector3>& patrol) {
+    GameObject& cat = GameObject::Create("Cat");
+    cat.tag = "Enemy";
+    cat.transform().SetPosition(patrol.empty() ? Vector3(-10.0f, 0.0f, 6.0f) : patrol.front());
+    const Material fur = Paint("CatFur", Vector4(0.93f, 0.56f, 0.22f, 1));
+    const Material dark = Paint("CatStripe", Vector4(0.55f, 0.30f, 0.12f, 1));
+    GameObject& model = GameObject::Create("Model", &cat);
+    HouseShape(model, "Body", PrimitiveMesh::Capsule, Vector3(0, 1.1f, 0), Vector3(1.1f, 1.1f, 2.6f), fur.color);
+    HouseShape(model, "Head", PrimitiveMesh::Sphere, Vector3(0, 1.8f, 1.5f), Vector3(1.0f), fur.color);
+    HouseShape(model, "EarLeft", PrimitiveMesh::Cone, Vector3(-0.3f, 2.35f, 1.45f), Vector3(0.3f, 0.4f, 0.3f),
+               dark.color);
+    HouseShape(model, "EarRight", PrimitiveMesh::Cone, Vector3(0.3f, 2.35f, 1.45f), Vector3(0.3f, 0.4f, 0.3f),
+               dark.color);
+    HouseShape(model, "Tail", PrimitiveMesh::Cylinder, Vector3(0, 1.7f, -1.6f), Vector3(0.18f, 1.4f, 0.18f),
+               dark.color)
+        .transform()
+        .localRotation = QuaternionEuler(-35.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        HouseShape(model, "Leg" + std::to_string(i), PrimitiveMesh::Cylinder,
+                   Vector3(i % 2 ? 0.35f : -0.35f, 0.35f, i < 2 ? 0.8f : -0.8f), Vector3(0.25f, 0.7f, 0.25f), fur.color);
+    auto& body = cat.AddComponent<CapsuleCollider>();
+    body.center = Vector3(0.0f, 1.0f, 0.0f);
+    body.radius = 0.6f;
+    body.height = 2.0f;
+    auto& strike = cat.AddComponent<BoxCollider>();
+    strike.isTrigger = true;
+    strike.center = Vector3(0.0f, 0.6f, 1.6f);
+    strike.size = Vector3(1.6f, 1.2f, 1.6f);
+    strike.SetEnabled(false);
+    auto& rb = cat.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    rb.useGravity = false;
+    cat.AddComponent<Animator>();
+    for (size_t i = 0; i < patrol.size(); ++i) {
+        GameObject& wp = GameObject::Create("CatWaypoint" + std::to_string(i));
+        wp.transform().SetPosition(patrol[i]);
+    }
+    cat.SetActive(false);
+    return cat;
+}
+
+GameObject& BuildTraps(const std::vector<Vector3>& spots) {
+    GameObject& traps = GameObject::Create("MouseTraps");
+    for (size_t i = 0; i < spots.size(); ++i) {
+        GameObject& trap = GameObject::Create("MouseTrap" + std::to_string(i), &traps);
+        trap.layer = LayerMask::NameToLayer("HarmFul");
+        trap.transform().SetPosition(spots[i]);
+        trap.transform().SetEulerAngles(Vector3(0.0f, 37.0f * float(i), 0.0f));
+        HouseShape(trap, "Base", PrimitiveMesh::Box, Vector3(0, 0.05f, 0), Vector3(1.4f, 0.1f, 0.8f),
+                   Vector4(0.78f, 0.6f, 0.38f, 1));
+        HouseShape(trap, "Cheese", PrimitiveMesh::Box, Vector3(0.35f, 0.16f, 0), Vector3(0.25f, 0.12f, 0.25f),
+                   Vector4(0.98f, 0.85f, 0.3f, 1));
+        // The bar lies open over one half and snaps over to the other half about its hinge.
+        GameObject& ring = GameObject::Create("Ring", &trap);
+        ring.transform().localPosition = Vector3(0.0f, 0.13f, 0.0f);
+        auto& bar = ring.AddComponent<MeshRenderer>();
+        bar.size = Vector3(0.6f, 0.04f, 0.7f);
+        bar.offset = Vector3(-0.32f, 0.0f, 0.0f);
+        bar.material = Paint("TrapBar", Vector4(0.75f, 0.76f, 0.8f, 1));
+        auto& volume = trap.AddComponent<BoxCollider>();
+        volume.isTrigger = true;
+        volume.center = Vector3(0.0f, 0.3f, 0.0f);
+        volume.size = Vector3(1.3f, 0.6f, 0.8f);
+        trap.AddComponent<MouseTrap>().Ring = Ref<GameObject>(ring);
+    }
+    traps.SetActive(false);
+    return traps;
+}
+
+void BuildLevels(GamePlayHandler& gp, const std::vector<LevelRecordData>& records, const GamePlayUi& ui) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const LevelRecordData& r = records[i];
+        std::string n = std::to_string(i);
+        Levels level;
+        GameObject& spawn = GameObject::Create("PlayerPos" + n);
+        spawn.transform().SetPosition(r.spawnPosition);
+        spawn.transform().SetEulerAngles(Vector3(0.0f, r.spawnYaw, 0.0f));
+        level.PlayerPos = Ref<GameObject>(spawn);
+        level.ObjectiveText = r.ObjectiveText;
+        level.InfoText = r.InfoText;
+        GameObject& objects = GameObject::Create("LevelObjects" + n);
+        AddLevelScript(static_cast<int>(i), objects);
+        objects.SetActive(false);
+        level.LevelHandler = Ref<GameObject>(objects);
+        level.HaveMouseTraps = r.HaveMouseTraps;
+        level.CatEnable = r.CatEnable;
+        if (i < ui.counterImages.size()) level.Image = Ref<Image>(ui.counterImages[i]);
+        level.StartCutCam = CutScene("StartCutCam" + n, r.startCut);
+        level.EndCutCam = CutScene("EndCutCam" + n, r.endCut);
+        level.LevelTime = r.LevelTime;
+        gp.levels.push_back(level);
+    }
+}
+} // namespace
+
+void BuildGamePlayScene(Scene& /*scene*/) {
+    std::string problem;
+    std::vector<LevelRecordData> records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);
+    if (!problem.empty()) Log::Error("Level records: " + problem);
+
+    // Seen before play and behind every cut-scene: the house from the front garden.
+    GameObject& overview = GameObject::Create("SceneCamera");
+    overview.transform().SetPosition(Vector3(0.0f, 14.0f, -30.0f));
+    overview.transform().SetEulerAngles(Vector3(28.0f, 0.0f, 0.0f));
+    overview.AddComponent<Camera>().depth = -1.0f;
+    GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
+
+    HousePlaces house = BuildHouse();
+    // The screen first: its scene start must run before the orchestrator's.
+    GamePlayUi ui = BuildGamePlayUi(records);
+
+    GameObject& handlerObject = GameObject::Create("GamePlayHandler");
+    auto& gp = handlerObject.AddComponent<GamePlayHandler>();
+    gp.Gdata = &GameAssets::gameData();
+
+    GameObject& rig = BuildCamRig();
+    GameObject& player = BuildPlayer(gp, ui.joystick, rig);
+    rig.GetComponent<ThirdPersonCamera>()->target = Ref<GameObject>(player);
+    gp.PlayerCam = Ref<GameObject>(rig);
+
+    gp.Cat = Ref<GameObject>(BuildCat(house.catPatrol));
+    gp.MouseTraps = Ref<GameObject>(BuildTraps(house.trapSpots));
+    gp.CaveDoor = Ref<GameObject>(house.caveDoor);
+
+    GameObject& timer = GameObject::Create("TimeHandler");
+    timer.AddComponent<TimeHandler>();
+    timer.SetActive(false);
+    gp.TimeHandler = Ref<GameObject>(timer);
+
+    BuildLevels(gp, records, ui);
+#ifdef HM_HAS_LEVEL_CONTENT
+    BuildGamePlayLevelContent(gp);
+#endif
+}

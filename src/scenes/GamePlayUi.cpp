@@ -1,0 +1,224 @@
+#include "scenes/GamePlayUi.h"
+
+#include "actors/MouseController.h"
+#include "level/GamePlayHandler.h"
+#include "level/GamePlayKeys.h"
+#include "menus/MenuStyle.h"
+#include "platform/ui/Sprites.h"
+#include "platform/ui/UiBuild.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+const Vector4 kBox{0.12f, 0.14f, 0.22f, 0.94f};
+const Vector4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
+const Vector4 kLight{1.0f, 0.97f, 0.9f, 1.0f};
+
+void DefineSprites() {
+    MenuStyle::DefineSprites();
+    auto define = [](const std::string& name, Vector4 color, const std::string& shape) {
+        if (Sprites::Find(name)) return;
+        Sprite s;
+        s.name = name;
+        s.color = color;
+        s.shape = shape;
+        Sprites::Define(s);
+    };
+    define("ActionButton", Vector4(0.98f, 0.80f, 0.26f, 1.0f), "circle");
+    define("AttackButton", Vector4(0.90f, 0.35f, 0.30f, 1.0f), "circle");
+    define("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
+    define("HudButton", Vector4(0.95f, 0.95f, 0.95f, 0.9f), "rounded");
+    define("InfoBar", Vector4(0.08f, 0.10f, 0.16f, 0.78f), "rounded");
+    for (const char* icon : {"banana", "apple", "stick", "cheese", "matchbox", "berry", "knife", "scorpion", "cat",
+                             "home"}) {
+        std::string name = std::string("Counter_") + icon;
+        define(name, Vector4(1.0f, 1.0f, 1.0f, 0.92f), std::string("icon:") + icon);
+    }
+}
+
+UIManager* Ui() { return UIManager::instance.get(); }
+
+std::function<void()> UiOp(void (UIManager::*op)()) {
+    return [op] {
+        if (auto* ui = Ui()) (ui->*op)();
+    };
+}
+
+std::function<void()> MouseOp(void (MouseController::*op)()) {
+    return [op] {
+        auto* gp = GamePlayHandler::instance.get();
+        if (!gp || !gp->Player) return;
+        if (auto* mouse = gp->Player->GetComponent<MouseController>()) (mouse->*op)();
+    };
+}
+
+// A button whose first listener is the click sound, then `action`.
+Button& PanelButton(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
+                    std::function<void()> action, const std::string& sprite = "MenuButton") {
+    GameObject& go = UiBuild::Button(parent, name, label, rect, sprite);
+    auto& b = *go.GetComponent<Button>();
+    b.onClick.AddListener(UiOp(&UIManager::GenericBtnClick));
+    if (action) b.onClick.AddListener(std::move(action));
+    return b;
+}
+
+// A dimmed full-screen panel whose first child is its box (the level-9 rule reads the box's children).
+GameObject& Panel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 size,
+                  GameObject*& box) {
+    GameObject& panel = UiBuild::Panel(canvas, name, UiRect::Fill(), kDim);
+    box = &UiBuild::Panel(panel, name + "Box", UiRect::Centered(Vector2(0.0f), size), kBox, "PanelBox");
+    box->GetComponent<Image>()->color = kBox;
+    box->SetTraced(false);
+    UiBuild::Text(*box, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -30), Vector2(size.x, 110)),
+                  72, TextAnchor::MiddleCenter, kLight)
+        .GetComponent<Text>()
+        ->bold = true;
+    panel.SetActive(false);
+    return panel;
+}
+
+Text& Body(GameObject& box, const std::string& name, const std::string& text, Vector2 size, float y) {
+    auto& go = UiBuild::Text(box, name, text, UiRect::Centered(Vector2(0, y), size), 44, TextAnchor::MiddleCenter,
+                             kLight);
+    return *go.GetComponent<Text>();
+}
+} // namespace
+
+GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
+    DefineSprites();
+    GamePlayUi out;
+    GameObject& managerObject = GameObject::Create("UIManager");
+    UIManager& ui = managerObject.AddComponent<UIManager>();
+    managerObject.AddComponent<GamePlayKeys>();
+    out.ui = &ui;
+
+    GameObject& eventSystem = UiBuild::EventSystem("EventSystem");
+    eventSystem.SetTraced(true);
+    ui.EventSystem = Ref<GameObject>(eventSystem);
+
+    // Guidance markers sit under the controls.
+    GameObject& wayPointCanvas = UiBuild::Canvas("WayPointCanvas", 5);
+    ui.WayPointCanvas = Ref<Canvas>(*wayPointCanvas.GetComponent<Canvas>());
+    out.wayPoint = &UiBuild::Rect(wayPointCanvas, "WayPoint", UiRect::Fill());
+
+    // Controls of play.
+    GameObject& main = UiBuild::Canvas("MainPanel", 10);
+    ui.MainPanel = Ref<Canvas>(*main.GetComponent<Canvas>());
+    GameObject& stick = UiBuild::Joystick(main, "VariableJoystick", UiRect::At(Vector2(0, 0), Vector2(90, 90),
+                                                                               Vector2(360, 360)));
+    out.joystick = stick.GetComponent<VariableJoystick>();
+
+    auto action = [&](const char* name, const char* label) -> Button& {
+        Button& b = *UiBuild::Button(main, name, label, UiRect::At(Vector2(1, 0), Vector2(-350, 90), Vector2(230, 230)),
+                                     "ActionButton")
+                         .GetComponent<Button>();
+        b.gameObject().SetActive(false);
+        return b;
+    };
+    ui.EatBtn = Ref<Button>(action("EatBtn", "EAT"));
+    ui.PickBtn = Ref<Button>(action("PickBtn", "PICK"));
+    ui.FlameBtn = Ref<Button>(action("FlameBtn", "BURN"));
+
+    auto weapon = [&](const char* name, const char* label) -> Button& {
+        Button& b = *UiBuild::Button(main, name, label, UiRect::At(Vector2(1, 0), Vector2(-90, 350), Vector2(210, 210)),
+                                     "AttackButton")
+                         .GetComponent<Button>();
+        b.onClick.AddListener(MouseOp(&MouseController::Attack));
+        b.gameObject().SetActive(false);
+        return b;
+    };
+    ui.Stickbtn = Ref<Button>(weapon("Stickbtn", "HIT"));
+    ui.KnifeBtn = Ref<Button>(weapon("KnifeBtn", "STAB"));
+
+    Button& sprint = *UiBuild::Button(main, "SprintBtn", "RUN", UiRect::At(Vector2(1, 0), Vector2(-90, 90),
+                                                                            Vector2(210, 210)),
+                                      "SprintButton")
+                          .GetComponent<Button>();
+    sprint.onClick.AddListener(MouseOp(&MouseController::Sprint));
+    ui.SprintBtn = Ref<Button>(sprint);
+
+    GameObject& info = UiBuild::Image(main, "InfoBar", UiRect::At(Vector2(0.5f, 1), Vector2(0, -28), Vector2(1100, 96)),
+                                      "InfoBar");
+    info.GetComponent<Image>()->raycastTarget = false;
+    ui.InfoText = Ref<Text>(*UiBuild::Text(info, "InfoText", "", UiRect::Fill(12.0f), 44, TextAnchor::MiddleCenter,
+                                           kLight)
+                                 .GetComponent<Text>());
+
+    GameObject& clock = UiBuild::Image(main, "TimeBox", UiRect::At(Vector2(1, 1), Vector2(-36, -28), Vector2(250, 96)),
+                                       "InfoBar");
+    clock.GetComponent<Image>()->raycastTarget = false;
+    ui.TimeText = Ref<Text>(*UiBuild::Text(clock, "TimeText", "00:00", UiRect::Fill(8.0f), 56, TextAnchor::MiddleCenter,
+                                           kLight)
+                                 .GetComponent<Text>());
+    ui.TimeText->bold = true;
+
+    PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),
+                UiOp(&UIManager::PauseBtn), "HudButton");
+    PanelButton(main, "OpenObjectivePanelGamePlayBtn", "?", UiRect::At(Vector2(0, 1), Vector2(176, -28), Vector2(120, 120)),
+                UiOp(&UIManager::OpenObjectivePanelGamePlayBtn), "HudButton");
+
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::string sprite = records[i].counterSprite.empty() ? "Counter_home" : "Counter_" + records[i].counterSprite;
+        GameObject& img = UiBuild::Image(main, "Image" + std::to_string(i),
+                                         UiRect::At(Vector2(0, 1), Vector2(36, -176), Vector2(110, 110)), sprite);
+        img.GetComponent<Image>()->raycastTarget = false;
+        img.SetActive(false);
+        out.counterImages.push_back(img.GetComponent<Image>());
+    }
+
+    // Panels over everything.
+    GameObject& panels = UiBuild::Canvas("PanelCanvas", 20);
+    GameObject* box = nullptr;
+
+    GameObject& start = Panel(panels, "ObjectivePanelStart", "OBJECTIVE", Vector2(1100, 620), box);
+    ui.ObjectivePanelStart = Ref<GameObject>(start);
+    ui.ObjectiveStartText = Ref<Text>(Body(*box, "ObjectiveStartText", "", Vector2(980, 260), 20));
+    PanelButton(*box, "SkipCutCam", "START", UiRect::At(Vector2(0.5f, 0), Vector2(0, 50), Vector2(420, 130)), [] {
+        if (auto* gp = GamePlayHandler::instance.get()) gp->SkipCutCam();
+    });
+
+    GameObject& objective = Panel(panels, "ObjectivePanelGamePlay", "OBJECTIVE", Vector2(1100, 620), box);
+    ui.ObjectivePanelGamePlay = Ref<GameObject>(objective);
+    ui.ObjectiveText = Ref<Text>(Body(*box, "ObjectiveText", "", Vector2(980, 260), 20));
+    PanelButton(*box, "CloseObjectivePanelGamePlayBtn", "CLOSE",
+                UiRect::At(Vector2(0.5f, 0), Vector2(0, 50), Vector2(420, 130)),
+                UiOp(&UIManager::CloseObjectivePanelGamePlayBtn));
+
+    const Vector2 three(420, 130);
+    GameObject& pause = Panel(panels, "PausePanel", "PAUSED", Vector2(1000, 720), box);
+    ui.PausePanel = Ref<GameObject>(pause);
+    PanelButton(*box, "ResumeBtn", "RESUME", UiRect::Centered(Vector2(0, 90), three), UiOp(&UIManager::ResumeBtn));
+    PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(0, -70), three), UiOp(&UIManager::RestartBtn),
+                "MenuButtonDark");
+    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(0, -230), three), UiOp(&UIManager::MainMenuBtn),
+                "MenuButtonDark");
+
+    GameObject& video = Panel(panels, "WatchVideoPanel", "OUT OF TIME", Vector2(1100, 660), box);
+    ui.WatchVideoPanel = Ref<GameObject>(video);
+    Body(*box, "WatchVideoText", "Watch a video to get 40 more seconds?", Vector2(980, 160), 70);
+    PanelButton(*box, "WatchVideo", "WATCH VIDEO", UiRect::Centered(Vector2(-230, -170), three),
+                UiOp(&UIManager::WatchVideo), "VideoButton");
+    PanelButton(*box, "NoThanks", "NO THANKS", UiRect::Centered(Vector2(230, -170), three), UiOp(&UIManager::NoThanks),
+                "MenuButtonDark");
+
+    // The box's third child is the next-level control (hidden on the last level).
+    GameObject& complete = Panel(panels, "LevelCompletePanel", "LEVEL COMPLETE", Vector2(1200, 640), box);
+    ui.LevelCompletePanel = Ref<GameObject>(complete);
+    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(-380, -150), Vector2(340, 130)),
+                UiOp(&UIManager::MainMenuBtn), "MenuButtonDark");
+    PanelButton(*box, "NextBtn", "NEXT", UiRect::Centered(Vector2(0, -150), Vector2(340, 130)),
+                UiOp(&UIManager::NextBtn), "VideoButton");
+    PanelButton(*box, "RestartBtn", "REPLAY", UiRect::Centered(Vector2(380, -150), Vector2(340, 130)),
+                UiOp(&UIManager::RestartBtn), "MenuButtonDark");
+    Body(*box, "LevelCompleteText", "Well done, little mouse!", Vector2(1000, 120), 60);
+
+    GameObject& failed = Panel(panels, "LevelFailed", "LEVEL FAILED", Vector2(1100, 620), box);
+    ui.LevelFailed = Ref<GameObject>(failed);
+    Body(*box, "LevelFailedText", "Try again!", Vector2(980, 120), 60);
+    PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(-220, -150), Vector2(380, 130)),
+                UiOp(&UIManager::RestartBtn));
+    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(220, -150), Vector2(380, 130)),
+                UiOp(&UIManager::MainMenuBtn), "MenuButtonDark");
+    return out;
+}

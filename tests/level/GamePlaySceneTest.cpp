@@ -1,0 +1,149 @@
+// The authored gameplay scene: every level brings up, the named objects scripts rely on exist, the records
+// are read from the asset file, and the doors carry the mouse through.
+#include "LevelTestSupport.h"
+
+#include "level/ChangeLocation.h"
+#include "level/ThirdPersonCamera.h"
+#include "level/LevelCatalog.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "scenes/GamePlayScene.h"
+
+using namespace level_test;
+
+namespace {
+class SceneTest : public LevelRigTest {
+protected:
+    void SetUp() override {
+        LevelRigTest::SetUp();
+        SceneManager::ClearRegistry();
+        SceneManager::RegisterScene("Boot", BuildBoot);
+        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
+        SceneManager::RegisterScene("MainMenu", [](Scene&) {});
+    }
+};
+
+TEST(LevelRecords, TheAssetFileHoldsTenPlayableRecords) {
+    std::string problem;
+    auto records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(records.size(), 10u);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        EXPECT_FALSE(r.ObjectiveText.empty()) << i;
+        EXPECT_FALSE(r.InfoText.empty()) << i;
+        EXPECT_GE(r.LevelTime, 90.0f) << i;
+        EXPECT_LE(r.LevelTime, 180.0f) << i;
+        EXPECT_LT(r.spawnPosition.y, 1.0f) << i;
+        // Spawn points are outside the house walls.
+        bool inside = r.spawnPosition.x > -18.0f && r.spawnPosition.x < 18.0f && r.spawnPosition.z > 0.0f &&
+                      r.spawnPosition.z < 24.0f;
+        EXPECT_FALSE(inside) << i;
+        if (r.startCut) {
+            EXPECT_GT(r.startCut->duration, 0.0f);
+            ASSERT_FALSE(r.startCut->keyframes.empty());
+            EXPECT_LE(r.startCut->keyframes.back().time, r.startCut->duration);
+        }
+    }
+    EXPECT_FALSE(records[0].startCut.has_value()) << "the tutorial starts at once";
+    EXPECT_TRUE(records[9].CatEnable);
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(records[i].CatEnable) << i;
+}
+
+TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"", "not valid JSON"}, Case{"[1,2]", "no \"levels\" array"},
+                          Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn"}}) {
+        std::string problem;
+        auto records = LevelCatalog::Parse(c.text, &problem);
+        EXPECT_EQ(records.size(), 10u) << c.text;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+    std::string problem;
+    auto one = LevelCatalog::Parse(R"({"levels": [{"time": 100, "objective": "Go", "cat": true,
+        "startCut": {"duration": 2, "keys": [{"t": 2, "pos": [0, 1, 2]}, {"t": 0, "pos": [3, 4, 5]}]}}]})",
+                                   &problem);
+    EXPECT_FLOAT_EQ(one[0].LevelTime, 100.0f);
+    EXPECT_TRUE(one[0].CatEnable);
+    ASSERT_TRUE(one[0].startCut.has_value());
+    EXPECT_FLOAT_EQ(one[0].startCut->keyframes[0].time, 0.0f) << "keys sorted by time";
+    EXPECT_FALSE(LevelCatalog::Load("no-such-dir/levels.json", &problem).empty());
+    EXPECT_NE(problem.find("cannot read"), std::string::npos);
+}
+
+class EveryLevel : public SceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryLevel, BringsUpWithoutErrors) {
+    int level = GetParam();
+    LogCapture log;
+    Play(level);
+    Seconds(7.0); // past every opening cut-scene
+    for (auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    EXPECT_TRUE(Player().activeSelf());
+    EXPECT_TRUE(Handler().PlayerCam->activeSelf());
+    EXPECT_EQ(Handler().CaveDoor->activeSelf(), level > 3);
+    EXPECT_EQ(Handler().Cat->activeSelf(), level == 9);
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main()->gameObject().name, "MainCamera") << "the play camera is in charge";
+    EXPECT_NE(Handler().levels[level].LevelHandler->GetComponent("Level" + std::to_string(level) + "Handler"), nullptr);
+    EXPECT_FALSE(Ui().LevelFailed->activeSelf());
+    // Standing on the ground after the snap.
+    EXPECT_NEAR(Player().transform().position().y, 0.35f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10));
+
+TEST_F(SceneTest, ObjectsScriptsTapAndFindExist) {
+    Play(3); // an opening cut-scene, no traps, no cat
+    for (const char* name : {"MainPanel", "WayPointCanvas", "WayPoint", "EventSystem", "VariableJoystick", "SprintBtn",
+                             "PauseBtn", "OpenObjectivePanelGamePlayBtn", "TimeText", "InfoText",
+                             "ObjectivePanelStart", "SkipCutCam", "GamePlayHandler", "UIManager", "House", "Habitat",
+                             "SceneCamera", "LevelObjects3", "StartCutCam3"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    for (const char* name : {"Player", "PlayerCam", "Cat", "MouseTraps", "TimeHandler", "PlayerStick", "PlayerKnife",
+                             "AttackTrigger", "PausePanel", "WatchVideoPanel", "LevelCompletePanel", "LevelFailed",
+                             "ObjectivePanelGamePlay", "LevelObjects0"})
+        EXPECT_EQ(Find(name), nullptr) << name << " starts inactive";
+}
+
+TEST_F(SceneTest, DoorsCarryTheMouseAcrossAndNeverIntoAnotherDoor) {
+    Play(0);
+    auto doors = FindObjectsOfType<ChangeLocation>();
+    ASSERT_EQ(doors.size(), 4u);
+    std::vector<Collider*> volumes;
+    for (auto* d : doors) volumes.push_back(d->gameObject().GetComponent<Collider>());
+    for (auto* d : doors) {
+        ASSERT_TRUE(d->NewLocation);
+        Vector3 to = d->NewLocation->transform().position();
+        for (auto* v : volumes) {
+            Vector3 c = v->transform().TransformPoint(v->center);
+            EXPECT_GT(Vec3::Distance(Vector3(c.x, 0, c.z), Vector3(to.x, 0, to.z)), 2.0f)
+                << d->gameObject().name << " lands in " << v->gameObject().name;
+        }
+        EXPECT_TRUE(d->gameObject().tag == "Inside" || d->gameObject().tag == "Outside");
+    }
+}
+
+TEST_F(SceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
+    Play(1);
+    Seconds(5.5);
+    ASSERT_TRUE(Player().activeSelf());
+    Player().transform().SetPosition(Vector3(0.0f, 0.35f, -4.0f));
+    Player().transform().SetRotation(QuaternionIdentity());
+    Handler().PlayerCam->GetComponent<ThirdPersonCamera>()->Snap();
+    VariableJoystick::SetHeldAll(Vector2(0.0f, 1.0f));
+    Seconds(1.0);
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    EXPECT_GT(Player().transform().position().z, 2.5f) << "inside, past the inner door volume";
+    Player().transform().SetRotation(QuaternionEuler(0, 180, 0));
+    Handler().PlayerCam->GetComponent<ThirdPersonCamera>()->Snap();
+    VariableJoystick::SetHeldAll(Vector2(0.0f, 1.0f));
+    Seconds(1.0);
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    EXPECT_LT(Player().transform().position().z, -2.5f) << "outside again";
+}
+} // namespace
