@@ -24,7 +24,8 @@ add_library(hm::recast ALIAS hm_recast)
 
 if(HM_BUILD_TESTS)
   find_package(GTest REQUIRED CONFIG)
-  find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+  # Debian's cpp-httplib is a compiled library; its defines must match how it was built.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(HM_BUILD_BENCH)
   find_package(benchmark REQUIRED CONFIG)
