@@ -220,25 +220,77 @@ namespace {
 MonetizationData FromJson(const nlohmann::json& j) {
     // Field by field from their own names, independently of the code under test.
     MonetizationData m;
-#define HM_SET(name) m.name = j.at(#name).get<decltype(m.name)>();
-    HM_SET(isTesting)
-    HM_SET(PI1)
-    HM_SET(PI2) HM_SET(PI3) HM_SET(PI4) HM_SET(PI5) HM_SET(PI6) HM_SET(PI7) HM_SET(PB1) HM_SET(PB2) HM_SET(PB3)
-        HM_SET(PB4) HM_SET(PB5) HM_SET(PB6) HM_SET(PR1) HM_SET(PR2) HM_SET(PR3) HM_SET(PR4) HM_SET(PR5) HM_SET(PR6)
-            HM_SET(PR7) HM_SET(PBB1) HM_SET(PBB2) HM_SET(PBB3) HM_SET(PBB4) HM_SET(PBB5) HM_SET(PBB6) HM_SET(PlayBtnInt)
-                HM_SET(LevelBtnInt) HM_SET(CompleteInt) HM_SET(FailInt) HM_SET(PauseBtnInt) HM_SET(HomeBtnInt)
-                    HM_SET(ExitBtnInt) HM_SET(FirstSceneB) HM_SET(MainMenuB) HM_SET(SettingB) HM_SET(InfoB)
-                        HM_SET(ExitB) HM_SET(StoreB) HM_SET(LoadingB) HM_SET(LevelSelectionB) HM_SET(ModeSelectionB)
-                            HM_SET(CharacterSelectionB) HM_SET(GarageSelectionB) HM_SET(GamePlayB) HM_SET(PauseB)
-                                HM_SET(CompleteB) HM_SET(FailB) HM_SET(WatchVideoB) HM_SET(OtherSceneB)
-                                    HM_SET(RewardedVideo) HM_SET(AppOpen) HM_SET(FirstSceneBB) HM_SET(SettingBB)
-                                        HM_SET(InfoBB) HM_SET(ExitBB) HM_SET(StoreBB) HM_SET(LoadingBB)
-                                            HM_SET(LevelSelectionBB) HM_SET(ModeSelectionBB)
-                                                HM_SET(CharacterSelectionBB) HM_SET(GarageSelectionBB) HM_SET(PauseBB)
-                                                    HM_SET(CompleteBB) HM_SET(FailBB) HM_SET(WatchVideoBB)
-                                                        HM_SET(OtherSceneBB)
+#define HM_SET(name) m.name = j.at(#name).get<decltype(m.name)>()
+    HM_SET(isTesting);
+    HM_SET(PI1);
+    HM_SET(PI2);
+    HM_SET(PI3);
+    HM_SET(PI4);
+    HM_SET(PI5);
+    HM_SET(PI6);
+    HM_SET(PI7);
+    HM_SET(PB1);
+    HM_SET(PB2);
+    HM_SET(PB3);
+    HM_SET(PB4);
+    HM_SET(PB5);
+    HM_SET(PB6);
+    HM_SET(PR1);
+    HM_SET(PR2);
+    HM_SET(PR3);
+    HM_SET(PR4);
+    HM_SET(PR5);
+    HM_SET(PR6);
+    HM_SET(PR7);
+    HM_SET(PBB1);
+    HM_SET(PBB2);
+    HM_SET(PBB3);
+    HM_SET(PBB4);
+    HM_SET(PBB5);
+    HM_SET(PBB6);
+    HM_SET(PlayBtnInt);
+    HM_SET(LevelBtnInt);
+    HM_SET(CompleteInt);
+    HM_SET(FailInt);
+    HM_SET(PauseBtnInt);
+    HM_SET(HomeBtnInt);
+    HM_SET(ExitBtnInt);
+    HM_SET(FirstSceneB);
+    HM_SET(MainMenuB);
+    HM_SET(SettingB);
+    HM_SET(InfoB);
+    HM_SET(ExitB);
+    HM_SET(StoreB);
+    HM_SET(LoadingB);
+    HM_SET(LevelSelectionB);
+    HM_SET(ModeSelectionB);
+    HM_SET(CharacterSelectionB);
+    HM_SET(GarageSelectionB);
+    HM_SET(GamePlayB);
+    HM_SET(PauseB);
+    HM_SET(CompleteB);
+    HM_SET(FailB);
+    HM_SET(WatchVideoB);
+    HM_SET(OtherSceneB);
+    HM_SET(RewardedVideo);
+    HM_SET(AppOpen);
+    HM_SET(FirstSceneBB);
+    HM_SET(SettingBB);
+    HM_SET(InfoBB);
+    HM_SET(ExitBB);
+    HM_SET(StoreBB);
+    HM_SET(LoadingBB);
+    HM_SET(LevelSelectionBB);
+    HM_SET(ModeSelectionBB);
+    HM_SET(CharacterSelectionBB);
+    HM_SET(GarageSelectionBB);
+    HM_SET(PauseBB);
+    HM_SET(CompleteBB);
+    HM_SET(FailBB);
+    HM_SET(WatchVideoBB);
+    HM_SET(OtherSceneBB);
 #undef HM_SET
-                                                            return m;
+    return m;
 }
 } // namespace
 
