@@ -1,68 +1,39 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 
 namespace {
-struct Layout {
-    Rect rect;
-    Vector2 unit{1.0f};
-};
-
 RectTransform* NearestRectAbove(const GameObject& go) {
     for (GameObject* p = go.parent(); p; p = p->parent())
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt;
+        if (auto* rt = UiComponents::Exact<RectTransform>(*p)) return rt;
     return nullptr;
 }
 
-float NearestCanvasScale(const GameObject& go) {
+bool IsCanvasRoot(const GameObject& go) { return UiComponents::Exact<Canvas>(go) && !NearestRectAbove(go); }
+
+// The layout this element is placed in.
+UiLayout ParentLayout(const GameObject& go) {
+    if (auto* parent = NearestRectAbove(go)) return UiLayout::Of(parent->gameObject());
+    float scale = 1.0f;
     for (const GameObject* p = &go; p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>()) return c->scaleFactor();
-    return 1.0f;
-}
-
-Layout ScreenLayout(float unit) {
-    return {Rect{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-            Vector2(unit)};
-}
-
-Layout ComputeLayout(const RectTransform& rt);
-
-// The rectangle this element's children are laid out in, and its units.
-Layout ParentLayout(const RectTransform& rt) {
-    const GameObject& go = rt.gameObject();
-    if (auto* parent = NearestRectAbove(go)) return ComputeLayout(*parent);
-    return ScreenLayout(NearestCanvasScale(go));
-}
-
-Layout ComputeLayout(const RectTransform& rt) {
-    const GameObject& go = rt.gameObject();
-    // A canvas root always covers the screen, whatever its own fields say.
-    if (auto* c = go.GetComponent<Canvas>(); c && !NearestRectAbove(go)) return ScreenLayout(c->scaleFactor());
-    Layout p = ParentLayout(rt);
-    Vector2 ppos(p.rect.x, p.rect.y);
-    Vector2 psize(p.rect.width, p.rect.height);
-    Vector2 aMin = ppos + rt.anchorMin * psize;
-    Vector2 aMax = ppos + rt.anchorMax * psize;
-    Vector2 span = aMax - aMin;
-    Vector2 size = span + rt.sizeDelta * p.unit;
-    Vector2 pivotPos = aMin + span * rt.pivot + rt.anchoredPosition * p.unit;
-    Vector2 scale(go.transform().localScale.x, go.transform().localScale.y);
-    size *= scale;
-    Vector2 pos = pivotPos - rt.pivot * size;
-    return {Rect{pos.x, pos.y, size.x, size.y}, p.unit * scale};
+        if (auto* c = UiComponents::Exact<Canvas>(*p)) {
+            scale = c->scaleFactor();
+            break;
+        }
+    return UiLayout::Screen(scale);
 }
 } // namespace
 
-Rect RectTransform::ScreenRect() const { return ComputeLayout(*this).rect; }
+Rect RectTransform::ScreenRect() const { return UiLayout::Of(gameObject()).rect; }
 
-Vector2 RectTransform::unitScale() const { return ComputeLayout(*this).unit; }
+Vector2 RectTransform::unitScale() const { return UiLayout::Of(gameObject()).unit; }
 
 void RectTransform::SetScreenPosition(const Vector3& screenPoint) {
     const GameObject& go = gameObject();
-    if (go.GetComponent<Canvas>() && !NearestRectAbove(go)) return;
-    Layout p = ParentLayout(*this);
+    if (IsCanvasRoot(go)) return;
+    UiLayout p = ParentLayout(go);
     Vector2 ppos(p.rect.x, p.rect.y);
     Vector2 psize(p.rect.width, p.rect.height);
     Vector2 aMin = ppos + anchorMin * psize;
@@ -79,7 +50,7 @@ Vector3 RectTransform::screenPosition() const {
 
 Canvas* RectTransform::canvas() const {
     for (const GameObject* p = &gameObject(); p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>()) return c;
+        if (auto* c = UiComponents::Exact<Canvas>(*p)) return c;
     return nullptr;
 }
 

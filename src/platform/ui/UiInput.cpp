@@ -9,6 +9,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/VariableJoystick.h"
 
 #include <map>
@@ -64,19 +66,43 @@ Component* FindHandler(GameObject* go, HandlerKind& kind) {
     return nullptr;
 }
 
-// Reverse drawing order: later children are drawn over earlier ones and over their parent.
-Graphic* RaycastIn(GameObject& go, Vector2 p, bool isRoot) {
+// Reverse drawing order: later children are drawn over earlier ones and over their parent. The layout is
+// carried down the walk so each element costs one step.
+Graphic* RaycastIn(GameObject& go, Vector2 p, const UiLayout& parent, bool isRoot) {
     if (!go.activeInHierarchy()) return nullptr;
-    if (!isRoot)
-        if (auto* c = go.GetComponent<Canvas>(); c && !c->enabled()) return nullptr;
+    static const TypeInfo* const kRect = &RectTransform::StaticType();
+    static const TypeInfo* const kCanvas = &Canvas::StaticType();
+    static const TypeInfo* const kImage = &Image::StaticType();
+    static const TypeInfo* const kText = &Text::StaticType();
+    static const TypeInfo* const kButton = &Button::StaticType();
+    RectTransform* rt = nullptr;
+    Canvas* canvas = nullptr;
+    Graphic* graphics[4];
+    int ng = 0;
+    for (auto& up : go.components()) {
+        Component* c = up.get();
+        if (c->isDestroyed()) continue;
+        const TypeInfo* t = &c->GetType();
+        if (t == kRect) {
+            rt = static_cast<RectTransform*>(c);
+        } else if (t == kCanvas) {
+            canvas = static_cast<Canvas*>(c);
+        } else if (t == kImage || t == kText) {
+            if (ng < 4) graphics[ng++] = static_cast<Graphic*>(c);
+        } else if (t != kButton) {
+            if (auto* g = dynamic_cast<Graphic*>(c); g && ng < 4) graphics[ng++] = g;
+        }
+    }
+    if (!isRoot && canvas && !canvas->enabled()) return nullptr;
+    UiLayout mine = parent;
+    if (!isRoot && rt) mine = parent.Child(*rt);
     auto& kids = go.children();
     for (size_t i = kids.size(); i-- > 0;)
-        if (auto* g = RaycastIn(*kids[i], p, false)) return g;
-    auto& comps = go.components();
-    for (size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
-        if (!g || g->isDestroyed() || !g->enabled() || !g->raycastTarget) continue;
-        if (g->screenRect().Contains(p)) return g;
+        if (auto* g = RaycastIn(*kids[i], p, mine, false)) return g;
+    if (!rt) return nullptr;
+    for (int i = ng; i-- > 0;) {
+        Graphic* g = graphics[i];
+        if (g->enabled() && g->raycastTarget && mine.rect.Contains(p)) return g;
     }
     return nullptr;
 }
@@ -105,7 +131,7 @@ void UiInput::SetMouseSensitivity(float perPixel) { st().sensitivity = perPixel;
 
 Graphic* UiInput::RaycastTop(Vector2 p) {
     for (Canvas* c : Canvas::SortedForInput())
-        if (auto* g = RaycastIn(c->gameObject(), p, true)) return g;
+        if (auto* g = RaycastIn(c->gameObject(), p, UiLayout::Screen(c->scaleFactor()), true)) return g;
     return nullptr;
 }
 

@@ -163,3 +163,20 @@ TEST_F(UiTest, FreeDragTurnsTheViewButButtonDragDoesNot) {
     EXPECT_EQ(clicks, 1);
     Engine::RemovePhaseHook(hook);
 }
+
+TEST_F(UiTest, RoutingFollowsLayoutOnAnyScreenAndScale) {
+    Screen::SetSize(1280, 720);
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& panel = UiBuild::Rect(canvas, "Panel", UiRect::At({1, 0}, {-40, 40}, {400, 300}));
+    panel.transform().localScale = Vector3(1.5f);
+    GameObject& btn = CountingButton(panel, "KnifeBtn", UiRect::At({0, 1}, {10, -10}, {80, 60}), clicks);
+    Rect r = btn.GetComponent<RectTransform>()->ScreenRect();
+    // Just inside each corner hits; just outside misses.
+    for (Vector2 p : {Vector2(r.x + 0.5f, r.y + 0.5f), Vector2(r.xMax() - 0.5f, r.yMax() - 0.5f)})
+        EXPECT_EQ(UiInput::TapAt(p), "ok") << p.x << "," << p.y;
+    for (Vector2 p : {Vector2(r.x - 0.5f, r.y + 1), Vector2(r.xMax() + 0.5f, r.yMax() - 1)})
+        EXPECT_EQ(UiInput::TapAt(p), "missed") << p.x << "," << p.y;
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(UiInput::TapByName("KnifeBtn"), "ok");
+}
