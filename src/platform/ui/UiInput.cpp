@@ -164,7 +164,6 @@ std::string UiInput::TapAt(Vector2 p) {
 }
 
 std::string UiInput::TapByName(const std::string& name) {
-    if (blocked()) return "blocked";
     Button* target = nullptr;
     for (Button* b : FindObjectsOfType<Button>(true)) {
         if (b->isDestroyed() || b->gameObject().name != name || !b->gameObject().activeInHierarchy()) continue;
@@ -181,7 +180,7 @@ std::string UiInput::TapByName(const std::string& name) {
         }
     }
     if (!target) return "not-found";
-    if (!EventSystem::current()) return "blocked";
+    if (blocked() || !EventSystem::current()) return "blocked";
     auto* rt = target->GetComponent<RectTransform>();
     if (!rt) return "blocked";
     Graphic* hit = RaycastTop(rt->ScreenRect().center());

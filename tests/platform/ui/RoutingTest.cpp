@@ -61,6 +61,7 @@ TEST_F(UiTest, TapByNameResults) {
     UiInput::SetBlocker([&] { return adShowing; });
     EXPECT_EQ(UiInput::TapByName("PlayButton"), "blocked");
     EXPECT_EQ(UiInput::TapAt({960, 540}), "blocked");
+    EXPECT_EQ(UiInput::TapByName("NoSuchButton"), "not-found") << "a name that is not there is never 'blocked'";
     adShowing = false;
     EXPECT_EQ(UiInput::TapByName("PlayButton"), "ok");
     EXPECT_EQ(clicks, 2);
