@@ -15,7 +15,9 @@
 #include "platform/services/PlayerPrefs.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
+#include "scenes/GameScenes.h"
 #include "state/GameAssets.h"
+#include "state/GameManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +36,7 @@ struct TraceRecord {
     std::string kind;
     nlohmann::json fields;
     double time;
+    bool loadPending; // a scene change was waiting for the end of the frame when this was written
 };
 
 // Collects trace records with the scaled game time at which they were written.
@@ -42,7 +45,7 @@ public:
     TraceLog() {
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
             std::lock_guard lock(mutex_);
-            records_.push_back({kind, fields, Time::time()});
+            records_.push_back({kind, fields, Time::time(), SceneManager::loadPending()});
         });
     }
     ~TraceLog() { Trace::ClearSink(); }
@@ -116,6 +119,9 @@ protected:
         PlayerPrefs::Close();
         PlayerPrefs::Open(dir);
     }
+    // The game's own scenes, started in the first loading scene; any other name is then changed to at once and
+    // run up to its scene start.
+    void StartGameAt(const std::string& sceneName);
     std::vector<std::string> LogTexts() const { return log->texts(); }
     int LogCount(const std::string& text) const { return log->Count(text); }
 
@@ -123,5 +129,16 @@ protected:
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<TraceLog> trace;
 };
+
+inline void GameTest::StartGameAt(const std::string& sceneName) {
+    RegisterGameScenes();
+    SceneManager::LoadFirstScene();
+    Frames(1);
+    if (sceneName != "FirstLoading") {
+        GameManager::instance->ChangeScene(sceneName);
+        // The load happens at the end of the first frame, the scene's start in the second.
+        Frames(2);
+    }
+}
 
 } // namespace gametest
