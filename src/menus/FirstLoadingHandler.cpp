@@ -1,0 +1,43 @@
+#include "menus/FirstLoadingHandler.h"
+
+#include "platform/core/Tween.h"
+#include "state/GameManager.h"
+
+void FirstLoadingHandler::DeclareOperations(Operations<FirstLoadingHandler>& ops) {
+    ops.Add("LoadScene", &FirstLoadingHandler::LoadScene);
+    ops.Add("WaitForDataFetchFromPlayerPrefs", &FirstLoadingHandler::WaitForDataFetchFromPlayerPrefs);
+    ops.Add("ShowNecessaryAds", &FirstLoadingHandler::ShowNecessaryAds);
+}
+
+void FirstLoadingHandler::Start() {
+    Invoke("WaitForDataFetchFromPlayerPrefs", 1.0f);
+    Invoke("ShowNecessaryAds", 3.0f);
+    Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    LoadScene();
+}
+
+void FirstLoadingHandler::LoadScene() {
+    TweenSliderValue(*loadingbar, 100.0f, 10.0f).SetEase(Ease::OutQuad).OnComplete([] {
+        if (GameManager::instance) GameManager::instance->ChangeScene("MainMenu");
+    });
+}
+
+void FirstLoadingHandler::WaitForDataFetchFromPlayerPrefs() {
+    // Waited one second so the persistent data manager has loaded the stored record first.
+    if (!Gdata || !Gdata->FirstTime) return;
+    Gdata->LevelCompleted = 0;
+    Gdata->Coins = 0;
+    Gdata->TotalScores = 0;
+    if (Gdata->CharacterUnlocked.size() < 3) Gdata->CharacterUnlocked.resize(3, false);
+    Gdata->CharacterUnlocked[0] = true;
+    Gdata->CharacterUnlocked[1] = false;
+    Gdata->CharacterUnlocked[2] = false;
+    Gdata->RemoveAds = false;
+    Gdata->FirstTime = false;
+}
+
+void FirstLoadingHandler::ShowNecessaryAds() {
+    if (!GameManager::instance) return;
+    GameManager::instance->FirstLoadingGA();
+    GameManager::instance->FirstLoadingStart();
+}

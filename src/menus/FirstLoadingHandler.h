@@ -1,0 +1,31 @@
+// The scene the game opens at launch: pulses the logo, fills the loading bar for ten seconds, gives the
+// progress record its first-run values, asks for the first screen's events and then opens the main menu.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "state/GameData.h"
+
+class FirstLoadingHandler : public Component {
+    HM_COMPONENT(FirstLoadingHandler)
+
+public:
+    GameData* Gdata = nullptr;
+    Ref<Text> Progress;
+    Ref<Slider> loadingbar;
+    // Set by the scene; private in the editor's sense.
+    Ref<GameObject> Logo;
+
+    void Start() override;
+    // Fills the bar to 100 over 10 s, then changes to "MainMenu".
+    void LoadScene();
+
+    static void DeclareOperations(Operations<FirstLoadingHandler>& ops);
+
+private:
+    void WaitForDataFetchFromPlayerPrefs();
+    void ShowNecessaryAds();
+};
