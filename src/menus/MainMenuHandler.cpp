@@ -1,0 +1,153 @@
+#include "menus/MainMenuHandler.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Tween.h"
+#include "platform/services/Url.h"
+#include "sound/AudioClipsSource.h"
+#include "sound/SoundManager.h"
+#include "state/GameManager.h"
+
+namespace {
+GameManager* Hub() { return GameManager::instance.get(); }
+
+void CallHub(void (GameManager::*hook)()) {
+    if (auto* gm = Hub()) (gm->*hook)();
+}
+
+GameObject* FirstChild(GameObject& o) { return o.childCount() > 0 ? &o.GetChild(0) : nullptr; }
+} // namespace
+
+void MainMenuHandler::DeclareOperations(Operations<MainMenuHandler>& ops) {
+    ops.Add("OpenExitPanel", &MainMenuHandler::OpenExitPanel);
+    ops.Add("CloseExitPanel", &MainMenuHandler::CloseExitPanel);
+    ops.Add("ApplicationQuit", &MainMenuHandler::ApplicationQuit);
+    ops.Add("OpenSettingsBtn", &MainMenuHandler::OpenSettingsBtn);
+    ops.Add("CloseSettingsBtn", &MainMenuHandler::CloseSettingsBtn);
+    ops.Add("OpenInfoBtn", &MainMenuHandler::OpenInfoBtn);
+    ops.Add("CloseInfoBtn", &MainMenuHandler::CloseInfoBtn);
+    ops.Add("OpenCharacterSelectionPanel", &MainMenuHandler::OpenCharacterSelectionPanel);
+    ops.Add("EffectsEnableBtn", &MainMenuHandler::EffectsEnableBtn);
+    ops.Add("MusicEnableBtn", &MainMenuHandler::MusicEnableBtn);
+    ops.Add("RateUsBtn", &MainMenuHandler::RateUsBtn);
+    ops.Add("PrivacyPolicyBtn", &MainMenuHandler::PrivacyPolicyBtn);
+    ops.Add("GenericBtnClick", &MainMenuHandler::GenericBtnClick);
+    ops.Add("WatchVideo", &MainMenuHandler::WatchVideo);
+    ops.Add("OnReward", &MainMenuHandler::OnReward);
+}
+
+void MainMenuHandler::Awake() {
+    if (!instance) instance = Ref<MainMenuHandler>(this);
+}
+
+void MainMenuHandler::Start() {
+    if (auto sound = SoundManager::instance(); sound && AudioClipsSource::Instance)
+        sound->PlayBackgroundMusic(AudioClipsSource::Instance->MainMenuClip);
+    if (PlayButton) Tweens::ScaleTo(PlayButton->gameObject(), 0.9f, 1.5f).SetLoops(-1, LoopType::Yoyo);
+    if (Logo) Tweens::ScaleTo(Logo->gameObject(), 0.7f, 1.5f).SetLoops(-1, LoopType::Yoyo);
+    CallHub(&GameManager::MainMenuGA);
+    CallHub(&GameManager::MainMenuStart);
+}
+
+void MainMenuHandler::OpenAnimatedPanel(const Ref<GameObject>& panel, void (GameManager::*panelAds)()) {
+    if (!panel) return;
+    if (MainPanel) MainPanel->SetActive(false);
+    panel->SetActive(true);
+    GameObject* box = FirstChild(*panel);
+    if (!box) return;
+    Ref<GameObject> boxRef(box);
+    Tweens::ScaleTo(*box, 1.0f, 0.6f).SetEase(Ease::OutBounce).OnComplete([boxRef, panelAds] {
+        if (!boxRef) return;
+        if (GameObject* contents = FirstChild(*boxRef))
+            Tweens::ScaleTo(*contents, 1.0f, 0.6f).SetEase(Ease::OutBounce);
+        CallHub(panelAds);
+    });
+}
+
+void MainMenuHandler::CloseAnimatedPanel(const Ref<GameObject>& panel) {
+    if (!panel) return;
+    GameObject* box = FirstChild(*panel);
+    GameObject* contents = box ? FirstChild(*box) : nullptr;
+    if (!box || !contents) return;
+    Ref<GameObject> boxRef(box);
+    Ref<GameObject> panelRef = panel;
+    Ref<GameObject> mainRef = MainPanel;
+    Tweens::ScaleTo(*contents, 0.0f, 0.6f).SetEase(Ease::InBounce).OnComplete([boxRef, panelRef, mainRef] {
+        if (!boxRef) return;
+        Tweens::ScaleTo(*boxRef, 0.0f, 0.6f).SetEase(Ease::InBounce).OnComplete([panelRef, mainRef] {
+            if (panelRef) panelRef->SetActive(false);
+            if (mainRef) mainRef->SetActive(true);
+            CallHub(&GameManager::MainMenuStart);
+        });
+    });
+}
+
+void MainMenuHandler::OpenSettingsBtn() { OpenAnimatedPanel(SettingPanel, &GameManager::SettingPanelAds); }
+void MainMenuHandler::CloseSettingsBtn() { CloseAnimatedPanel(SettingPanel); }
+void MainMenuHandler::OpenInfoBtn() { OpenAnimatedPanel(InfoPanel, &GameManager::InfoPanelAds); }
+void MainMenuHandler::CloseInfoBtn() { CloseAnimatedPanel(InfoPanel); }
+
+void MainMenuHandler::OpenExitPanel() {
+    if (ExitPanel) ExitPanel->SetActive(true);
+    CallHub(&GameManager::ExitPanelAds);
+    CallHub(&GameManager::ExitBtnAd);
+}
+
+void MainMenuHandler::CloseExitPanel() {
+    if (ExitPanel) ExitPanel->SetActive(false);
+    CallHub(&GameManager::MainMenuStart);
+}
+
+void MainMenuHandler::ApplicationQuit() { Application::Quit(); }
+
+void MainMenuHandler::OpenCharacterSelectionPanel() {
+    // A second tap before the scene has changed must not ask for a second interstitial.
+    if (SceneManager::loadPending()) return;
+    if (auto* gm = Hub()) {
+        gm->ChangeScene("CharacterSelection");
+        gm->PlayBtnAd();
+    }
+}
+
+void MainMenuHandler::EffectsEnableBtn() {
+    effectStatus = !effectStatus;
+    if (!EffectButtonEnable && !EffectButtonDisable) return;
+    if (EffectsButton)
+        if (auto* image = EffectsButton->gameObject().GetComponent<Image>())
+            image->overrideSprite = effectStatus ? EffectButtonEnable : EffectButtonDisable;
+    if (auto sound = SoundManager::instance()) sound->EffectsEnabled(effectStatus);
+}
+
+void MainMenuHandler::MusicEnableBtn() {
+    musicStatus = !musicStatus;
+    if (!SoundButtonEnable && !SoundButtonDisable) return;
+    if (MusicButton)
+        if (auto* image = MusicButton->gameObject().GetComponent<Image>())
+            image->overrideSprite = musicStatus ? SoundButtonEnable : SoundButtonDisable;
+    if (auto sound = SoundManager::instance()) sound->MusicEnabled(musicStatus);
+}
+
+void MainMenuHandler::OpenAddress(const std::string& address, const char* what) {
+    // Addresses come from scene settings; only web pages are handed to the opener.
+    if (!Url::IsHttp(address)) {
+        Log::Warning(std::string("MainMenu: ") + what + " address is not an http(s) address; not opened");
+        return;
+    }
+    Application::OpenURL(address);
+}
+
+void MainMenuHandler::RateUsBtn() { OpenAddress(RateUsAndriod, "store"); }
+void MainMenuHandler::PrivacyPolicyBtn() { OpenAddress(privacyPolicy, "privacy policy"); }
+
+void MainMenuHandler::GenericBtnClick() {
+    if (auto sound = SoundManager::instance(); sound && AudioClipsSource::Instance)
+        sound->PlayEffect(AudioClipsSource::Instance->GenericButtonClick);
+}
+
+void MainMenuHandler::WatchVideo(int value) {
+    selectedwatchvideocharacter = value;
+    CallHub(&GameManager::RewardedAd);
+}
+
+void MainMenuHandler::OnReward() {}

@@ -1,0 +1,138 @@
+#include "scenes/MainMenuScene.h"
+
+#include "menus/MainMenuHandler.h"
+#include "menus/MenuStyle.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Sprites.h"
+#include "sound/AudioClipsSource.h"
+#include "state/GameAssets.h"
+
+namespace {
+using H = MainMenuHandler;
+
+// A dimmed full-screen panel whose first child is the box and whose box's first child holds the contents;
+// both start at scale 0 so the opening animation grows them.
+GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 boxSize,
+                          GameObject*& contentsOut) {
+    GameObject& panel = UiBuild::Panel(canvas, name, UiRect::Fill(), MenuStyle::Dim);
+    GameObject& box = UiBuild::Panel(panel, name + "Box", UiRect::Centered(Vector2(0), boxSize), MenuStyle::BoxColor,
+                                     "PanelBox");
+    box.SetTraced(false);
+    box.transform().localScale = Vector3(0.0f);
+    GameObject& contents = UiBuild::Rect(box, name + "Contents", UiRect::Fill(30.0f));
+    contents.transform().localScale = Vector3(0.0f);
+    MenuStyle::Label(contents, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(800, 100)),
+                     64);
+    panel.SetActive(false);
+    contentsOut = &contents;
+    return panel;
+}
+} // namespace
+
+void BuildMainMenuScene(Scene& /*scene*/) {
+    MenuStyle::DefineSprites();
+
+    GameObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = MenuStyle::Backdrop;
+    GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
+
+    GameObject& handlerObject = GameObject::Create("MainMenuHandler");
+    auto& h = handlerObject.AddComponent<MainMenuHandler>();
+    h.Gdata = &GameAssets::gameData();
+    h.RateUsAndriod = "https://play.google.com/store/apps/details?id=com.quillmont.housemouse";
+    h.RateUsiOS = "https://apps.apple.com/app/id0000000000";
+    h.privacyPolicy = "https://quillmont.example/housemouse/privacy-policy";
+    h.EffectButtonEnable = Sprites::Get("SwitchOn");
+    h.EffectButtonDisable = Sprites::Get("SwitchOff");
+    h.SoundButtonEnable = Sprites::Get("SwitchOn");
+    h.SoundButtonDisable = Sprites::Get("SwitchOff");
+
+    auto click = MenuStyle::Call(h, &H::GenericBtnClick);
+
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
+
+    // Main panel: logo, play, and the row of smaller actions.
+    GameObject& main = UiBuild::Panel(canvas, "MainPanel", UiRect::Fill(), Vector4(0.0f));
+    GameObject& logo = MenuStyle::Logo(main, "Logo", UiRect::Centered(Vector2(0, 250), Vector2(900, 320)));
+    GameObject& play = MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, -90), Vector2(520, 170)),
+                                         MenuStyle::Call(h, &H::OpenCharacterSelectionPanel));
+    MenuStyle::Also(play, click);
+    struct Small {
+        const char* name;
+        const char* label;
+        void (H::*op)();
+    };
+    const Small row[] = {{"OpenSettingsBtn", "Settings", &H::OpenSettingsBtn},
+                         {"OpenInfoBtn", "Info", &H::OpenInfoBtn},
+                         {"RateUsBtn", "Rate Us", &H::RateUsBtn},
+                         {"PrivacyPolicyBtn", "Privacy", &H::PrivacyPolicyBtn},
+                         {"OpenExitPanel", "Exit", &H::OpenExitPanel}};
+    float x = -760.0f;
+    for (const auto& b : row) {
+        GameObject& go = MenuStyle::Button(main, b.name, b.label, UiRect::At(Vector2(0.5f, 0.0f), Vector2(x, 70),
+                                                                             Vector2(300, 110)),
+                                           MenuStyle::Call(h, b.op), "MenuButtonDark");
+        MenuStyle::Also(go, click);
+        x += 380.0f;
+    }
+    GameObject& video = MenuStyle::Button(main, "WatchVideoBtn0", "Free Video",
+                                          UiRect::At(Vector2(1.0f, 1.0f), Vector2(-40, -40), Vector2(320, 110)),
+                                          MenuStyle::Call(h, &H::WatchVideo, 0), "VideoButton");
+    MenuStyle::Also(video, click);
+
+    // Settings: the two switches.
+    GameObject* settings = nullptr;
+    GameObject& settingPanel = AnimatedPanel(canvas, "SettingPanel", "Settings", Vector2(900, 640), settings);
+    GameObject& music = MenuStyle::Button(*settings, "MusicButton", "Music",
+                                          UiRect::Centered(Vector2(0, 90), Vector2(460, 130)),
+                                          MenuStyle::Call(h, &H::MusicEnableBtn), "SwitchOn");
+    GameObject& effects = MenuStyle::Button(*settings, "EffectsButton", "Effects",
+                                            UiRect::Centered(Vector2(0, -70), Vector2(460, 130)),
+                                            MenuStyle::Call(h, &H::EffectsEnableBtn), "SwitchOn");
+    MenuStyle::Also(music, click);
+    MenuStyle::Also(effects, click);
+    MenuStyle::Also(MenuStyle::Button(*settings, "CloseSettingsBtn", "Close",
+                                      UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 20), Vector2(320, 110)),
+                                      MenuStyle::Call(h, &H::CloseSettingsBtn), "MenuButtonDark"),
+                    click);
+
+    // Information.
+    GameObject* info = nullptr;
+    GameObject& infoPanel = AnimatedPanel(canvas, "InfoPanel", "How to play", Vector2(1100, 700), info);
+    MenuStyle::Label(*info, "InfoText",
+                     "Steer the mouse with the joystick. Eat, pick up and burn what each level asks for, "
+                     "keep away from traps and enemies, and beat the clock.",
+                     UiRect::Centered(Vector2(0, 20), Vector2(960, 320)), 40);
+    MenuStyle::Also(MenuStyle::Button(*info, "CloseInfoBtn", "Close",
+                                      UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 20), Vector2(320, 110)),
+                                      MenuStyle::Call(h, &H::CloseInfoBtn), "MenuButtonDark"),
+                    click);
+
+    // Exit confirmation, shown over the main panel without animation.
+    GameObject& exitPanel = UiBuild::Panel(canvas, "ExitPanel", UiRect::Fill(), MenuStyle::Dim);
+    GameObject& exitBox = UiBuild::Panel(exitPanel, "ExitPanelBox", UiRect::Centered(Vector2(0), Vector2(860, 460)),
+                                         MenuStyle::BoxColor, "PanelBox");
+    exitBox.SetTraced(false);
+    MenuStyle::Label(exitBox, "ExitPanelTitle", "Leave the house?",
+                     UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -40), Vector2(800, 100)), 60);
+    MenuStyle::Also(MenuStyle::Button(exitBox, "ApplicationQuit", "Yes",
+                                      UiRect::Centered(Vector2(-180, -80), Vector2(280, 110)),
+                                      MenuStyle::Call(h, &H::ApplicationQuit)),
+                    click);
+    MenuStyle::Also(MenuStyle::Button(exitBox, "CloseExitPanel", "No",
+                                      UiRect::Centered(Vector2(180, -80), Vector2(280, 110)),
+                                      MenuStyle::Call(h, &H::CloseExitPanel), "MenuButtonDark"),
+                    click);
+    exitPanel.SetActive(false);
+
+    h.MainPanel = Ref<GameObject>(main);
+    h.SettingPanel = Ref<GameObject>(settingPanel);
+    h.InfoPanel = Ref<GameObject>(infoPanel);
+    h.ExitPanel = Ref<GameObject>(exitPanel);
+    h.PlayButton = Ref<Button>(play.GetComponent<Button>());
+    h.MusicButton = Ref<Button>(music.GetComponent<Button>());
+    h.EffectsButton = Ref<Button>(effects.GetComponent<Button>());
+    h.WatchVideoBtn = {Ref<Button>(video.GetComponent<Button>())};
+    h.Logo = Ref<Image>(logo.GetComponent<Image>());
+}
