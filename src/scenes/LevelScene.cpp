@@ -1,0 +1,51 @@
+#include "scenes/LevelScene.h"
+
+#include "menus/LevelHandler.h"
+#include "menus/MenuStyle.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
+#include "sound/AudioClipsSource.h"
+#include "state/GameAssets.h"
+
+#include <string>
+
+void BuildLevelScene(Scene& /*scene*/) {
+    MenuStyle::DefineSprites();
+    using H = LevelHandler;
+
+    GameObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = MenuStyle::Backdrop;
+    GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
+
+    GameObject& handlerObject = GameObject::Create("LevelHandler");
+    auto& h = handlerObject.AddComponent<LevelHandler>();
+    h.Gdata = &GameAssets::gameData();
+
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
+    MenuStyle::Label(canvas, "Title", "Choose a level", UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -50), Vector2(1200, 120)),
+                     80);
+
+    // Five by two; every level starts locked, with its watch-video button hidden, as the screen expects.
+    constexpr int kLevels = 10;
+    for (int i = 0; i < kLevels; ++i) {
+        const int col = i % 5;
+        const int row = i / 5;
+        Vector2 at(-720.0f + 360.0f * static_cast<float>(col), 170.0f - 360.0f * static_cast<float>(row));
+        GameObject& level = MenuStyle::Button(canvas, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
+                                              UiRect::Centered(at, Vector2(280, 220)),
+                                              MenuStyle::Call(h, &H::ChangeLevel, i));
+        level.GetComponent<Button>()->interactable = false;
+        GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Locked", UiRect::Fill(),
+                                             MenuStyle::Call(h, &H::LockBtn), "LockButton");
+        GameObject& video = MenuStyle::Button(level, "WatchVideoButtons" + std::to_string(i), "Unlock: Video",
+                                              UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, -80), Vector2(280, 70)),
+                                              MenuStyle::Call(h, &H::WatchVideo), "VideoButton");
+        video.SetActive(false);
+        h.levelButtons.emplace_back(level.GetComponent<Button>());
+        h.LockButton.emplace_back(lock.GetComponent<Button>());
+        h.WatchVideoButtons.emplace_back(video.GetComponent<Button>());
+    }
+
+    MenuStyle::Button(canvas, "BackBtn", "Back", UiRect::At(Vector2(0.0f, 1.0f), Vector2(40, -40), Vector2(260, 110)),
+                      MenuStyle::Call(h, &H::BackBtn), "MenuButtonDark");
+}
