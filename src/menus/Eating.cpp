@@ -1,0 +1,16 @@
+#include "menus/Eating.h"
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+
+void Eating::Awake() {
+    if (!Instance) Instance = Ref<Eating>(this);
+}
+
+void Eating::OnTriggerEnter(Collider& other) {
+    Log::Info("ssssssssssssss");
+    if (other.CompareTag("Items")) {
+        EatingMouse = true;
+        Log::Info("ssssssssssssss");
+    }
+}
