@@ -19,6 +19,7 @@ struct State {
     std::map<uint64_t, AdOverlayBanner> banners; // by id: creation order
     uint64_t nextId = 1;
     std::optional<Shown> fullScreen;
+    std::map<AdFormat, int> shownCount;
 };
 
 State& state() {
@@ -89,6 +90,11 @@ std::vector<AdOverlayBanner> AdOverlay::VisibleBanners() {
     return all;
 }
 
+int AdOverlay::ShownCount(AdFormat format) {
+    auto it = state().shownCount.find(format);
+    return it == state().shownCount.end() ? 0 : it->second;
+}
+
 bool AdOverlay::HandleTap(float x, float y) {
     auto ad = FullScreen();
     if (!ad) return false;
@@ -108,7 +114,10 @@ nlohmann::json AdOverlay::ToJson() {
                            {"width", b.rect.width},
                            {"height", b.rect.height}});
     }
-    nlohmann::json out = {{"banners", banners}, {"fullScreen", nullptr}};
+    nlohmann::json shown = nlohmann::json::object();
+    for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen})
+        shown[AdPolicy::FormatName(f)] = ShownCount(f);
+    nlohmann::json out = {{"banners", banners}, {"fullScreen", nullptr}, {"shown", shown}};
     if (auto ad = FullScreen()) {
         out["fullScreen"] = {{"network", AdPolicy::NetworkName(ad->network)},
                              {"format", AdPolicy::FormatName(ad->format)},
@@ -169,6 +178,7 @@ bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<voi
     Shown shown{ad, std::move(onClosed), Time::frameCount()};
     shown.ad.elapsed = 0.0f;
     if (shown.ad.label.empty()) shown.ad.label = FullScreenLabel(shown.ad);
+    ++s.shownCount[shown.ad.format];
     s.fullScreen = std::move(shown);
     return true;
 }

@@ -63,6 +63,8 @@ public:
     static std::vector<AdOverlayBanner> AllBanners();
     // A tap in the window: on an enabled close button it closes the ad. True when the full-screen ad took it.
     static bool HandleTap(float x, float y);
+    // How many full-screen ads of a format have been put on screen since the last reset.
+    static int ShownCount(AdFormat format);
     static nlohmann::json ToJson();
 
     // Network side. Density-independent sizes are scaled by min(screen width, height) / 360.
