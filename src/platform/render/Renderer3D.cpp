@@ -56,6 +56,7 @@ in vec4 vColor;
 in vec3 vShadow;
 in float vUnlit;
 uniform sampler2D uTexture;
+uniform int uUseTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uUseShadow;
 uniform vec3 uToLight;
@@ -66,7 +67,9 @@ uniform float uShadowStrength;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec4 base = vColor;
+    if (uUseTexture == 1)
+        base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     if (vUnlit > 0.5) {
         fragColor = base;
         return;
@@ -137,6 +140,7 @@ Renderer3D::Renderer3D(const Renderer3DOptions &options) {
     }
     lit_.Use();
     glUniform1i(lit_.Uniform("uTexture"), 0);
+    useTextureLoc_ = lit_.Uniform("uUseTexture");
     glUniform1i(lit_.Uniform("uShadowMap"), 1);
 }
 
@@ -164,39 +168,82 @@ void Renderer3D::BuildBatches(const RenderView &view, std::span<const DrawItem> 
     batches_.clear();
     order_.clear();
     opaqueBatches_ = 0;
-    std::vector<size_t> transparent;
-    for (size_t i = 0; i < items.size(); ++i) {
-        // A flattened matrix has no inverse and nothing to show.
-        if (std::fabs(glm::determinant(glm::mat3(items[i].model))) < 1e-12f)
-            continue;
-        (items[i].color.a < kOpaqueAlpha ? transparent : order_).push_back(i);
+    // Frustum planes of the camera (inside where dot(n, p) + d >= 0) and its forward axis for depth order.
+    Matrix4x4 m = view.projection * view.view;
+    glm::vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        glm::vec4 row(m[0][i], m[1][i], m[2][i], m[3][i]);
+        glm::vec4 w(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[i * 2] = w + row;
+        planes[i * 2 + 1] = w - row;
     }
-    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-        const DrawItem &x = items[a];
-        const DrawItem &y = items[b];
+    for (glm::vec4 &p : planes) {
+        float len = glm::length(Vector3(p));
+        if (len > 1e-8f)
+            p /= len;
+    }
+    Vector3 forward(view.view[0][2], view.view[1][2], view.view[2][2]);
+
+    struct Entry {
+        size_t index;
+        int meshKey;
+        bool plane;
+        const Texture *texture;
+        bool cast;
+        bool visible;
+        float depth;
+    };
+    std::vector<Entry> opaque, transparent;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem &it = items[i];
+        // A flattened matrix has no inverse and nothing to show.
+        if (std::fabs(glm::determinant(glm::mat3(it.model))) < 1e-12f)
+            continue;
+        Vector3 lo, hi;
+        ItemBounds(it.model, lo, hi);
+        Vector3 centre = 0.5f * (lo + hi);
+        float radius = 0.5f * glm::length(hi - lo);
+        bool visible = true;
+        for (const glm::vec4 &p : planes)
+            visible = visible && glm::dot(Vector3(p), centre) + p.w >= -radius;
+        bool opaqueItem = it.color.a >= kOpaqueAlpha;
+        // A floor is a receiver only: nothing lies under it, and it would fill the whole shadow map.
+        bool cast = opaqueItem && it.castShadow && it.mesh != MeshKind::Plane;
+        if (!visible && !cast) {
+            stats_.culled++;
+            continue;
+        }
+        Entry e{i,       MeshKey(it.mesh, it.capsuleAspect),  it.mesh == MeshKind::Plane, it.texture, cast,
+                visible, glm::dot(centre - view.eye, forward)};
+        (opaqueItem ? opaque : transparent).push_back(e);
+        if (!visible)
+            stats_.culled++;
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Entry &x, const Entry &y) {
         // Planes (floors, the ground) last: by then most of their pixels are hidden and skipped by the depth test.
-        bool px = x.mesh == MeshKind::Plane, py = y.mesh == MeshKind::Plane;
-        if (px != py)
-            return py;
-        int kx = MeshKey(x.mesh, x.capsuleAspect), ky = MeshKey(y.mesh, y.capsuleAspect);
-        if (kx != ky)
-            return kx < ky;
+        if (x.plane != y.plane)
+            return y.plane;
+        if (x.meshKey != y.meshKey)
+            return x.meshKey < y.meshKey;
         if (x.texture != y.texture)
             return std::less<const Texture *>()(x.texture, y.texture);
-        if (x.castShadow != y.castShadow)
-            return x.castShadow;
-        return a < b;
+        if (x.cast != y.cast)
+            return x.cast;
+        // In a batch: what the camera sees first, nearest first; then casters it does not see (shadow pass only).
+        if (x.visible != y.visible)
+            return x.visible;
+        if (x.depth != y.depth)
+            return x.depth < y.depth;
+        return x.index < y.index;
     });
-    std::sort(transparent.begin(), transparent.end(), [&](size_t a, size_t b) {
-        float da = glm::length(Vector3(items[a].model[3]) - view.eye);
-        float db = glm::length(Vector3(items[b].model[3]) - view.eye);
-        return da != db ? da > db : a < b;
+    std::erase_if(transparent, [](const Entry &e) { return !e.visible; });
+    std::sort(transparent.begin(), transparent.end(), [](const Entry &x, const Entry &y) {
+        return x.depth != y.depth ? x.depth > y.depth : x.index < y.index;
     });
-    size_t opaqueCount = order_.size();
-    order_.insert(order_.end(), transparent.begin(), transparent.end());
 
-    for (size_t k = 0; k < order_.size(); ++k) {
-        const DrawItem &it = items[order_[k]];
+    auto emit = [&](const Entry &e, bool allowMerge) {
+        const DrawItem &it = items[e.index];
+        order_.push_back(e.index);
         Instance inst;
         std::memcpy(inst.model, glm::value_ptr(it.model), sizeof(inst.model));
         glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it.model)));
@@ -204,24 +251,27 @@ void Renderer3D::BuildBatches(const RenderView &view, std::span<const DrawItem> 
         std::memcpy(inst.color, glm::value_ptr(it.color), sizeof(inst.color));
         inst.unlit = it.unlit ? 1.0f : 0.0f;
         instances_.push_back(inst);
-
         const GpuMesh *mesh = &MeshFor(it.mesh, it.capsuleAspect);
-        bool twoSided = it.mesh == MeshKind::Plane;
-        // A flat plane is a floor: nothing lies under it to be shadowed, and it would fill the whole shadow map.
-        bool cast = it.castShadow && k < opaqueCount && it.mesh != MeshKind::Plane;
-        bool sameAsLast = !batches_.empty() && k != opaqueCount && batches_.back().mesh == mesh &&
-                          batches_.back().texture == it.texture && batches_.back().castShadow == cast;
-        if (sameAsLast) {
-            batches_.back().count++;
-        } else {
-            if (k == opaqueCount)
-                opaqueBatches_ = batches_.size();
-            const GpuMesh *shadowMesh = cast ? &MeshFor(it.mesh, it.capsuleAspect, true) : mesh;
-            batches_.push_back({mesh, shadowMesh, it.texture, twoSided, cast, k, 1});
+        size_t k = instances_.size() - 1;
+        if (allowMerge && !batches_.empty()) {
+            Batch &last = batches_.back();
+            if (last.mesh == mesh && last.texture == it.texture && last.castShadow == e.cast) {
+                last.count++;
+                if (e.visible)
+                    last.visibleCount++;
+                return;
+            }
         }
-    }
-    if (opaqueCount == order_.size())
-        opaqueBatches_ = batches_.size();
+        const GpuMesh *shadowMesh = e.cast ? &MeshFor(it.mesh, it.capsuleAspect, true) : mesh;
+        batches_.push_back(
+            {mesh, shadowMesh, it.texture, it.mesh == MeshKind::Plane, e.cast, k, 1, e.visible ? 1u : 0u});
+    };
+    for (const Entry &e : opaque)
+        emit(e, true);
+    opaqueBatches_ = batches_.size();
+    // See-through items keep their far-to-near order: one draw each.
+    for (const Entry &e : transparent)
+        emit(e, false);
 }
 
 bool Renderer3D::FitShadow(const RenderView &view, const Lighting &lighting, std::span<const DrawItem> items) {
@@ -312,14 +362,18 @@ void Renderer3D::DrawBatches(bool shadowPass, size_t begin, size_t end) {
         BindInstances(mesh, b.first);
         if (!shadowPass) {
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, b.texture && b.texture->id() ? b.texture->id() : whiteTexture_);
+            bool textured = b.texture && b.texture->id();
+            glBindTexture(GL_TEXTURE_2D, textured ? b.texture->id() : whiteTexture_);
+            glUniform1i(useTextureLoc_, textured ? 1 : 0);
             if (b.twoSided)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.count));
+        size_t count = shadowPass ? b.count : b.visibleCount;
+        if (count == 0)
+            continue;
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         (shadowPass ? stats_.shadowDrawCalls : stats_.drawCalls)++;
     }
 }

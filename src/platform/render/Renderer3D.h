@@ -22,6 +22,7 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int shadowDrawCalls = 0;
+    int culled = 0; // items outside the camera's view
 };
 
 class Renderer3D {
@@ -56,7 +57,8 @@ private:
         bool twoSided;
         bool castShadow;
         size_t first;
-        size_t count;
+        size_t count;        // every instance (the shadow pass)
+        size_t visibleCount; // the first ones, inside the camera's view (the main pass)
     };
 
     const GpuMesh &MeshFor(MeshKind kind, float capsuleAspect, bool coarse = false);
@@ -78,5 +80,6 @@ private:
     std::vector<size_t> order_;
     Matrix4x4 lightViewProj_{1.0f};
     float shadowTexel_ = 0.0f;
+    GLint useTextureLoc_ = -1;
     RenderStats stats_;
 };

@@ -220,3 +220,25 @@ TEST(Renderer3D, FloorsReceiveShadowsButDoNotCastThem) {
     EXPECT_EQ(f.stats.shadowDrawCalls, 1);
     EXPECT_EQ(f.stats.drawCalls, 2);
 }
+
+TEST(Renderer3D, ThingsOutOfViewAreNotDrawnButStillCastTheirShadows) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer3D r;
+    Lighting light;
+    light.direction = {0, -1, 0};
+    light.shadowStrength = 1.0f;
+    int w = win->width(), h = win->height();
+    RenderView view = RenderView::LookAt({0, 9, -0.01f}, {0, 0, 0}, 60.0f, float(w) / h, 0.1f, 100.0f);
+    // High beside the camera: outside its view, but its shadow lands on the floor in view.
+    std::vector<DrawItem> items{Item(MeshKind::Plane, Place({0, 0, 0}, {20, 1, 20}), {1, 1, 1, 1}),
+                                Item(MeshKind::Box, Place({4, 8.3f, 0}, {1, 1, 1}), {0, 1, 0, 1}),
+                                Item(MeshKind::Sphere, Place({0, 0, -30}, {1, 1, 1}), {1, 0, 0, 0.5f})};
+    Frame f = RenderFrame(*win, r, view, light, items);
+    EXPECT_EQ(f.stats.culled, 2); // the box (kept for the shadow pass) and the see-through sphere
+    EXPECT_EQ(f.stats.drawCalls, 1);
+    EXPECT_EQ(f.stats.shadowDrawCalls, 1);
+    glm::ivec2 shadow = PixelOf(view, {4, 0, 0}, w, h), sun = PixelOf(view, {-4, 0, 0}, w, h);
+    Rgba8 dark = f.image.Average(shadow.x - 2, shadow.y - 2, shadow.x + 3, shadow.y + 3);
+    Rgba8 bright = f.image.Average(sun.x - 2, sun.y - 2, sun.x + 3, sun.y + 3);
+    EXPECT_LT(int(dark.r) + 50, int(bright.r)) << dark << " " << bright;
+}
