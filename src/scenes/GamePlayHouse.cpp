@@ -60,7 +60,7 @@ void Wall(GameObject& parent, const std::string& name, bool alongX, float at, fl
 
 void Floor(GameObject& parent, const std::string& name, float x0, float x1, float z0, float z1, Vector4 color) {
     HouseBlock(parent, name, Vector3((x0 + x1) * 0.5f, -0.08f, (z0 + z1) * 0.5f), Vector3(x1 - x0, 0.2f, z1 - z0),
-               color, true);
+               color);
 }
 
 // A table: a drawn top on four solid legs, so the mouse can run underneath.
@@ -93,7 +93,9 @@ void Tree(GameObject& parent, const std::string& name, Vector3 at, float scale) 
     t.transform().localPosition = at;
     GameObject& trunk = HouseShape(t, "Trunk", PrimitiveMesh::Cylinder, Vector3(0, 1.6f * scale, 0),
                                    Vector3(0.8f * scale, 3.2f * scale, 0.8f * scale), Vector4(0.45f, 0.32f, 0.2f, 1));
-    trunk.AddComponent<BoxCollider>().size = Vector3(0.8f * scale, 3.2f * scale, 0.8f * scale);
+    auto& trunkBox = trunk.AddComponent<BoxCollider>();
+    trunkBox.size = Vector3(0.8f * scale, 3.2f * scale, 0.8f * scale);
+    trunkBox.walkable = true;
     HouseShape(t, "Crown", PrimitiveMesh::Sphere, Vector3(0, 4.2f * scale, 0), Vector3(3.6f * scale),
                Vector4(0.27f, 0.55f, 0.25f, 1));
     HouseShape(t, "Crown2", PrimitiveMesh::Sphere, Vector3(0.8f * scale, 3.5f * scale, 0.5f * scale),
@@ -200,7 +202,7 @@ void BuildRooms(GameObject& house) {
 
 void BuildYard(GameObject& house, HousePlaces& places) {
     GameObject& yard = GameObject::Create("Yard", &house);
-    HouseBlock(yard, "Ground", Vector3(0.0f, -0.5f, 10.0f), Vector3(92.0f, 1.0f, 92.0f), kGrass, true);
+    HouseBlock(yard, "Ground", Vector3(0.0f, -0.5f, 10.0f), Vector3(92.0f, 1.0f, 92.0f), kGrass);
     HouseShape(yard, "FrontPath", PrimitiveMesh::Box, Vector3(0.0f, 0.015f, -12.0f), Vector3(3.0f, 0.03f, 24.0f), kPath);
     HouseShape(yard, "BackPath", PrimitiveMesh::Box, Vector3(0.0f, 0.015f, 30.0f), Vector3(3.0f, 0.03f, 12.0f), kPath);
     // Fence round the garden.
@@ -227,7 +229,10 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     habitat.transform().localPosition = Vector3(-22.0f, 0.0f, -20.0f);
     GameObject& mound = HouseShape(habitat, "Mound", PrimitiveMesh::Sphere, Vector3(0, 0.2f, -1.6f),
                                    Vector3(5.0f, 2.6f, 4.0f), kEarth);
-    mound.AddComponent<BoxCollider>().size = Vector3(0.8f, 1.0f, 0.8f);
+    auto& moundBox = mound.AddComponent<BoxCollider>();
+    moundBox.center = Vector3(0.0f, 0.0f, -0.6f);
+    moundBox.size = Vector3(3.0f, 2.0f, 2.0f);
+    moundBox.walkable = true;
     HouseShape(habitat, "Hole", PrimitiveMesh::Cylinder, Vector3(0, 0.5f, 0.35f), Vector3(1.5f, 0.1f, 1.5f),
                Vector4(0.12f, 0.08f, 0.05f, 1))
         .transform()
@@ -264,7 +269,9 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     panel.transform().localPosition = Vector3(1.6f, -2.0f, 0.0f);
     panel.AddComponent<MeshRenderer>().size = Vector3(3.2f, 4.0f, 0.3f);
     panel.GetComponent<MeshRenderer>()->material = Paint("CaveDoorWood", Vector4(0.42f, 0.28f, 0.16f, 1));
-    panel.AddComponent<BoxCollider>().size = Vector3(3.2f, 4.0f, 0.3f);
+    auto& panelBox = panel.AddComponent<BoxCollider>();
+    panelBox.size = Vector3(3.2f, 4.0f, 0.3f);
+    panelBox.walkable = true;
     door.SetActive(false);
     places.caveDoor = &door;
 }
@@ -281,12 +288,12 @@ GameObject& HouseShape(GameObject& parent, const std::string& name, PrimitiveMes
     return go;
 }
 
-GameObject& HouseBlock(GameObject& parent, const std::string& name, Vector3 center, Vector3 size, Vector4 color,
-                       bool walkable) {
+GameObject& HouseBlock(GameObject& parent, const std::string& name, Vector3 center, Vector3 size, Vector4 color) {
     GameObject& go = HouseShape(parent, name, PrimitiveMesh::Box, center, size, color);
     auto& box = go.AddComponent<BoxCollider>();
     box.size = size;
-    box.walkable = walkable;
+    // Every static block goes into the bake: floors give their tops, walls and furniture carve round them.
+    box.walkable = true;
     return go;
 }
 

@@ -24,9 +24,8 @@ struct HousePlaces {
     Vector3 caveInside{0.0f};        // the middle of the cave behind the door
 };
 
-// Static, solid box with a drawn box of the same size (walkable: its top is floor for the nav bake).
-GameObject& HouseBlock(GameObject& parent, const std::string& name, Vector3 center, Vector3 size, Vector4 color,
-                       bool walkable = false);
+// A static, solid box drawn at its size; part of the nav bake (its top is floor, its sides carve).
+GameObject& HouseBlock(GameObject& parent, const std::string& name, Vector3 center, Vector3 size, Vector4 color);
 // A drawn primitive without a collider.
 GameObject& HouseShape(GameObject& parent, const std::string& name, PrimitiveMesh mesh, Vector3 center, Vector3 size,
                        Vector4 color);

@@ -21,7 +21,9 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -232,6 +234,19 @@ GameObject& BuildTraps(const std::vector<Vector3>& spots) {
     return traps;
 }
 
+} // namespace
+
+NavMeshBuildSettings HouseNavSettings() {
+    NavMeshBuildSettings s;
+    s.agentRadius = 0.5f;
+    s.agentHeight = 1.8f;
+    s.agentClimb = 0.4f;
+    s.cellSize = 0.25f;
+    s.cellHeight = 0.1f;
+    return s;
+}
+
+namespace {
 void BuildLevels(GamePlayHandler& gp, const std::vector<LevelRecordData>& records, const GamePlayUi& ui) {
     for (size_t i = 0; i < records.size(); ++i) {
         const LevelRecordData& r = records[i];
@@ -258,7 +273,41 @@ void BuildLevels(GamePlayHandler& gp, const std::vector<LevelRecordData>& record
 }
 } // namespace
 
+namespace {
+// The state of play for the headless snapshot ("GamePlay.timeLeft", "GamePlay.player.x", ...).
+nlohmann::json PlaySnapshot() {
+    nlohmann::json j = nlohmann::json::object();
+    auto* gp = GamePlayHandler::instance.get();
+    j["active"] = gp != nullptr;
+    if (!gp) return j;
+    j["level"] = gp->levelSelected();
+    j["playStarted"] = gp->playStarted();
+    j["closing"] = gp->closingStarted();
+    if (auto* timer = TimeHandler::instance.get()) {
+        j["timeLeft"] = timer->timeLeft;
+        j["live"] = timer->live;
+        j["check"] = timer->check;
+    }
+    if (auto* ui = UIManager::instance.get()) {
+        j["counterwin"] = ui->counterwin;
+        j["counterlose"] = ui->counterlose;
+        if (ui->InfoText) j["info"] = ui->InfoText->text;
+        if (ui->TimeText) j["time"] = ui->TimeText->text;
+    }
+    if (gp->Player) {
+        Vector3 p = gp->Player->transform().position();
+        j["player"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"active", gp->Player->activeSelf()}};
+        if (auto* mouse = gp->Player->GetComponent<MouseController>()) {
+            j["player"]["health"] = mouse->Health;
+            j["player"]["speed"] = mouse->speed;
+        }
+    }
+    return j;
+}
+} // namespace
+
 void BuildGamePlayScene(Scene& /*scene*/) {
+    Snapshot::Register("GamePlay", PlaySnapshot);
     std::string problem;
     std::vector<LevelRecordData> records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);
     if (!problem.empty()) Log::Error("Level records: " + problem);
@@ -296,4 +345,5 @@ void BuildGamePlayScene(Scene& /*scene*/) {
 #ifdef HM_HAS_LEVEL_CONTENT
     BuildGamePlayLevelContent(gp);
 #endif
+    NavMesh::Bake(HouseNavSettings());
 }

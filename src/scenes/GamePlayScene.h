@@ -8,6 +8,10 @@
 // BuildGamePlayLevelContent(GamePlayHandler&) once everything above exists, before the scene starts.
 #pragma once
 
+#include "platform/nav/NavMeshBuildSettings.h"
+
 class Scene;
 
 void BuildGamePlayScene(Scene& scene);
+// The navigation bake of the house: agents the size of the cat, steps up to a door sill.
+NavMeshBuildSettings HouseNavSettings();

@@ -7,6 +7,8 @@
 #include "level/LevelCatalog.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "scenes/GamePlayScene.h"
 
@@ -145,5 +147,32 @@ TEST_F(SceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
     Seconds(1.0);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     EXPECT_LT(Player().transform().position().z, -2.5f) << "outside again";
+}
+TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
+    Play(0);
+    ASSERT_TRUE(NavMesh::hasMesh());
+    EXPECT_GT(NavMesh::polygonCount(), 10);
+    NavMeshHit hit;
+    // Rooms and the yard are walkable; the middle of a wall, the fridge and the bed are not.
+    for (Vector3 p : {Vector3(-10, 0, 18), Vector3(-10, 0, 6), Vector3(10, 0, 18), Vector3(0, 0, 12),
+                      Vector3(0, 0, -9), Vector3(-22, 0, -17)}) {
+        ASSERT_TRUE(NavMesh::SamplePosition(p, hit, 0.5f)) << p.x << "," << p.z;
+        EXPECT_LT(std::abs(hit.position.y), 0.3f);
+    }
+    for (Vector3 p : {Vector3(-15, 0, 12), Vector3(-16.8f, 0, 22.8f), Vector3(14.5f, 0, 19)})
+        EXPECT_FALSE(NavMesh::SamplePosition(p, hit, 0.3f) && std::abs(hit.position.y) < 0.3f) << p.x << "," << p.z;
+}
+
+TEST_F(SceneTest, AnAgentWalksFromTheYardIntoTheKitchen) {
+    Play(0);
+    GameObject& walker = GameObject::Create("Walker");
+    walker.transform().SetPosition(Vector3(4.0f, 0.0f, -9.0f));
+    auto& agent = walker.AddComponent<NavMeshAgent>();
+    agent.speed = 8.0f;
+    Frames(1);
+    ASSERT_TRUE(agent.isOnNavMesh());
+    ASSERT_TRUE(agent.SetDestination(Vector3(-10.0f, 0.0f, 20.5f)));
+    Seconds(15.0);
+    EXPECT_LT(Vec3::Distance(walker.transform().position(), Vector3(-10.0f, 0.0f, 20.5f)), 1.0f);
 }
 } // namespace
