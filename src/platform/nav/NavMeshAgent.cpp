@@ -14,13 +14,21 @@
 namespace {
 constexpr int kMaxPath = 256;
 constexpr int kMaxCorners = 16;
+// Steering looks only this many corners ahead: string-pulling a long path every frame is what agents pay most.
+constexpr int kSteerCorners = 4;
 // How far around a destination the nearest mesh point is looked for.
 const Vector3 kDestinationReach(5.0f, 5.0f, 5.0f);
 // A transform this far from where the agent last put it was moved by game code: the agent follows.
 constexpr float kMovedByOthers = 1e-3f;
+// Destination changes up to this far follow the path's end along the mesh instead of searching again.
+constexpr float kIncrementalReach = 1.0f;
+constexpr int kMaxIncrementalMoves = 30;
 
 Vector3 V(const float *p) {
     return Vector3(p[0], p[1], p[2]);
+}
+float Flat(const Vector3 &v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
 }
 } // namespace
 
@@ -34,6 +42,8 @@ struct NavMeshAgent::State {
     Vector3 written{0.0f};
     bool hasWritten = false;
     float remaining = 0.0f;
+    bool remainingDirty = false; // worked out when asked for: it costs a string-pull of the path
+    int incrementalMoves = 0;
     bool warnedOffMesh = false;
     bool warnedInactive = false;
     bool warnedUnplaced = false;
@@ -115,7 +125,7 @@ bool NavMeshAgent::Place(const Vector3 &where, bool keepPath) {
     } else {
         s.hasPath = false;
     }
-    UpdateRemaining();
+    s.remainingDirty = true;
     return true;
 }
 
@@ -126,19 +136,27 @@ bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
         return false;
     dtPolyRef endRef = 0;
     Vector3 end;
-    if (!d->FindNearest(target, kDestinationReach, endRef, end)) {
+    // Most targets stand on or just above the mesh: a small search first, the wide one only when that fails.
+    float across = std::max(0.5f, 2.0f * std::fabs(radius));
+    if (!d->FindNearest(target, Vector3(across, std::max(1.0f, std::fabs(height)), across), endRef, end) &&
+        !d->FindNearest(target, kDestinationReach, endRef, end)) {
         if (warn)
             WarnOnce(s.warnedNoPath, "NavMeshAgent on '" + gameObject().name +
                                          "': no part of the NavMesh is near the destination; no path");
         return false;
     }
     float e[3] = {end.x, end.y, end.z};
-    // A target that stays within the polygon the path already ends in just slides the path's end.
-    if (s.hasPath && endRef == s.corridor.getLastPoly() &&
-        s.corridor.moveTargetPosition(e, &d->query(), &d->filter())) {
-        s.destination = V(s.corridor.getTarget());
+    // A target that moved a little along the mesh (a chased mouse) drags the path's end with it; a full search
+    // runs when it jumped, when the path ends somewhere else, and every so often to keep the path short.
+    if (s.hasPath && s.incrementalMoves < kMaxIncrementalMoves &&
+        glm::length(end - s.destination) <= kIncrementalReach &&
+        s.corridor.moveTargetPosition(e, &d->query(), &d->filter()) && s.corridor.getLastPoly() == endRef &&
+        Flat(V(s.corridor.getTarget()) - end) < 1e-3f) {
+        s.destination = end;
+        ++s.incrementalMoves;
         return true;
     }
+    s.incrementalMoves = 0;
     std::vector<dtPolyRef> path;
     bool partial = false;
     if (!d->FindPath(s.corridor.getFirstPoly(), V(s.corridor.getPos()), endRef, end, path, partial)) {
@@ -210,7 +228,11 @@ bool NavMeshAgent::hasPath() const {
 }
 
 float NavMeshAgent::remainingDistance() const {
-    return s_->hasPath ? s_->remaining : 0.0f;
+    if (!s_->hasPath)
+        return 0.0f;
+    if (s_->remainingDirty)
+        UpdateRemaining();
+    return s_->remaining;
 }
 
 Vector3 NavMeshAgent::velocity() const {
@@ -221,7 +243,7 @@ Vector3 NavMeshAgent::destination() const {
     return s_->hasPath ? s_->destination : transform().position();
 }
 
-void NavMeshAgent::UpdateRemaining() {
+void NavMeshAgent::UpdateRemaining() const {
     State &s = *s_;
     NavMeshData *d = NavMesh::data();
     if (!s.hasPath || !d || !s.onMesh) {
@@ -233,6 +255,7 @@ void NavMeshAgent::UpdateRemaining() {
     dtPolyRef polys[kMaxCorners];
     int n = s.corridor.findCorners(corners, flags, polys, kMaxCorners, &d->query(), &d->filter());
     s.remaining = PathLength(V(s.corridor.getPos()), corners, flags, n, s.destination);
+    s.remainingDirty = false;
 }
 
 float NavMeshAgent::PathLength(const Vector3 &from, const float *corners, const unsigned char *flags, int n,
@@ -294,13 +317,15 @@ void NavMeshAgent::Step(float dt) {
         return;
     }
 
-    float corners[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    int n = s.corridor.findCorners(corners, flags, polys, kMaxCorners, &d->query(), &d->filter());
-    s.remaining = PathLength(V(s.corridor.getPos()), corners, flags, n, s.destination);
-    float stop = std::max(0.0f, stoppingDistance);
+    float corners[kSteerCorners * 3];
+    unsigned char flags[kSteerCorners];
+    dtPolyRef polys[kSteerCorners];
+    int n = s.corridor.findCorners(corners, flags, polys, kSteerCorners, &d->query(), &d->filter());
     bool endInSight = n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END);
+    // Exact when the end is among the corners seen; otherwise only a lower bound, used for nothing here.
+    s.remaining = PathLength(V(s.corridor.getPos()), corners, flags, n, s.destination);
+    s.remainingDirty = !endInSight;
+    float stop = std::max(0.0f, stoppingDistance);
     if (n == 0 || (endInSight && s.remaining <= stop + 1e-4f)) {
         s.velocity = Vector3(0.0f);
         return;
@@ -345,5 +370,5 @@ void NavMeshAgent::Step(float dt) {
     s.velocity = heading * newSpeed;
     WriteTransform();
     TurnToward(now - from, dt);
-    UpdateRemaining();
+    s.remainingDirty = true;
 }

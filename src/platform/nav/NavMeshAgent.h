@@ -52,7 +52,7 @@ private:
     struct State;
     bool Place(const Vector3 &where, bool keepPath);
     bool Plan(const Vector3 &target, bool warn);
-    void UpdateRemaining();
+    void UpdateRemaining() const;
     static float PathLength(const Vector3 &from, const float *corners, const unsigned char *flags, int n,
                             const Vector3 &destination);
     void WriteTransform();

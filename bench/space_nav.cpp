@@ -1,0 +1,114 @@
+// Navigation cost: baking a house-sized scene and a 50-room test mesh, and ten agents pathing on the house.
+#include "SpaceBenchScenes.h"
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavigationScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void Counters(benchmark::State &state, int boxes) {
+    state.counters["boxes"] = boxes;
+    state.counters["polygons"] = NavMesh::polygonCount();
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
+// House: 4 x 3 rooms of 10 m (40 x 30 m), 20 pieces of furniture each, about 300 boxes. Arg: cell size in mm
+// (0: the default, agent radius / 3).
+void BM_BakeHouse(benchmark::State &state) {
+    Engine::ResetForTests();
+    int boxes = SpaceBench::Rooms(4, 3, 10.0f, 20);
+    NavMeshBuildSettings s;
+    s.cellSize = static_cast<float>(state.range(0)) / 1000.0f;
+    s.maxThreads = static_cast<int>(state.range(1));
+    for (auto _ : state)
+        if (!NavMesh::Bake(s))
+            state.SkipWithError("bake failed");
+    Counters(state, boxes);
+    NavMesh::Clear();
+    Engine::ResetForTests();
+}
+BENCHMARK(BM_BakeHouse)->Args({0, 0})->Args({100, 0})->Args({0, 2})->Args({0, 1})->Unit(benchmark::kMillisecond);
+
+// 50 rooms: 10 x 5 rooms of 8 m (80 x 40 m), 10 pieces of furniture each.
+void BM_Bake50Rooms(benchmark::State &state) {
+    Engine::ResetForTests();
+    int boxes = SpaceBench::Rooms(10, 5, 8.0f, 10);
+    NavMeshBuildSettings s;
+    s.maxThreads = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        if (!NavMesh::Bake(s))
+            state.SkipWithError("bake failed");
+    Counters(state, boxes);
+    NavMesh::Clear();
+    Engine::ResetForTests();
+}
+BENCHMARK(BM_Bake50Rooms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Ten agents on the house mesh. Arg 1: every agent is given a new, moving destination every frame (an enemy
+// chasing the mouse); arg 0: they walk paths set once (and again on arrival).
+void BM_TenAgentsFrame(benchmark::State &state) {
+    Engine::ResetForTests();
+    SpaceBench::Rooms(4, 3, 10.0f, 20);
+    if (!NavMesh::Bake())
+        state.SkipWithError("bake failed");
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> ux(1.0f, 39.0f), uz(1.0f, 29.0f);
+    std::vector<NavMeshAgent *> agents;
+    std::vector<Vector3> goals;
+    for (int i = 0; i < 10; ++i) {
+        GameObject &go = GameObject::Create("Agent" + std::to_string(i));
+        Vector3 start(5.0f + 10.0f * static_cast<float>(i % 4), 0, 5.0f + 10.0f * static_cast<float>(i / 4));
+        NavMeshHit hit;
+        if (NavMesh::SamplePosition(start, hit, 4.0f))
+            start = hit.position; // not inside a piece of furniture
+        go.transform().localPosition = start;
+        auto &a = go.AddComponent<NavMeshAgent>();
+        a.speed = 4.0f;
+        a.stoppingDistance = 0.5f;
+        agents.push_back(&a);
+        goals.emplace_back(ux(rng), 0.0f, uz(rng));
+        a.SetDestination(goals.back());
+    }
+    Engine::Step(1.0f / 60.0f); // sets the frame step the agents walk by
+    bool chase = state.range(0) != 0;
+    NavigationScene &nav = NavigationScene::Get();
+    float t = 0.0f;
+    int onMesh = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (chase) {
+                // The quarry runs round a circle through several rooms.
+                Vector3 q(20.0f + 12.0f * std::cos(t * 0.5f + static_cast<float>(i)), 0.0f,
+                          15.0f + 9.0f * std::sin(t * 0.5f + static_cast<float>(i)));
+                agents[i]->SetDestination(q);
+            } else if (agents[i]->remainingDistance() <= agents[i]->stoppingDistance) {
+                goals[i] = Vector3(ux(rng), 0.0f, uz(rng));
+                agents[i]->SetDestination(goals[i]);
+            }
+        }
+        nav.Tick();
+    }
+    for (auto *a : agents)
+        onMesh += a->isOnNavMesh() ? 1 : 0;
+    if (onMesh != 10)
+        state.SkipWithError("agents fell off the mesh");
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    NavMesh::Clear();
+    Engine::ResetForTests();
+}
+BENCHMARK(BM_TenAgentsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
