@@ -47,9 +47,10 @@ TextVAlign VAlignOf(TextAnchor a) {
     }
 }
 
-// Counter-clockwise turn of a UI object on screen, in degrees (0 when upright).
+// Counter-clockwise turn of a UI object's own picture, in degrees (0 when upright). Only its local turn counts:
+// the layout ignores rotation, so children keep their places and stay upright.
 float ScreenAngle(const GameObject &go) {
-    float z = EulerAngles(go.transform().rotation()).z;
+    float z = EulerAngles(go.transform().localRotation).z;
     return z > 180.0f ? z - 360.0f : z;
 }
 

@@ -227,3 +227,24 @@ TEST_F(UiRendererTest, BannersOverlayLayersAndTheFullScreenAdDrawOnTop) {
         EXPECT_LT(c.r, 80) << c;
     }
 }
+
+TEST_F(UiRendererTest, ATurnSpinsTheElementsOwnPictureButNotItsChildren) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    Sprites::Define("TestArrow", {1, 1, 0, 1}, "triangle");
+    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject &arrow = UiBuild::Image(canvas, "Arrow", UiRect::Centered({0, 200}, {600, 600}), "TestArrow");
+    GameObject &label = UiBuild::Image(arrow, "Label", UiRect::At({0.5f, 0}, {0, -150}, {600, 100}), "TestArrow");
+    Rect ar = RectOf(arrow), lr = RectOf(label);
+    Bitmap upright = Frame(*win);
+    // Pointing up, the triangle is wide at the bottom and empty at the top corners.
+    EXPECT_TRUE(Near(AtUi(upright, ar.x + ar.width * 0.1f, ar.y + ar.height * 0.1f), 255, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(upright, ar.x + ar.width * 0.1f, ar.y + ar.height * 0.9f), 0, 0, 0, 2));
+    arrow.transform().SetLocalEulerAngles({0, 0, 180});
+    Bitmap turned = Frame(*win);
+    EXPECT_TRUE(Near(AtUi(turned, ar.x + ar.width * 0.1f, ar.y + ar.height * 0.9f), 255, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(turned, ar.x + ar.width * 0.1f, ar.y + ar.height * 0.1f), 0, 0, 0, 2));
+    // The child stays where the layout puts it, upright.
+    EXPECT_TRUE(Near(AtUi(turned, lr.x + lr.width * 0.1f, lr.y + lr.height * 0.1f), 255, 255, 0, 2));
+    EXPECT_TRUE(Near(AtUi(turned, lr.x + lr.width * 0.05f, lr.y + lr.height * 0.95f), 0, 0, 0, 2));
+}
