@@ -8,7 +8,10 @@
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/services/ads/AdOverlay.h"
 
@@ -73,6 +76,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     }
     frame->textures().AddSearchPath((std::filesystem::path(Application::assetPath()) / "textures").string());
 
+    if (runner) runner->SetWindowed(true);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (true) {
@@ -90,6 +94,12 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
         int w = window->width(), h = window->height();
         if (w != Screen::width() || h != Screen::height()) Screen::SetSize(w, h);
         frame->Draw(w, h);
+        if (runner)
+            if (auto shot = runner->TakeScreenshotRequest()) {
+                bool ok = Screenshot::Save(*window, *shot);
+                Trace::Emit("screenshot", {{"path", *shot}, {"ok", ok}});
+                if (!ok) Log::Warning("Could not write the screenshot '" + *shot + "'");
+            }
         window->Swap();
         if (Application::quitRequested()) break;
         if (options.maxSeconds && Time::unscaledTime() >= *options.maxSeconds) {

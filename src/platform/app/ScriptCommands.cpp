@@ -16,7 +16,7 @@ std::map<std::string, Entry>& table() {
 }
 const std::set<std::string>& builtIns() {
     static const std::set<std::string> b = {"wait", "frames", "until", "tap",    "tapat", "stick", "drag", "key",
-                                            "call", "app",    "quit",  "state",  "expect", "ads",  "log"};
+                                            "call", "app",    "quit",  "state",  "expect", "ads",  "log", "screenshot"};
     return b;
 }
 } // namespace

@@ -171,6 +171,7 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
         return {};
     }
     if (n == "ads") return CheckAds(c);
+    if (n == "screenshot") return Count(c, 1, 1, "screenshot FILE.png");
     if (n == "log") return a.empty() ? "usage: log TEXT..." : std::string();
     if (ScriptCommands::Has(n)) {
         if (auto* v = ScriptCommands::FindValidator(n); v && *v) return (*v)(a);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 double Num(const std::string& w) {
@@ -69,6 +70,16 @@ int64_t ScriptRunner::FramesFor(double seconds) const {
     return static_cast<int64_t>(std::ceil(seconds * fps_ - 1e-6));
 }
 
+void ScriptRunner::SetDeadline(double seconds) {
+    if (windowed_) {
+        deadlineTime_ = Time::unscaledTime() + seconds;
+    } else {
+        deadline_ = Time::frameCount() + FramesFor(seconds);
+    }
+}
+
+std::optional<std::string> ScriptRunner::TakeScreenshotRequest() { return std::exchange(screenshot_, std::nullopt); }
+
 int ScriptRunner::currentLine() const {
     if (waiting_) return waiting_->line;
     return next_ < commands_.size() ? commands_[next_].line : 0;
@@ -112,6 +123,7 @@ bool ScriptRunner::Poll() {
     switch (wait_) {
     case Wait::None: return true;
     case Wait::Frames: return now >= untilFrame_;
+    case Wait::Seconds: return Time::unscaledTime() >= untilTime_ - 1e-9;
     case Wait::Drag: {
         ++dragDone_;
         float u = static_cast<float>(dragDone_) / static_cast<float>(dragSteps_);
@@ -132,7 +144,7 @@ bool ScriptRunner::Poll() {
             return true;
         }
         if (done) return true;
-        if (deadline_ && now >= *deadline_) {
+        if ((deadline_ && now >= *deadline_) || (deadlineTime_ && Time::unscaledTime() >= *deadlineTime_)) {
             Error(*waiting_, waitWhat_ + " timed out", true);
             return true;
         }
@@ -156,6 +168,14 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
     const std::string& n = c.name;
     int64_t now = Time::frameCount();
     deadline_.reset();
+    deadlineTime_.reset();
+    if (n == "wait" && windowed_) {
+        untilTime_ = Time::unscaledTime() + Num(a[0]);
+        wait_ = Wait::Seconds;
+        if (!Poll()) return false;
+        wait_ = Wait::None;
+        return true;
+    }
     if (n == "wait" || n == "frames") {
         int64_t frames = n == "wait" ? FramesFor(Num(a[0])) : static_cast<int64_t>(Num(a[0]));
         if (frames <= 0) return true;
@@ -171,7 +191,7 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
             predicate_ = [target] { return GameObject::Find(target) != nullptr; };
         }
         waitWhat_ = "until " + a[0] + " " + target;
-        if (a.size() == 3) deadline_ = now + FramesFor(Num(a[2]));
+        if (a.size() == 3) SetDeadline(Num(a[2]));
         return BeginUntil(c);
     }
     if (n == "tap") {
@@ -252,6 +272,14 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
         if (auto e = RunAds(a); !e.empty()) Error(c, e, false);
         return true;
     }
+    if (n == "screenshot") {
+        if (windowed_) {
+            screenshot_ = a[0];
+        } else {
+            Error(c, "screenshot needs the window (run without --headless)", false);
+        }
+        return true;
+    }
     if (n == "log") {
         std::string text;
         for (auto& w : a) text += (text.empty() ? "" : " ") + w;
@@ -270,7 +298,7 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
         if (!r.until) return true;
         predicate_ = r.until;
         waitWhat_ = n;
-        if (r.timeout) deadline_ = now + FramesFor(*r.timeout);
+        if (r.timeout) SetDeadline(*r.timeout);
         return BeginUntil(c);
     }
     Error(c, "unknown command '" + n + "'", false);

@@ -25,17 +25,22 @@ public:
     int currentLine() const;
     // Records that the run stopped with the script unfinished (the time limit, or the game quitting).
     void ReportUnfinished(const std::string& why);
+    // In the window: waits and timeouts count measured unscaled time instead of frames, and `screenshot` works.
+    void SetWindowed(bool windowed) { windowed_ = windowed; }
+    // The path of a screenshot the script asked for since the last call (the window loop saves it after drawing).
+    std::optional<std::string> TakeScreenshotRequest();
     // Where expectation messages go besides the trace (stderr by default; tests capture it).
     void SetMessageSink(std::function<void(const std::string&)> sink) { messages_ = std::move(sink); }
 
 private:
-    enum class Wait { None, Frames, Until, Drag };
+    enum class Wait { None, Frames, Seconds, Until, Drag };
     // True when the command finished at once.
     bool Start(const ScriptCommand& c);
     bool Poll();
     bool BeginUntil(const ScriptCommand& c);
     void Error(const ScriptCommand& c, const std::string& text, bool failure);
     int64_t FramesFor(double seconds) const;
+    void SetDeadline(double seconds);
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
@@ -47,6 +52,10 @@ private:
     const ScriptCommand* waiting_ = nullptr;
     int64_t untilFrame_ = 0;
     std::optional<int64_t> deadline_;
+    std::optional<double> deadlineTime_;
+    double untilTime_ = 0.0;
+    bool windowed_ = false;
+    std::optional<std::string> screenshot_;
     std::function<bool()> predicate_;
     std::string waitWhat_;
     Vector2 dragFrom_{0.0f}, dragTo_{0.0f};

@@ -197,3 +197,29 @@ TEST_F(ScriptRunnerTest, QuitEndsTheScriptAfterTheQuitLifecycle) {
     EXPECT_TRUE(Of("state").empty()) << "nothing runs after quit";
     EXPECT_TRUE(log.Contains("probe saw quit with count 1"));
 }
+
+TEST_F(ScriptRunnerTest, InTheWindowWaitsCountMeasuredTime) {
+    std::vector<std::string> errors;
+    ScriptRunner runner(ScriptParser::Parse("wait 1\nscreenshot shot.png\nstate\nuntil scene Nowhere 0.5\n", errors), 60);
+    runner.SetWindowed(true);
+    int frames = 0;
+    for (; frames < 500 && !runner.finished(); ++frames) {
+        runner.BeforeFrame();
+        if (runner.finished()) break;
+        Engine::Step(1.0f / 30.0f); // a 30 Hz display
+    }
+    auto states = Of("state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].fields["frame"], 30) << "1 s at 30 Hz, not 60 frames";
+    EXPECT_EQ(runner.TakeScreenshotRequest(), std::optional<std::string>("shot.png"));
+    EXPECT_EQ(runner.TakeScreenshotRequest(), std::nullopt);
+    EXPECT_EQ(runner.failures(), 1);
+    EXPECT_EQ(frames, 45) << "the 0.5 s timeout is 15 frames at 30 Hz";
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotHeadlessIsAnErrorRecordOnly) {
+    EXPECT_EQ(Run("screenshot shot.png\nstate"), 0);
+    ASSERT_EQ(Of("error").size(), 1u);
+    EXPECT_NE(Of("error")[0].fields["text"].get<std::string>().find("needs the window"), std::string::npos);
+    EXPECT_EQ(Of("state").size(), 1u);
+}
