@@ -212,3 +212,17 @@ TEST_F(NavMeshAgentTest, FollowsAMovingTarget) {
     Vector3 p = a.transform().position();
     EXPECT_LT(glm::length(Vector2(p.x - mouse.x, p.z - mouse.z)), 1.2f);
 }
+
+TEST_F(NavMeshAgentTest, ARebakeKeepsWalkingAgentsOnTheirWay) {
+    Room();
+    NavMeshAgent &a = Agent("Cat", {-8, 0, -5});
+    a.acceleration = 0.0f;
+    ASSERT_TRUE(a.SetDestination({8, 0, -5}));
+    Frames(30);
+    float x = a.transform().position().x;
+    ASSERT_TRUE(NavMesh::Bake()); // the old polygons are gone
+    Frames(30);
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_GT(a.transform().position().x, x + 1.0f);
+}

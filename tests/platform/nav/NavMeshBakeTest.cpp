@@ -4,7 +4,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshData.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
 
 TEST_F(NavTest, AFloorBakesAndSamplesToItsSurface) {
     Floor("Floor", {0, 0, 0}, 20, 10);
@@ -115,4 +117,39 @@ TEST_F(NavTest, BadTriangleInputIsRefusedNotFollowed) {
     std::vector<Vector3> v = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1e7f}, {1e7f, 0, 0}};
     EXPECT_EQ(NavMeshBuilder::Build(v, {0, 1, 2, 3, 4, 5}, s, error), nullptr);
     EXPECT_EQ(error, "the walkable area is too large for the cell size");
+}
+
+TEST_F(NavTest, EveryColliderShapeCarvesWhereItStands) {
+    GameObject &ground = GameObject::Create("Ground");
+    auto &plane = ground.AddComponent<MeshCollider>();
+    plane.SetPlane(30, 10);
+    plane.walkable = true;
+    // A turned box, a ball, an upright post and a lying log, each on the ground.
+    GameObject &crate = Block("Crate", {-10, 0.75f, 0}, {1.5f, 1.5f, 1.5f});
+    crate.transform().SetEulerAngles({0, 45, 0});
+    GameObject &ball = GameObject::Create("Ball");
+    ball.transform().localPosition = {-4, 1, 0};
+    auto &sphere = ball.AddComponent<SphereCollider>();
+    sphere.radius = 1.0f;
+    sphere.walkable = true;
+    GameObject &post = GameObject::Create("Post");
+    post.transform().localPosition = {2, 1.5f, 0};
+    auto &postCap = post.AddComponent<CapsuleCollider>();
+    postCap.radius = 0.6f;
+    postCap.height = 3.0f;
+    postCap.walkable = true;
+    GameObject &log = GameObject::Create("Log");
+    log.transform().localPosition = {9, 0.5f, 0};
+    auto &logCap = log.AddComponent<CapsuleCollider>();
+    logCap.radius = 0.5f;
+    logCap.height = 4.0f;
+    logCap.direction = 2; // along z
+    logCap.walkable = true;
+    ASSERT_TRUE(NavMesh::Bake());
+    NavMeshHit hit;
+    for (Vector3 p : {Vector3(-10, 0, 0), Vector3(-4, 0, 0), Vector3(2, 0, 0), Vector3(9, 0, 1.5f)})
+        EXPECT_FALSE(NavMesh::SamplePosition(p, hit, 0.3f)) << "floor left under the shape at x " << p.x;
+    // Between them the ground is open.
+    for (Vector3 p : {Vector3(-7, 0, 0), Vector3(-1, 0, 0), Vector3(5.5f, 0, 0), Vector3(13, 0, 0)})
+        EXPECT_TRUE(NavMesh::SamplePosition(p, hit, 0.3f)) << "no floor at x " << p.x;
 }
