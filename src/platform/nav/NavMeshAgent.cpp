@@ -12,7 +12,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kMaxPath = 256;
+// Polygons a path may hold: as many as one search can visit, so no path is cut short.
+constexpr int kMaxPath = 4096;
 constexpr int kMaxCorners = 16;
 // Steering looks only this many corners ahead: string-pulling a long path every frame is what agents pay most.
 constexpr int kSteerCorners = 4;
@@ -159,7 +160,7 @@ bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
     s.incrementalMoves = 0;
     std::vector<dtPolyRef> path;
     bool partial = false;
-    if (!d->FindPath(s.corridor.getFirstPoly(), V(s.corridor.getPos()), endRef, end, path, partial)) {
+    if (!d->FindPath(s.corridor.getFirstPoly(), V(s.corridor.getPos()), endRef, end, kMaxPath - 1, path, partial)) {
         if (warn)
             WarnOnce(s.warnedNoPath, "NavMeshAgent on '" + gameObject().name + "': no path to the destination");
         return false;

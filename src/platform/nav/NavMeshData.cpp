@@ -3,11 +3,11 @@
 #include <DetourAlloc.h>
 #include <DetourStatus.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr int kMaxSearchNodes = 4096;
-constexpr int kMaxPathPolys = 512;
 constexpr uint32_t kMagic = 0x484d4e56; // "HMNV"
 constexpr uint32_t kVersion = 1;
 
@@ -62,12 +62,12 @@ bool NavMeshData::FindNearest(const Vector3 &p, const Vector3 &halfExtents, dtPo
     return true;
 }
 
-bool NavMeshData::FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end,
+bool NavMeshData::FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end, int maxPolys,
                            std::vector<dtPolyRef> &path, bool &partial) const {
     float s[3] = {start.x, start.y, start.z}, e[3] = {end.x, end.y, end.z};
-    path.resize(kMaxPathPolys);
+    path.resize(static_cast<size_t>(std::max(1, maxPolys)));
     int n = 0;
-    dtStatus st = query_->findPath(startRef, endRef, s, e, &filter_, path.data(), &n, kMaxPathPolys);
+    dtStatus st = query_->findPath(startRef, endRef, s, e, &filter_, path.data(), &n, static_cast<int>(path.size()));
     if (dtStatusFailed(st) || n == 0) {
         path.clear();
         return false;

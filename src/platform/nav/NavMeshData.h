@@ -25,8 +25,9 @@ public:
 
     // The polygon nearest to `p` within the box `halfExtents` around it; false when there is none.
     bool FindNearest(const Vector3 &p, const Vector3 &halfExtents, dtPolyRef &ref, Vector3 &nearest) const;
-    // Polygons from start to end; `partial` when the end is not reachable and the path stops nearest to it.
-    bool FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end,
+    // At most maxPolys polygons from start to end; `partial` when the end is not reachable (or the path longer)
+    // and the path stops nearest to it.
+    bool FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end, int maxPolys,
                   std::vector<dtPolyRef> &path, bool &partial) const;
     // The closest point of a polygon to `p`.
     Vector3 ClosestPoint(dtPolyRef ref, const Vector3 &p) const;

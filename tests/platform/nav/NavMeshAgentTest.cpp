@@ -2,6 +2,7 @@
 #include "NavTestSupport.h"
 
 #include "platform/core/Time.h"
+#include "platform/nav/NavMeshData.h"
 
 namespace {
 class NavMeshAgentTest : public NavTest {
@@ -225,4 +226,40 @@ TEST_F(NavMeshAgentTest, ARebakeKeepsWalkingAgentsOnTheirWay) {
     EXPECT_TRUE(a.isOnNavMesh());
     EXPECT_TRUE(a.hasPath());
     EXPECT_GT(a.transform().position().x, x + 1.0f);
+}
+
+TEST_F(NavMeshAgentTest, LongPathsAreFollowedToTheEnd) {
+    // A serpentine of 15 lanes with pillars in them: the way across passes hundreds of polygons.
+    Floor("Floor", {0, 0, 0}, 60, 60);
+    for (int lane = 1; lane < 15; ++lane) {
+        float z = -30.0f + 4.0f * static_cast<float>(lane);
+        float gapAtEast = lane % 2 ? 1.0f : -1.0f; // alternate the open end
+        Block("Wall", {-gapAtEast * 2.0f, 1, z}, {56, 2, 0.3f});
+    }
+    for (int lane = 0; lane < 15; ++lane)
+        for (int k = 0; k < 18; ++k)
+            Block("Pillar", {-25.5f + 3.0f * static_cast<float>(k), 1, -28.0f + 4.0f * static_cast<float>(lane)},
+                  {0.3f, 2, 0.3f});
+    NavMeshBuildSettings s;
+    s.agentRadius = 0.3f;
+    ASSERT_TRUE(NavMesh::Bake(s));
+    Vector3 from(-29, 0, -29), to(-29, 0, 29);
+    NavMeshData *d = NavMesh::data();
+    dtPolyRef a0, b0;
+    Vector3 pa, pb;
+    ASSERT_TRUE(d->FindNearest(from, Vector3(1), a0, pa));
+    ASSERT_TRUE(d->FindNearest(to, Vector3(1), b0, pb));
+    std::vector<dtPolyRef> path;
+    bool partial = true;
+    ASSERT_TRUE(d->FindPath(a0, pa, b0, pb, 4095, path, partial));
+    EXPECT_FALSE(partial);
+    ASSERT_GT(path.size(), 256u) << "the scene must give a long polygon path";
+
+    NavMeshAgent &agent = Agent("Runner", from);
+    agent.speed = 20.0f;
+    agent.acceleration = 0.0f;
+    ASSERT_TRUE(agent.SetDestination(to));
+    EXPECT_TRUE(WalkUntilStill(agent, 120.0f));
+    Vector3 p = agent.transform().position();
+    EXPECT_LT(glm::length(Vector2(p.x - to.x, p.z - to.z)), 0.1f);
 }
