@@ -90,15 +90,20 @@ void CharacterSelection::MouseMove() {
 }
 
 void CharacterSelection::Browse(int step) {
+    if (characterCount() == 0) return;
+    int next = current() + step;
+    if (next > characterCount() - 1) next = 0;
+    if (next < 0) next = characterCount() - 1;
+    ShowCharacter(next);
+}
+
+void CharacterSelection::ShowCharacter(int next) {
     auto* gm = GameManager::instance.get();
-    if (!gm || characterCount() == 0) return;
+    if (!gm) return;
     if (Eating::Instance && Eating::Instance->EatingMouse) Eating::Instance->EatingMouse = false;
     const int old = current();
     if (auto* agent = AgentOf(Players, old)) agent->SetEnabled(false);
     Show(items, old, false);
-    int next = old + step;
-    if (next > characterCount() - 1) next = 0;
-    if (next < 0) next = characterCount() - 1;
     gm->CharacterSelected = next;
     CharactersManage(next);
     if (auto* agent = AgentOf(Players, next)) agent->SetEnabled(true);
@@ -138,7 +143,12 @@ void CharacterSelection::OnReward() {
     Gdata->CharacterUnlocked[static_cast<size_t>(k)] = true;
     // Stored at once: a phone may kill the app before the player selects.
     if (PersistentDataManager::instance) PersistentDataManager::instance->SaveGameData();
-    CharactersManage(k);
+    // The unlocked character is shown; it becomes the current one too, so its select button selects it.
+    if (k != current()) {
+        ShowCharacter(k);
+    } else {
+        CharactersManage(k);
+    }
 }
 
 void CharacterSelection::CharacterSelect() {

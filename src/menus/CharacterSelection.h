@@ -57,6 +57,8 @@ public:
 private:
     void MouseMove();
     void Browse(int step);
+    // Makes `index` the current character: its agent walks, its item shows, its button is offered.
+    void ShowCharacter(int index);
     int current() const;
     int characterCount() const { return static_cast<int>(Players.size()); }
 
