@@ -3,12 +3,14 @@
 #include "platform/core/Scene.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Trace.h"
 #include "scenes/CharacterSelectionScene.h"
 #include "scenes/FirstLoadingScene.h"
 #include "scenes/LevelScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MainMenuScene.h"
 #include "state/GameAssets.h"
+#include "state/GameManager.h"
 #if __has_include("scenes/GamePlayScene.h")
 #include "scenes/GamePlayScene.h"
 #define HM_HAS_GAMEPLAY_SCENE 1
@@ -16,6 +18,12 @@
 
 void RegisterGameScenes() {
     GameAssets::RegisterSnapshots();
+    // The choices the hub carries across scenes.
+    Snapshot::Register("GameManager", [] {
+        if (!GameManager::instance) return nlohmann::json();
+        return nlohmann::json{{"LevelSelected", GameManager::instance->LevelSelected},
+                              {"CharacterSelected", GameManager::instance->CharacterSelected}};
+    });
     SceneManager::RegisterScene("FirstLoading", BuildFirstLoadingScene);
     SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
     SceneManager::RegisterScene("CharacterSelection", BuildCharacterSelectionScene);

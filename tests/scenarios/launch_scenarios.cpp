@@ -1,0 +1,89 @@
+// Launch scenarios: the built game, headless, on a fresh data folder and then again on the same folder.
+#include "ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::filesystem::path Script(const char *name) {
+    return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / name;
+}
+
+int CountLog(const ScenarioRun &run, const std::string &text) {
+    int n = 0;
+    for (auto &r : run.Of("log"))
+        if (r["text"] == text)
+            ++n;
+    return n;
+}
+
+// Unscaled time of the first record of `kind` with field = value, or -1.
+double FirstAt(const ScenarioRun &run, const std::string &kind, const std::string &field, const std::string &value) {
+    for (auto &r : run.Of(kind))
+        if (r.contains(field) && r[field] == value)
+            return r["t"].get<double>();
+    return -1.0;
+}
+} // namespace
+
+TEST(scenario, launch_first_run_then_second_run) {
+    auto data = std::filesystem::temp_directory_path() /
+                ("hm-launch-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ScenarioRun first = RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string()});
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    ASSERT_TRUE(first.badLines.empty());
+    EXPECT_TRUE(first.Of("error").empty()) << first.Of("error").front().dump();
+    EXPECT_EQ(CountLog(first, "No GameData Found"), 1);
+    EXPECT_EQ(CountLog(first, "No GameAnalyticsData Found"), 1);
+    EXPECT_NEAR(FirstAt(first, "analytics", "p1", "First_Loading"), 3.0, 0.05);
+    EXPECT_NEAR(FirstAt(first, "scene", "name", "MainMenu"), 10.0, 0.05);
+    // The record saved at quit: compact, in field order, first-run values.
+    std::string saved;
+    for (auto &r : first.Of("prefs"))
+        if (r["key"] == "GameData")
+            saved = r["value"];
+    EXPECT_EQ(saved, R"({"LevelCompleted":0,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],)"
+                     R"("RemoveAds":false,"FirstTime":false})");
+    EXPECT_EQ(first.trace.back()["kind"], "quit");
+
+    ScenarioRun second = RunScenario(Script("launch_second_run.txt"), {"--data-dir", data.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    EXPECT_TRUE(second.Of("error").empty());
+    EXPECT_EQ(CountLog(second, "GameData Loaded From PlayerPrefs"), 1);
+    EXPECT_EQ(CountLog(second, "GameAnalyticsData Loaded From PlayerPrefs"), 1);
+    EXPECT_EQ(CountLog(second, "No GameData Found"), 0);
+    EXPECT_EQ(FirstAt(second, "analytics", "p1", "First_Loading"), -1.0);
+    EXPECT_EQ(FirstAt(second, "analytics", "p1", "Main_Menu"), -1.0);
+    EXPECT_NEAR(FirstAt(second, "scene", "name", "MainMenu"), 10.0, 0.05);
+
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(first.dir);
+        std::filesystem::remove_all(second.dir);
+        std::filesystem::remove_all(data);
+    }
+}
+
+TEST(scenario, launch_survives_damaged_saves) {
+    // Garbage under both records and the sound switch: the game still reaches the main menu, logging each once.
+    ScenarioRun run = RunScenario(Script("launch_damaged_saves.txt"),
+                                  {"--pref", "GameData={\"LevelCompleted\":", "--pref", "GameAnalytics=[1,2]", "--pref",
+                                   "sounds_settings_key=maybe", "--pref", "GameData={\"LevelCompleted\":\"x\"}"});
+    // The last --pref for a key wins: GameData has no CharacterUnlocked, GameAnalytics is not an object.
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Of("error").empty()) << run.Of("error").front().dump();
+    EXPECT_EQ(CountLog(run, "No GameData Found"), 1);
+    EXPECT_EQ(CountLog(run, "No GameAnalyticsData Found"), 1);
+    int warnings = 0;
+    for (auto &r : run.Of("log"))
+        if (r["level"] == "warning" && (r["text"].get<std::string>().rfind("Stored Game", 0) == 0))
+            ++warnings;
+    EXPECT_EQ(warnings, 2);
+    int soundWarnings = 0;
+    for (auto &r : run.Of("log"))
+        if (r["level"] == "warning" && r["text"].get<std::string>().find("sounds_settings_key") != std::string::npos)
+            ++soundWarnings;
+    EXPECT_EQ(soundWarnings, 1);
+    EXPECT_NEAR(FirstAt(run, "scene", "name", "MainMenu"), 10.0, 0.05);
+    EXPECT_EQ(run.trace.back()["kind"], "quit");
+    if (!::testing::Test::HasFailure())
+        std::filesystem::remove_all(run.dir);
+}
