@@ -407,3 +407,18 @@ TEST_F(FirstNetworkTest, EveryCallAndCallbackIsTraced) {
         EXPECT_EQ(r["tier"], "SimpleHigh");
     }
 }
+
+TEST_F(FirstNetworkTest, AnAdWhoseObjectIsDroppedLeavesTheScreen) {
+    // E.g. the owning adapter went with an engine reset: taps must not stay blocked.
+    auto ad = std::make_unique<FirstAdNetworkInterstitialAd>(kTestInterstitial, 0);
+    int closed = 0;
+    ad->OnAdClosed = [&] { ++closed; };
+    ad->LoadAd({});
+    Seconds(0.6);
+    ad->Show();
+    ASSERT_TRUE(AdOverlay::IsFullScreenShowing());
+    ad.reset();
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    Seconds(6.0);
+    EXPECT_EQ(closed, 0);
+}

@@ -12,6 +12,7 @@ namespace {
 struct Shown {
     AdOverlayFullScreen ad;
     std::function<void(bool)> onClosed;
+    std::weak_ptr<void> owner;
     int64_t startFrame = 0;
 };
 
@@ -25,6 +26,13 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// The shown ad, unless its owner has gone (an engine reset, a dropped ad object): then it leaves the screen.
+std::optional<Shown>& Live() {
+    auto& s = state();
+    if (s.fullScreen && s.fullScreen->owner.expired()) s.fullScreen.reset();
+    return s.fullScreen;
 }
 
 float Density() { return std::max(1.0f, static_cast<float>(std::min(Screen::width(), Screen::height())) / 360.0f); }
@@ -62,12 +70,12 @@ int AdOverlayFullScreen::countdown() const {
     return std::max(0, static_cast<int>(std::ceil(duration - elapsed - 1e-4f)));
 }
 
-bool AdOverlay::IsFullScreenShowing() { return state().fullScreen.has_value(); }
+bool AdOverlay::IsFullScreenShowing() { return Live().has_value(); }
 
 std::optional<AdOverlayFullScreen> AdOverlay::FullScreen() {
-    auto& s = state();
-    if (!s.fullScreen) return std::nullopt;
-    AdOverlayFullScreen ad = s.fullScreen->ad;
+    auto& live = Live();
+    if (!live) return std::nullopt;
+    AdOverlayFullScreen ad = live->ad;
     ad.panel = {0, 0, Screen::width(), Screen::height()};
     ad.closeButton = CloseButtonRect();
     ad.closeEnabled = CloseEnabled(ad);
@@ -172,10 +180,11 @@ AdOverlayRect AdOverlay::LayOut(AdPosition position, int widthDp, int heightDp) 
     return {x, y, w, h};
 }
 
-bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed) {
+bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed,
+                                std::weak_ptr<void> owner) {
     auto& s = state();
-    if (s.fullScreen) return false;
-    Shown shown{ad, std::move(onClosed), Time::frameCount()};
+    if (Live()) return false;
+    Shown shown{ad, std::move(onClosed), std::move(owner), Time::frameCount()};
     shown.ad.elapsed = 0.0f;
     if (shown.ad.label.empty()) shown.ad.label = FullScreenLabel(shown.ad);
     ++s.shownCount[shown.ad.format];
@@ -185,7 +194,7 @@ bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<voi
 
 void AdOverlay::Step(float unscaledDt) {
     auto& s = state();
-    if (!s.fullScreen) return;
+    if (!Live()) return;
     // The frame that showed the ad does not count towards its time.
     if (s.fullScreen->startFrame >= Time::frameCount()) return;
     auto& ad = s.fullScreen->ad;

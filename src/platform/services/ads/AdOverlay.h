@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,9 +76,10 @@ public:
     static AdOverlayRect LayOut(AdPosition position, int widthDp, int heightDp);
 
     // Shows a full-screen ad; false when one is already on screen. `onClosed(watchedToEnd)` runs once, on the
-    // main thread, in a later frame: in headless when the viewer policy ends it, or when its close button is
-    // tapped.
-    static bool BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool watchedToEnd)> onClosed);
+    // main thread, in a later frame: when the viewer policy ends it, or when its close button is tapped. An ad
+    // whose `owner` is gone leaves the screen without a callback.
+    static bool BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool watchedToEnd)> onClosed,
+                                std::weak_ptr<void> owner);
     // Advances the shown ad by this frame's unscaled step (the networks' per-frame work).
     static void Step(float unscaledDt);
 

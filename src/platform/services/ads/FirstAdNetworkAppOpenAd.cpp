@@ -59,11 +59,14 @@ void FirstAdNetworkAppOpenAd::Show() {
     ad.test = FirstAdNetwork::IsTestAdUnit(adUnitId_);
     ad.duration = AdPolicy::FullScreenDuration(AdFormat::AppOpen);
     std::weak_ptr<FirstAdNetworkAppOpenAd> weak = weak_from_this();
-    bool began = AdOverlay::BeginFullScreen(ad, [weak](bool watchedToEnd) {
-        Emit("dismissed", {{"watchedToEnd", watchedToEnd}});
-        if (auto self = weak.lock(); self && self->OnAdDidDismissFullScreenContent)
-            self->OnAdDidDismissFullScreenContent();
-    });
+    bool began = AdOverlay::BeginFullScreen(
+        ad,
+        [weak](bool watchedToEnd) {
+            Emit("dismissed", {{"watchedToEnd", watchedToEnd}});
+            if (auto self = weak.lock(); self && self->OnAdDidDismissFullScreenContent)
+                self->OnAdDidDismissFullScreenContent();
+        },
+        weak);
     if (!began) return FailToPresent(FirstAdNetworkAdError::AnotherAdShowing, "another full-screen ad is showing");
     shown_ = true;
     AdPolicyTimeline::Schedule(0.0, [weak] {

@@ -72,13 +72,16 @@ void FirstAdNetworkFullScreenAd::Show() {
     ad.test = FirstAdNetwork::IsTestAdUnit(adUnitId_);
     ad.duration = AdPolicy::FullScreenDuration(format_);
     std::weak_ptr<int> life = life_;
-    bool began = AdOverlay::BeginFullScreen(ad, [this, life](bool watchedToEnd) {
-        if (!life.lock()) return;
-        OnFinished(watchedToEnd);
-        if (!life.lock()) return;
-        Emit("closed", {{"watchedToEnd", watchedToEnd}});
-        if (OnAdClosed) OnAdClosed();
-    });
+    bool began = AdOverlay::BeginFullScreen(
+        ad,
+        [this, life](bool watchedToEnd) {
+            if (!life.lock()) return;
+            OnFinished(watchedToEnd);
+            if (!life.lock()) return;
+            Emit("closed", {{"watchedToEnd", watchedToEnd}});
+            if (OnAdClosed) OnAdClosed();
+        },
+        life);
     if (!began) return FailToShow(FirstAdNetworkAdError::AnotherAdShowing, "another full-screen ad is showing");
     shown_ = true;
     Later([this] {

@@ -26,6 +26,12 @@ State& state() {
     return s;
 }
 
+// Owner of a show made without a listener: lives as long as the network's state.
+std::shared_ptr<int> showToken() {
+    static auto token = std::make_shared<int>(0);
+    return token;
+}
+
 void Emit(const std::string& placementId, const char* event, nlohmann::json extra = nlohmann::json::object()) {
     extra["placement"] = placementId;
     AdPolicyTrace::Emit(AdNetwork::Second, SecondAdNetwork::PlacementFormat(placementId), -1, event, std::move(extra));
@@ -128,12 +134,15 @@ void SecondAdNetwork::Show(const std::string& placementId, SecondAdNetworkShowLi
     ad.format = PlacementFormat(placementId);
     ad.test = state().testMode;
     ad.duration = AdPolicy::FullScreenDuration(ad.format);
-    bool began = AdOverlay::BeginFullScreen(ad, [=](bool watchedToEnd) {
-        auto completion =
-            watchedToEnd ? SecondAdNetworkShowCompletionState::Completed : SecondAdNetworkShowCompletionState::Skipped;
-        Emit(placementId, "show-complete", {{"state", SecondAdNetworkShowCompletionStateName(completion)}});
-        if (listener && life.lock()) listener->OnShowComplete(placementId, completion);
-    });
+    bool began = AdOverlay::BeginFullScreen(
+        ad,
+        [=](bool watchedToEnd) {
+            auto completion = watchedToEnd ? SecondAdNetworkShowCompletionState::Completed
+                                           : SecondAdNetworkShowCompletionState::Skipped;
+            Emit(placementId, "show-complete", {{"state", SecondAdNetworkShowCompletionStateName(completion)}});
+            if (listener && life.lock()) listener->OnShowComplete(placementId, completion);
+        },
+        listener ? std::weak_ptr<void>(life) : std::weak_ptr<void>(showToken()));
     if (!began) return fail(SecondAdNetworkShowError::AlreadyShowing, "another full-screen ad is showing");
     // The shown ad is used up.
     state().placements[placementId].loaded = false;
