@@ -13,6 +13,7 @@ struct Shown {
     AdOverlayFullScreen ad;
     std::function<void(bool)> onClosed;
     std::weak_ptr<void> owner;
+    bool owned = false;
     int64_t startFrame = 0;
 };
 
@@ -31,7 +32,7 @@ State& state() {
 // The shown ad, unless its owner has gone (an engine reset, a dropped ad object): then it leaves the screen.
 std::optional<Shown>& Live() {
     auto& s = state();
-    if (s.fullScreen && s.fullScreen->owner.expired()) s.fullScreen.reset();
+    if (s.fullScreen && s.fullScreen->owned && s.fullScreen->owner.expired()) s.fullScreen.reset();
     return s.fullScreen;
 }
 
@@ -180,16 +181,31 @@ AdOverlayRect AdOverlay::LayOut(AdPosition position, int widthDp, int heightDp) 
     return {x, y, w, h};
 }
 
-bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed,
-                                std::weak_ptr<void> owner) {
+namespace {
+bool Begin(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed, std::weak_ptr<void> owner, bool owned) {
     auto& s = state();
     if (Live()) return false;
-    Shown shown{ad, std::move(onClosed), std::move(owner), Time::frameCount()};
+    Shown shown;
+    shown.ad = ad;
     shown.ad.elapsed = 0.0f;
     if (shown.ad.label.empty()) shown.ad.label = FullScreenLabel(shown.ad);
+    shown.onClosed = std::move(onClosed);
+    shown.owner = std::move(owner);
+    shown.owned = owned;
+    shown.startFrame = Time::frameCount();
     ++s.shownCount[shown.ad.format];
     s.fullScreen = std::move(shown);
     return true;
+}
+} // namespace
+
+bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed,
+                                std::weak_ptr<void> owner) {
+    return Begin(ad, std::move(onClosed), std::move(owner), true);
+}
+
+bool AdOverlay::BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed) {
+    return Begin(ad, std::move(onClosed), {}, false);
 }
 
 void AdOverlay::Step(float unscaledDt) {

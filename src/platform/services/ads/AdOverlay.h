@@ -80,6 +80,8 @@ public:
     // whose `owner` is gone leaves the screen without a callback.
     static bool BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool watchedToEnd)> onClosed,
                                 std::weak_ptr<void> owner);
+    // The same with no owner: it stays until it closes.
+    static bool BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool watchedToEnd)> onClosed);
     // Advances the shown ad by this frame's unscaled step (the networks' per-frame work).
     static void Step(float unscaledDt);
 
