@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     hooks.registerScenes = [] { RegisterGameScenes(); };
 #else
     // Until the game's scenes exist: one empty scene so the loop has something to run.
-    hooks.registerScenes = [] { SceneManager::RegisterScene("Placeholder", [](Scene&) { GameObject::Create("Placeholder"); }); };
+    hooks.registerScenes = [] {
+        SceneManager::RegisterScene("Placeholder", [](Scene&) { GameObject::Create("Placeholder"); });
+    };
 #endif
     return RunApp(argc, argv, hooks);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 std::filesystem::path Script(const char* name) {
     return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / "harness" / name;
@@ -16,7 +18,8 @@ TEST(scenario, HarnessDrivesItsTestScene) {
 
     std::vector<std::string> taps;
     for (auto& r : run.Of("tap")) taps.push_back(r["name"].get<std::string>() + ":" + r["result"].get<std::string>());
-    EXPECT_EQ(taps, (std::vector<std::string>{"PingButton:ok", "LockedButton:not-interactable", "NoSuchButton:not-found",
+    EXPECT_EQ(taps, (std::vector<std::string>{"PingButton:ok", "LockedButton:not-interactable",
+                                              "NoSuchButton:not-found",
                                               "OpenButton:ok", "PingButton:blocked", "CloseButton:ok",
                                               "NextSceneButton:ok"}));
 
@@ -37,7 +40,10 @@ TEST(scenario, HarnessDrivesItsTestScene) {
 
     // Popup, its CloseButton and Banner are traced: their activation in the hierarchy is in the trace.
     std::vector<std::string> active;
-    for (auto& r : run.Of("active")) active.push_back(r["object"].get<std::string>() + "=" + r["active"].dump());
+    // (Only the test scene's own objects: the game binary may add traced survivors of its own.)
+    const std::set<std::string> mine = {"Popup", "CloseButton", "Banner", "PingButton", "OpenButton"};
+    for (auto& r : run.Of("active"))
+        if (mine.count(r["object"])) active.push_back(r["object"].get<std::string>() + "=" + r["active"].dump());
     EXPECT_EQ(active, (std::vector<std::string>{"Popup=true", "CloseButton=true", "Popup=false", "CloseButton=false",
                                                 "Banner=true"}));
 
@@ -64,7 +70,9 @@ TEST(scenario, MissingScriptAndUnwritableTraceExitTwo) {
     ScenarioRun noScript = RunScenario(Script("no-such-file.txt"), {"--test-scene"});
     EXPECT_EQ(noScript.exitCode, 2);
     EXPECT_NE(noScript.stderrText.find("does not exist"), std::string::npos) << noScript.stderrText;
-    ScenarioRun badTrace = RunScenario(Script("drive.txt"), {"--test-scene", "--trace", (Script("drive.txt") / "trace.jsonl").string()});
+    // A path under a regular file can never be created.
+    std::string unwritable = (Script("drive.txt") / "trace.jsonl").string();
+    ScenarioRun badTrace = RunScenario(Script("drive.txt"), {"--test-scene", "--trace", unwritable});
     EXPECT_EQ(badTrace.exitCode, 2);
     EXPECT_NE(badTrace.stderrText.find("cannot write the trace file"), std::string::npos) << badTrace.stderrText;
     std::filesystem::remove_all(noScript.dir);

@@ -31,7 +31,8 @@ const char* AppOptions::Usage() {
 }
 
 std::string AppOptions::DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (std::filesystem::path(x) / "housemouse").string();
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return (std::filesystem::path(x) / "housemouse").string();
     if (const char* h = std::getenv("HOME"); h && *h)
         return (std::filesystem::path(h) / ".local" / "share" / "housemouse").string();
     return "housemouse-data";

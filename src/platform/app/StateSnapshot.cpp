@@ -68,7 +68,8 @@ std::optional<nlohmann::json> StateSnapshot::Lookup(const nlohmann::json& root, 
         size_t dot = path.find('.');
         std::string head = path.substr(0, dot);
         long long idx;
-        if (!ScriptParser::ParseInt(head, idx) || idx < 0 || static_cast<size_t>(idx) >= root.size()) return std::nullopt;
+        if (!ScriptParser::ParseInt(head, idx) || idx < 0 || static_cast<size_t>(idx) >= root.size())
+            return std::nullopt;
         return Lookup(root[static_cast<size_t>(idx)], dot == std::string::npos ? "" : path.substr(dot + 1));
     }
     return std::nullopt;

@@ -56,7 +56,9 @@ Canvas* RectTransform::canvas() const {
 
 RectTransform* RectTransform::parentRect() const { return NearestRectAbove(gameObject()); }
 
-RectTransform& RectTransform::Anchor(Vector2 anchorAndPivot) { return Anchor(anchorAndPivot, anchorAndPivot, anchorAndPivot); }
+RectTransform& RectTransform::Anchor(Vector2 anchorAndPivot) {
+    return Anchor(anchorAndPivot, anchorAndPivot, anchorAndPivot);
+}
 
 RectTransform& RectTransform::Anchor(Vector2 min, Vector2 max) { return Anchor(min, max, pivot); }
 

@@ -94,7 +94,8 @@ GameObject& Button(GameObject& parent, const std::string& name, const std::strin
     img.sprite = SpriteOrNone(sprite);
     auto& b = go.AddComponent<::Button>();
     b.targetGraphic = Ref<::Image>(img);
-    if (!label.empty()) Text(go, name + "Text", label, UiRect::Fill(8.0f), 40, TextAnchor::MiddleCenter, Vector4(0, 0, 0, 1));
+    if (!label.empty())
+        Text(go, name + "Text", label, UiRect::Fill(8.0f), 40, TextAnchor::MiddleCenter, Vector4(0, 0, 0, 1));
     go.SetTraced(true);
     return go;
 }
@@ -142,7 +143,8 @@ GameObject& Joystick(GameObject& parent, const std::string& name, const UiRect& 
     bg.color = Vector4(1.0f, 1.0f, 1.0f, 0.35f);
     bg.sprite = BuiltIn("JoystickBackground", "ring");
     Vector2 handleSize = rect.size * 0.45f;
-    GameObject& h = Image(go, "Handle", UiRect::Centered(Vector2(0.0f), handleSize), "", Vector4(1.0f, 1.0f, 1.0f, 0.8f));
+    GameObject& h =
+        Image(go, "Handle", UiRect::Centered(Vector2(0.0f), handleSize), "", Vector4(1.0f, 1.0f, 1.0f, 0.8f));
     h.GetComponent<::Image>()->sprite = BuiltIn("JoystickHandle", "circle");
     auto& j = go.AddComponent<VariableJoystick>();
     j.handle = Ref<RectTransform>(*h.GetComponent<RectTransform>());

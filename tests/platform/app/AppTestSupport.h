@@ -51,7 +51,8 @@ protected:
         Engine::ResetForTests();
         UiInput::Reset();
         ScriptCommands::Clear();
-        Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) { records.push_back({kind, fields}); });
+        Trace::SetSink(
+            [this](const std::string& kind, const nlohmann::json& fields) { records.push_back({kind, fields}); });
     }
     void TearDown() override {
         Trace::ClearSink();

@@ -85,5 +85,6 @@ TEST_F(RunAppTest, TimeLimitEndsRunsAndAnUnfinishedScriptFails) {
 
 TEST_F(RunAppTest, PrefsPersistInTheDataFolder) {
     EXPECT_EQ(Run({"--script", Script("tap PingButton\ntap PingButton\n")}), 0);
-    EXPECT_EQ(Run({"--script", Script("expect HarnessProbe.count == 2\n")}), 0) << "a second run reads what the first saved";
+    EXPECT_EQ(Run({"--script", Script("expect HarnessProbe.count == 2\n")}), 0)
+        << "a second run reads what the first saved";
 }

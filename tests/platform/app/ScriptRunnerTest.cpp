@@ -41,7 +41,8 @@ protected:
     }
     std::vector<std::string> TapResults() const {
         std::vector<std::string> out;
-        for (auto& r : Of("tap")) out.push_back(r.fields["name"].get<std::string>() + ":" + r.fields["result"].get<std::string>());
+        for (auto& r : Of("tap"))
+            out.push_back(r.fields["name"].get<std::string>() + ":" + r.fields["result"].get<std::string>());
         return out;
     }
     std::vector<std::string> messages;
@@ -73,7 +74,8 @@ TEST_F(ScriptRunnerTest, TapsGoThroughTheRealRouting) {
                   "expect HarnessProbe.count == 3\n"),
               0)
         << (messages.empty() ? "" : messages[0]);
-    EXPECT_EQ(TapResults(), (std::vector<std::string>{"PingButton:ok", "LockedButton:not-interactable", "Nope:not-found",
+    EXPECT_EQ(TapResults(), (std::vector<std::string>{"PingButton:ok", "LockedButton:not-interactable",
+                                                      "Nope:not-found",
                                                       "OpenButton:ok", "PingButton:blocked", "CloseButton:ok",
                                                       "PingButton:ok", "PingButton:ok", ":missed"}));
 }
@@ -123,7 +125,8 @@ TEST_F(ScriptRunnerTest, FailedExpectationNamesLineAndBothValues) {
 }
 
 TEST_F(ScriptRunnerTest, CallRunsOperationsByNameAndReportsMistakes) {
-    EXPECT_EQ(Run("call Probe.Add 4\ncall Probe.Ping\ncall Probe.Nope\ncall Ghost.Add 1\nexpect HarnessProbe.count == 5"),
+    EXPECT_EQ(Run("call Probe.Add 4\ncall Probe.Ping\ncall Probe.Nope\ncall Ghost.Add 1\n"
+                  "expect HarnessProbe.count == 5"),
               0);
     auto errors = Of("error");
     ASSERT_EQ(errors.size(), 2u);
@@ -200,7 +203,8 @@ TEST_F(ScriptRunnerTest, QuitEndsTheScriptAfterTheQuitLifecycle) {
 
 TEST_F(ScriptRunnerTest, InTheWindowWaitsCountMeasuredTime) {
     std::vector<std::string> errors;
-    ScriptRunner runner(ScriptParser::Parse("wait 1\nscreenshot shot.png\nstate\nuntil scene Nowhere 0.5\n", errors), 60);
+    auto commands = ScriptParser::Parse("wait 1\nscreenshot shot.png\nstate\nuntil scene Nowhere 0.5\n", errors);
+    ScriptRunner runner(std::move(commands), 60);
     runner.SetWindowed(true);
     int frames = 0;
     for (; frames < 500 && !runner.finished(); ++frames) {

@@ -95,7 +95,8 @@ TEST_F(JoystickTest, ScriptHoldOverridesAndReleases) {
     EXPECT_NEAR(stick->Vertical(), 0.8f, 1e-5f);
     // The shared hold reaches joysticks created later (the next scene's).
     GameObject& canvas2 = UiBuild::Canvas("Other");
-    auto* later = UiBuild::Joystick(canvas2, "Joystick2", UiRect::Centered({0, 0}, {100, 100})).GetComponent<VariableJoystick>();
+    auto* later =
+        UiBuild::Joystick(canvas2, "Joystick2", UiRect::Centered({0, 0}, {100, 100})).GetComponent<VariableJoystick>();
     EXPECT_NEAR(later->Vertical(), 0.8f, 1e-5f);
     VariableJoystick::SetHeldAll({0, 0});
     EXPECT_EQ(later->Direction(), Vector2(0.0f));

@@ -92,7 +92,8 @@ TEST_F(UiTest, InactiveEventSystemBlocksEveryInput) {
 TEST_F(UiTest, RemovedListenersStopFiringThroughRouting) {
     int a = 0, b = 0;
     GameObject& canvas = UiBuild::Canvas("Canvas");
-    auto& btn = *UiBuild::Button(canvas, "WatchVideo", "Watch", UiRect::Centered({0, 0}, {200, 80})).GetComponent<Button>();
+    auto& btn =
+        *UiBuild::Button(canvas, "WatchVideo", "Watch", UiRect::Centered({0, 0}, {200, 80})).GetComponent<Button>();
     btn.onClick.AddListener([&] { ++a; });
     EXPECT_EQ(UiInput::TapByName("WatchVideo"), "ok");
     btn.onClick.RemoveAllListeners();

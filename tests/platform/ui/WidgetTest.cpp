@@ -121,7 +121,8 @@ TEST_F(UiTest, OverrideSpriteWinsAndMissingSpriteIsAWarning) {
 
 TEST_F(UiTest, ButtonTintShowsPressedAndDisabledLooks) {
     GameObject& canvas = UiBuild::Canvas("Canvas");
-    auto& b = *UiBuild::Button(canvas, "PlayButton", "Play", UiRect::Centered({0, 0}, {200, 80})).GetComponent<Button>();
+    auto& b =
+        *UiBuild::Button(canvas, "PlayButton", "Play", UiRect::Centered({0, 0}, {200, 80})).GetComponent<Button>();
     EXPECT_EQ(b.stateTint(), b.normalColor);
     b.SetPressed(true);
     EXPECT_EQ(b.stateTint(), b.pressedColor);
