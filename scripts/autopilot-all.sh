@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Plays all ten levels with the autopilot from a fresh install (one data folder, so each win opens the next
+# level) and prints a table: level, won, game seconds, health left, ads shown, and the total wall time.
+# Usage: scripts/autopilot-all.sh [BUILD_DIR]   (default: build). Exits 1 unless every level was won.
+set -u
+BUILD="${1:-build}"
+GAME="$BUILD/housemouse"
+if [ ! -x "$GAME" ]; then
+    echo "autopilot: no game binary at $GAME (build first: make build)" >&2
+    exit 2
+fi
+DATA="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-autopilot.XXXXXX")"
+trap 'rm -rf "$DATA"' EXIT
+
+printf '%-6s %-4s %-13s %-12s %s\n' level won game-seconds health-left ads-shown
+all_won=1
+start=$(date +%s.%N)
+for level in 0 1 2 3 4 5 6 7 8 9; do
+    line="$("$GAME" --headless --quiet --data-dir "$DATA" --autopilot "$level" --max-seconds 900 | grep '^AUTOPILOT ' | tail -n 1)"
+    won=$(sed -n 's/.* won=\([0-9]*\).*/\1/p' <<<"$line")
+    secs=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    health=$(sed -n 's/.* health=\(-\{0,1\}[0-9]*\).*/\1/p' <<<"$line")
+    ads=$(sed -n 's/.* ads=\([0-9]*\).*/\1/p' <<<"$line")
+    note=$(sed -n 's/.* note=\(.*\)/\1/p' <<<"$line")
+    if [ -z "$line" ]; then
+        won=0 secs=- health=- ads=- note="no result"
+    fi
+    [ "$won" = "1" ] || all_won=0
+    printf '%-6s %-4s %-13s %-12s %s %s\n' "$level" "$([ "$won" = 1 ] && echo yes || echo no)" "$secs" "$health" "$ads" "$note"
+done
+end=$(date +%s.%N)
+printf 'wall time: %.1f s\n' "$(echo "$end - $start" | bc)"
+[ "$all_won" = 1 ]

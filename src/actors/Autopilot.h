@@ -1,0 +1,98 @@
+// Plays one level as a player would: it walks the menus with taps, then steers the mouse only through the held
+// joystick, the action, attack and sprint buttons, reading positions (scene objects, navigation paths) to decide.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <map>
+#include <string>
+
+class GameObject;
+class NavMeshAgent;
+
+class Autopilot : public Component {
+    HM_COMPONENT(Autopilot)
+
+public:
+    struct Result {
+        int level = -1;
+        bool finished = false;
+        bool won = false;
+        double gameSeconds = 0.0; // scaled seconds from the start of play to the outcome
+        int health = 0;           // the mouse's health at the outcome
+        int adsShown = 0;         // full-screen ads that came up during the run
+        std::string note;         // why it stopped without playing ("locked", ...), empty otherwise
+    };
+
+    int level = -1; // idle below 0
+    bool quitWhenDone = false;
+    bool sprint = true;
+
+    // On the first frame: starts on `level` when the game was run with `--autopilot LEVEL`, else waits idle
+    // (a script starts it with `call Autopilot.Begin LEVEL`). Safe to call more than once.
+    static void Install();
+    // The surviving "Autopilot" object, idle until Begin; its child "AutopilotDone" is shown at each outcome.
+    static Autopilot& Standby();
+    // Sets the one autopilot to work on `level`, from whatever scene is showing.
+    static Autopilot& Begin(int level, bool quitWhenDone);
+    static Autopilot* current() { return current_.get(); }
+    // "level=3 won=1 seconds=61.2 health=100 ads=2" (and note=... when set).
+    static std::string Describe(const Result& r);
+
+    const Result& result() const { return result_; }
+    bool done() const { return result_.finished; }
+
+    void Update() override;
+    void OnDestroy() override;
+
+    static void DeclareOperations(Operations<Autopilot>& ops);
+
+private:
+    enum class Phase { ToLevel, Playing, Reporting };
+
+    void ToLevel();
+    void Play();
+    void Report();
+    void Finish();
+    bool Tap(const std::string& name);
+    void Hold(Vector2 stick);
+    void Steer(GameObject& mouse, Vector3 goal, bool allowPath);
+    // A point the mouse can walk to from which `goal` is in plain sight (the goal itself when the mesh reaches it).
+    Vector3 Approach(const Vector3& feet, const Vector3& goal);
+    static bool Clear(const Vector3& from, const Vector3& to);
+    Vector3 AvoidTraps(const Vector3& from, Vector3 dir) const;
+    Vector3 ClearOfTraps(Vector3 point) const;
+    bool InTrap(const Vector3& p, float margin) const;
+    void CountAds();
+
+    static inline Ref<Autopilot> current_;
+
+    Phase phase_ = Phase::ToLevel;
+    Result result_;
+    std::map<std::string, double> lastTap_;
+    std::string lastScene_;
+    double phaseStart_ = 0.0;     // unscaled, since the scene came up
+    double playStart_ = 0.0;      // scaled
+    double outcomeAt_ = 0.0;      // unscaled
+    Ref<GameObject> done_;
+    Ref<Component> handler_;      // the gameplay orchestrator of the round being played
+    Ref<GameObject> probeObject_; // a path-only agent in the gameplay scene
+    Ref<NavMeshAgent> probe_;
+    Vector3 lastGoal_{0.0f};
+    Vector3 approachFor_{1e9f};
+    Vector3 approach_{0.0f};
+    double approachAt_ = -1.0;
+    bool probeFresh_ = false;
+    bool sprintPressed_ = false;
+    bool adShowing_ = false;
+    bool videoTapped_ = false;
+    double videoAt_ = 0.0;
+    // Stuck handling: where the mouse was a second ago, and a sidestep under way.
+    Vector3 lastPos_{0.0f};
+    double lastPosAt_ = 0.0;
+    double sidestepUntil_ = 0.0;
+    float sidestepSign_ = 1.0f;
+    float avoidSign_ = 1.0f;
+};

@@ -1,0 +1,517 @@
+#include "scenes/GamePlayLevelContent.h"
+
+#include "actors/Autopilot.h"
+#include "actors/DestinationFinder.h"
+#include "actors/DestinationFinderManager.h"
+#include "actors/EnemyController.h"
+#include "actors/WayPoint.h"
+#include "level/FruitBehaviours.h"
+#include "level/GamePlayHandler.h"
+#include "level/Level0Handler.h"
+#include "level/Level1Handler.h"
+#include "level/Level2Handler.h"
+#include "level/Level3Handler.h"
+#include "level/Level4Handler.h"
+#include "level/Level5Handler.h"
+#include "level/Level6Handler.h"
+#include "level/Level7Handler.h"
+#include "level/Level8Handler.h"
+#include "level/Level9Handler.h"
+#include "level/LevelCatalog.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Sprites.h"
+#include "platform/ui/UiBuild.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How a kind of placement behaves: the layer that gives it its action, and the tag it carries.
+struct ItemKind {
+    const char* layer;
+    const char* tag;
+};
+
+const std::map<std::string, ItemKind>& Kinds() {
+    static const std::map<std::string, ItemKind> kinds = {
+        {"Banana", {"EatAble", "Banana"}},
+        {"Cheese", {"EatAble", "Cheese"}},
+        {"Berry", {"EatAble", "Berry"}},
+        {"Apple", {"PickAble", "Apple"}},
+        // Sticks to collect are plain items; only the fighting stick arms the mouse.
+        {"Stick", {"PickAble", "Stick"}},
+        {"MatchBox", {"PickAble", "MatchBox"}},
+        {"StickForKill", {"PickAble", "StickForKill"}},
+        {"KnifeForKill", {"PickAble", "KnifeForKill"}},
+    };
+    return kinds;
+}
+
+Material Paint(const std::string& name, Vector4 color, bool unlit = false) {
+    Material m;
+    m.name = name;
+    m.color = color;
+    m.unlit = unlit;
+    return m;
+}
+
+GameObject& Shape(GameObject& parent, const std::string& name, PrimitiveMesh mesh, Vector3 at, Vector3 size,
+                  Vector4 color, Vector3 euler = Vector3(0.0f), bool unlit = false) {
+    GameObject& go = GameObject::Create(name, &parent);
+    go.transform().localPosition = at;
+    go.transform().SetLocalEulerAngles(euler);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.size = size;
+    r.material = Paint(name, color, unlit);
+    return go;
+}
+
+const Vector4 kBanana{0.98f, 0.86f, 0.22f, 1.0f};
+const Vector4 kCheese{1.0f, 0.78f, 0.25f, 1.0f};
+const Vector4 kBerry{0.62f, 0.10f, 0.35f, 1.0f};
+const Vector4 kApple{0.85f, 0.15f, 0.12f, 1.0f};
+const Vector4 kWood{0.52f, 0.36f, 0.20f, 1.0f};
+const Vector4 kSteel{0.80f, 0.82f, 0.86f, 1.0f};
+const Vector4 kMatch{0.85f, 0.25f, 0.15f, 1.0f};
+const Vector4 kScorpion{0.36f, 0.16f, 0.10f, 1.0f};
+
+// The look of a kind, built under `parent` around its origin (items float at their placement height).
+void ItemModel(GameObject& parent, const std::string& kind) {
+    if (kind == "Banana") {
+        Shape(parent, "BananaBody", PrimitiveMesh::Capsule, Vector3(0), Vector3(0.28f, 0.9f, 0.28f), kBanana,
+              Vector3(0, 0, 70));
+        Shape(parent, "BananaTip", PrimitiveMesh::Sphere, Vector3(-0.42f, 0.12f, 0), Vector3(0.1f),
+              Vector4(0.35f, 0.25f, 0.1f, 1));
+    } else if (kind == "Cheese") {
+        Shape(parent, "CheeseWedge", PrimitiveMesh::Box, Vector3(0), Vector3(0.7f, 0.45f, 0.5f), kCheese,
+              Vector3(0, 25, 0));
+    } else if (kind == "Berry") {
+        Shape(parent, "BerryFruit", PrimitiveMesh::Sphere, Vector3(0), Vector3(0.42f), kBerry);
+        Shape(parent, "BerryLeaf", PrimitiveMesh::Cone, Vector3(0, 0.25f, 0), Vector3(0.2f, 0.12f, 0.2f),
+              Vector4(0.2f, 0.55f, 0.2f, 1));
+    } else if (kind == "Apple") {
+        Shape(parent, "AppleFruit", PrimitiveMesh::Sphere, Vector3(0), Vector3(0.6f), kApple);
+        Shape(parent, "AppleStem", PrimitiveMesh::Cylinder, Vector3(0, 0.35f, 0), Vector3(0.05f, 0.18f, 0.05f),
+              Vector4(0.35f, 0.22f, 0.1f, 1));
+    } else if (kind == "Stick" || kind == "StickForKill") {
+        Shape(parent, "StickWood", PrimitiveMesh::Cylinder, Vector3(0), Vector3(0.12f, 1.3f, 0.12f), kWood,
+              Vector3(0, 0, 80));
+        Shape(parent, "StickTwig", PrimitiveMesh::Cylinder, Vector3(0.2f, 0.15f, 0), Vector3(0.06f, 0.4f, 0.06f), kWood,
+              Vector3(0, 0, 35));
+    } else if (kind == "KnifeForKill") {
+        Shape(parent, "KnifeBlade", PrimitiveMesh::Box, Vector3(0.18f, 0, 0), Vector3(0.7f, 0.05f, 0.14f), kSteel);
+        Shape(parent, "KnifeHandle", PrimitiveMesh::Box, Vector3(-0.35f, 0, 0), Vector3(0.35f, 0.09f, 0.12f),
+              Vector4(0.15f, 0.12f, 0.1f, 1));
+    } else if (kind == "MatchBox") {
+        Shape(parent, "MatchBoxCase", PrimitiveMesh::Box, Vector3(0), Vector3(0.7f, 0.25f, 0.45f), kMatch);
+        Shape(parent, "MatchBoxTray", PrimitiveMesh::Box, Vector3(0.1f, 0.02f, 0), Vector3(0.6f, 0.24f, 0.4f),
+              Vector4(0.95f, 0.9f, 0.8f, 1));
+    }
+}
+
+// A trigger volume the mouse touches, on a layer; `pos` is where the item floats.
+GameObject& Touchable(GameObject& parent, const std::string& name, const std::string& layer, const std::string& tag,
+                      Vector3 pos, Vector3 size) {
+    GameObject& go = GameObject::Create(name, &parent);
+    go.tag = tag;
+    if (!layer.empty()) go.layer = LayerMask::NameToLayer(layer);
+    go.transform().SetPosition(pos);
+    auto& box = go.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = size;
+    return go;
+}
+
+// A home trigger: a glowing ring on the ground and a volume tall enough for the mouse; the object stands on the
+// floor, so guides stop beside it.
+GameObject& HomeTrigger(GameObject& parent, Vector3 pos, bool active) {
+    GameObject& go = GameObject::Create("EndTrigger", &parent);
+    go.tag = "EndTrigger";
+    go.transform().SetPosition(Vector3(pos.x, 0.0f, pos.z));
+    auto& box = go.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.center = Vector3(0.0f, 0.6f, 0.0f);
+    box.size = Vector3(2.2f, 1.2f, 2.2f);
+    Shape(go, "HomeGlow", PrimitiveMesh::Cylinder, Vector3(0, 0.03f, 0), Vector3(2.2f, 0.04f, 2.2f),
+          Vector4(0.45f, 0.95f, 0.55f, 0.8f), Vector3(0), true);
+    go.SetActive(active);
+    return go;
+}
+
+GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& list, const std::string& name) {
+    for (auto& go : list) {
+        if (go->name == name) return go.get();
+        if (auto* f = FindIn(go->children(), name)) return f;
+    }
+    return nullptr;
+}
+
+// Also finds inactive objects: during the build nothing is active yet in the usual sense.
+GameObject* FindInScene(const GamePlayHandler& gp, const std::string& name) {
+    if (Scene* s = gp.gameObject().scene()) return FindIn(s->roots(), name);
+    return nullptr;
+}
+
+// A held copy under the mouse's model: inactive, tagged like the food, its bites as children that go in order.
+void HeldFood(GameObject& model, const std::string& tag, const std::vector<std::function<void(GameObject&)>>& bites) {
+    GameObject& food = GameObject::Create("Held" + tag, &model);
+    food.tag = tag;
+    food.transform().localPosition = Vector3(0.0f, 0.32f, 0.82f);
+    for (size_t i = 0; i < bites.size(); ++i) {
+        GameObject& bite = GameObject::Create(tag + "Bite" + std::to_string(i), &food);
+        bites[i](bite);
+    }
+    food.AddComponent<FruitBehaviours>();
+    food.SetActive(false);
+}
+
+void BuildHeldFood(GamePlayHandler& gp) {
+    if (!gp.Player || gp.Player->childCount() == 0) {
+        Log::Error("Level content: the player has no model to hold food");
+        return;
+    }
+    GameObject& model = gp.Player->GetChild(0);
+    auto piece = [](PrimitiveMesh mesh, Vector3 at, Vector3 size, Vector4 color) {
+        return [=](GameObject& bite) {
+            bite.transform().localPosition = at;
+            auto& r = bite.AddComponent<MeshRenderer>();
+            r.mesh = mesh;
+            r.size = size;
+            r.material = Paint(bite.name, color);
+        };
+    };
+    // Bites disappear from the far end toward the mouth.
+    HeldFood(model, "Banana",
+             {piece(PrimitiveMesh::Capsule, Vector3(0.2f, 0.05f, 0), Vector3(0.12f, 0.22f, 0.12f), kBanana),
+              piece(PrimitiveMesh::Capsule, Vector3(0.0f, 0.0f, 0), Vector3(0.13f, 0.24f, 0.13f), kBanana),
+              piece(PrimitiveMesh::Capsule, Vector3(-0.2f, 0.05f, 0), Vector3(0.12f, 0.22f, 0.12f), kBanana)});
+    HeldFood(model, "Cheese",
+             {piece(PrimitiveMesh::Box, Vector3(0.15f, 0, 0), Vector3(0.14f, 0.2f, 0.22f), kCheese),
+              piece(PrimitiveMesh::Box, Vector3(0.0f, 0, 0), Vector3(0.14f, 0.2f, 0.22f), kCheese),
+              piece(PrimitiveMesh::Box, Vector3(-0.15f, 0, 0), Vector3(0.14f, 0.2f, 0.22f), kCheese)});
+    HeldFood(model, "Berry",
+             {piece(PrimitiveMesh::Sphere, Vector3(0.06f, 0, 0), Vector3(0.16f), kBerry),
+              piece(PrimitiveMesh::Sphere, Vector3(-0.06f, 0, 0), Vector3(0.16f), kBerry)});
+}
+
+// The guide template: a small glowing wisp that walks a little slower than the mouse (8).
+void BuildGuidance(GamePlayHandler& gp) {
+    GameObject& managerObject = GameObject::Create("DestinationFinderManager");
+    auto& manager = managerObject.AddComponent<DestinationFinderManager>();
+    GameObject& prefab = GameObject::Create("DestinationFinderPrefab", &managerObject);
+    prefab.SetActive(false);
+    auto& agent = prefab.AddComponent<NavMeshAgent>();
+    agent.speed = 5.0f;
+    agent.acceleration = 20.0f;
+    agent.angularSpeed = 720.0f;
+    agent.radius = 0.3f;
+    agent.height = 0.6f;
+    agent.baseOffset = 0.35f;
+    prefab.AddComponent<DestinationFinder>();
+    Shape(prefab, "GuideGlow", PrimitiveMesh::Sphere, Vector3(0), Vector3(0.45f), Vector4(0.55f, 0.95f, 1.0f, 1.0f),
+          Vector3(0), true);
+    Shape(prefab, "GuideHalo", PrimitiveMesh::Sphere, Vector3(0), Vector3(0.8f), Vector4(0.55f, 0.95f, 1.0f, 0.35f),
+          Vector3(0), true);
+    manager.destinationFinderPrefab = Ref<GameObject>(prefab);
+    manager.player = gp.Player;
+}
+
+// The marker template, kept inactive on the way-point canvas beside the container the markers go in.
+Ref<GameObject> BuildMarkerTemplate(GamePlayHandler& gp) {
+    Sprites::Define("WayPointMarker", Vector4(1.0f, 0.85f, 0.2f, 1.0f), "ring");
+    GameObject* canvas = FindInScene(gp, "WayPointCanvas");
+    if (!canvas) {
+        Log::Error("Level content: no WayPointCanvas for the target markers");
+        return {};
+    }
+    GameObject& marker = UiBuild::Image(*canvas, "WayPointMarker", UiRect::Centered({0, 0}, {90, 90}), "WayPointMarker");
+    marker.GetComponent<Image>()->raycastTarget = false;
+    UiBuild::Text(marker, "WayPointDistance", "", UiRect::At({0.5f, 0.0f}, {0, -48}, {160, 48}), 34,
+                  TextAnchor::MiddleCenter, Vector4(1.0f, 0.95f, 0.75f, 1.0f));
+    marker.SetActive(false);
+    return Ref<GameObject>(marker);
+}
+
+WayPoint& Marker(GameObject& target, const Ref<GameObject>& prefab, bool enabled = true) {
+    auto& wp = target.AddComponent<WayPoint>();
+    wp.WayPointPrefab = prefab;
+    wp.SetEnabled(enabled);
+    return wp;
+}
+
+// The counter's labels beside the level's counter icon: the number collected, then "/" and the total.
+std::pair<Ref<Text>, Ref<Text>> CounterLabels(Levels& level, const char* progressName) {
+    if (!level.Image) return {};
+    GameObject& icon = level.Image->gameObject();
+    UiRect count;
+    count.anchorMin = count.anchorMax = Vector2(1.0f, 0.5f);
+    count.pivot = Vector2(0.0f, 0.5f);
+    count.position = Vector2(12.0f, 0.0f);
+    count.size = Vector2(70.0f, 80.0f);
+    UiRect total = count;
+    total.position = Vector2(82.0f, 0.0f);
+    total.size = Vector2(90.0f, 80.0f);
+    const Vector4 light(1.0f, 0.98f, 0.9f, 1.0f);
+    Text* progress = UiBuild::Text(icon, progressName, "0", count, 56, TextAnchor::MiddleRight, light).GetComponent<Text>();
+    Text* all = UiBuild::Text(icon, "Total", "/0", total, 56, TextAnchor::MiddleLeft, light).GetComponent<Text>();
+    progress->bold = all->bold = true;
+    return {Ref<Text>(progress), Ref<Text>(all)};
+}
+
+void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObject>& markerPrefab) {
+    Sprites::Define("HintArrow", Vector4(1.0f, 0.9f, 0.3f, 0.95f), "triangle");
+    Sprites::Define("HintPad", Vector4(1.0f, 1.0f, 1.0f, 0.35f), "rounded");
+    if (GameObject* main = FindInScene(gp, "MainPanel")) {
+        // Points down at the joystick in the bottom-left corner.
+        GameObject& arrow =
+            UiBuild::Image(*main, "JoystickPointer", UiRect::At({0, 0}, {210, 470}, {140, 140}), "HintArrow");
+        arrow.transform().localRotation = QuaternionEuler(0.0f, 0.0f, 180.0f);
+        arrow.GetComponent<Image>()->raycastTarget = false;
+        UiBuild::Text(arrow, "JoystickPointerText", "MOVE", UiRect::At({0.5f, 0}, {0, -50}, {300, 60}), 44);
+        arrow.SetActive(false);
+        script.JoystickPointer = Ref<::Image>(arrow.GetComponent<::Image>());
+        // The free right half of the screen turns the camera.
+        GameObject& pad = UiBuild::Image(*main, "TrackPadImg", UiRect::At({0.75f, 0.55f}, {0, 0}, {520, 360}), "HintPad");
+        pad.GetComponent<Image>()->raycastTarget = false;
+        UiBuild::Text(pad, "TrackPadImgText", "DRAG HERE TO LOOK", UiRect::Fill(20), 48);
+        pad.SetActive(false);
+        script.TrackPadImg = Ref<::Image>(pad.GetComponent<::Image>());
+    }
+    // The burrow of the yard is the habitat; its marker waits for the tutorial's last step.
+    if (GameObject* habitat = FindInScene(gp, "Habitat")) {
+        Marker(*habitat, markerPrefab, false);
+        script.Habitat = Ref<GameObject>(habitat);
+    }
+}
+
+GameObject& Waypoint(GameObject& parent, const std::string& name, Vector3 at) {
+    GameObject& w = GameObject::Create(name, &parent);
+    w.transform().SetPosition(at);
+    return w;
+}
+
+void EnemyAnimator(Animator& a) {
+    for (const char* s : {"Walk", "Run", "Idle", "Attack", "GetDamage", "Dead"}) a.AddState(s);
+    for (const char* s : {"Walk", "Run", "Idle", "Attack", "GetDamage"}) a.AddTransition({"*", s, s});
+    a.AddTransition({"*", "Dead", "Dead"});
+}
+
+// The scorpion in the cave behind the door: a low body with claws and a curled tail, patrolling the cave floor.
+EnemyController& BuildScorpion(GameObject& parent, Vector3 at, GamePlayHandler& gp) {
+    GameObject& s = GameObject::Create("Scorpion", &parent);
+    s.tag = "Enemy";
+    s.transform().SetPosition(Vector3(at.x, 0.0f, at.z));
+    s.transform().SetEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
+    GameObject& model = GameObject::Create("Model", &s);
+    Shape(model, "Body", PrimitiveMesh::Sphere, Vector3(0, 0.35f, 0), Vector3(0.9f, 0.4f, 1.3f), kScorpion);
+    for (float side : {-1.0f, 1.0f}) {
+        std::string n = side < 0 ? "Left" : "Right";
+        Shape(model, "Arm" + n, PrimitiveMesh::Capsule, Vector3(side * 0.45f, 0.32f, 0.75f), Vector3(0.14f, 0.6f, 0.14f),
+              kScorpion, Vector3(70, side * 30, 0));
+        Shape(model, "Claw" + n, PrimitiveMesh::Sphere, Vector3(side * 0.6f, 0.32f, 1.05f), Vector3(0.3f, 0.18f, 0.36f),
+              kScorpion * 1.3f);
+        for (int leg = 0; leg < 3; ++leg)
+            Shape(model, "Leg" + n + std::to_string(leg), PrimitiveMesh::Cylinder,
+                  Vector3(side * 0.55f, 0.15f, 0.3f - 0.3f * static_cast<float>(leg)), Vector3(0.06f, 0.5f, 0.06f),
+                  kScorpion, Vector3(0, 0, side * 60));
+    }
+    for (int seg = 0; seg < 4; ++seg) {
+        float t = static_cast<float>(seg);
+        Shape(model, "Tail" + std::to_string(seg), PrimitiveMesh::Sphere,
+              Vector3(0, 0.45f + 0.22f * t, -0.7f - 0.18f * t + 0.06f * t * t), Vector3(0.26f - 0.03f * t), kScorpion);
+    }
+    Shape(model, "Sting", PrimitiveMesh::Cone, Vector3(0, 1.2f, -0.95f), Vector3(0.14f, 0.25f, 0.14f),
+          Vector4(0.15f, 0.05f, 0.05f, 1), Vector3(140, 0, 0));
+
+    auto& body = s.AddComponent<BoxCollider>();
+    body.center = Vector3(0.0f, 0.35f, 0.1f);
+    body.size = Vector3(1.1f, 0.7f, 1.9f);
+    auto& strike = s.AddComponent<BoxCollider>();
+    strike.isTrigger = true;
+    strike.center = Vector3(0.0f, 0.4f, 1.3f);
+    strike.size = Vector3(1.4f, 0.9f, 1.4f);
+    strike.SetEnabled(false);
+    auto& rb = s.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    rb.useGravity = false;
+    auto& anim = s.AddComponent<Animator>();
+    EnemyAnimator(anim);
+    auto& agent = s.AddComponent<NavMeshAgent>();
+    agent.radius = 0.5f;
+    agent.height = 0.8f;
+    agent.angularSpeed = 360.0f;
+    auto& enemy = s.AddComponent<EnemyController>();
+    enemy.enemyType = EnemyType::Scorpion;
+    enemy.walkSpeed = 1.5f;
+    enemy.runSpeed = 3.5f;
+    enemy.Damage = 20;
+    enemy.animatorController = Ref<Animator>(anim);
+    enemy.objectToChase = gp.Player;
+    // A loop round the cave floor.
+    const Vector3 corners[] = {{-3.0f, 0, -1.5f}, {3.0f, 0, -1.5f}, {3.0f, 0, 2.0f}, {-3.0f, 0, 2.0f}};
+    for (int i = 0; i < 4; ++i)
+        enemy.waypoints.push_back(Ref<GameObject>(Waypoint(parent, "ScorpionWaypoint" + std::to_string(i),
+                                                           Vector3(at.x, 0.0f, at.z) + corners[i])));
+    return enemy;
+}
+
+// The cat's behaviour on the body the scene built: patrol over its waypoints, chase and strike.
+EnemyController* EquipCat(GamePlayHandler& gp) {
+    if (!gp.Cat) return nullptr;
+    GameObject& cat = *gp.Cat;
+    if (auto* anim = cat.GetComponent<Animator>()) EnemyAnimator(*anim);
+    auto& agent = cat.AddComponent<NavMeshAgent>();
+    agent.radius = 0.6f;
+    agent.height = 2.0f;
+    agent.angularSpeed = 360.0f;
+    auto& enemy = cat.AddComponent<EnemyController>();
+    enemy.enemyType = EnemyType::Cat;
+    enemy.walkSpeed = 2.0f;
+    enemy.runSpeed = 5.0f; // the mouse (8) can get away
+    enemy.Damage = 20;     // level 9 sets 10 at bring-up
+    enemy.animatorController = Ref<Animator>(cat.GetComponent<Animator>());
+    enemy.objectToChase = gp.Player;
+    for (int i = 0;; ++i) {
+        GameObject* wp = FindInScene(gp, "CatWaypoint" + std::to_string(i));
+        if (!wp) break;
+        enemy.waypoints.push_back(Ref<GameObject>(wp));
+    }
+    return &enemy;
+}
+
+// Flames for level 7's closing cut-scene, shown while that cut-scene plays.
+void Fire(GameObject& cut, Vector3 at) {
+    GameObject& fire = GameObject::Create("Fire", &cut);
+    fire.transform().SetPosition(Vector3(at.x, 0.0f, at.z));
+    Shape(fire, "Logs", PrimitiveMesh::Cylinder, Vector3(0, 0.15f, 0), Vector3(1.4f, 0.3f, 1.4f), kWood);
+    Shape(fire, "FlameOuter", PrimitiveMesh::Cone, Vector3(0, 1.0f, 0), Vector3(1.2f, 1.8f, 1.2f),
+          Vector4(1.0f, 0.45f, 0.1f, 0.9f), Vector3(0), true);
+    Shape(fire, "FlameInner", PrimitiveMesh::Cone, Vector3(0, 0.85f, 0), Vector3(0.7f, 1.2f, 0.7f),
+          Vector4(1.0f, 0.9f, 0.35f, 1.0f), Vector3(0), true);
+}
+
+template <class T> T* Script(Levels& level) {
+    return level.LevelHandler ? level.LevelHandler->GetComponent<T>() : nullptr;
+}
+
+} // namespace
+
+void BuildGamePlayLevelContent(GamePlayHandler& gp) {
+    // The autopilot plays this scene; installing it here links it into every build of the game.
+    Autopilot::Install();
+    for (const char* layer : {"EatAble", "PickAble", "FlammAble", "HarmFul", "CaveDoor"}) LayerMask::Define(layer);
+    std::string problem;
+    std::vector<LevelRecordData> records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);
+
+    BuildHeldFood(gp);
+    BuildGuidance(gp);
+    Ref<GameObject> markerPrefab = BuildMarkerTemplate(gp);
+    EnemyController* cat = EquipCat(gp);
+
+    size_t count = std::min(records.size(), gp.levels.size());
+    for (size_t n = 0; n < count; ++n) {
+        Levels& level = gp.levels[n];
+        if (!level.LevelHandler) continue;
+        GameObject& root = *level.LevelHandler;
+        GameObject* home = nullptr;
+        GameObject* burnable = nullptr;
+        EnemyController* scorpion = nullptr;
+        std::map<std::string, int> seen;
+        for (const LevelItemPlacement& p : records[n].items) {
+            int index = seen[p.kind]++;
+            if (p.kind == "Home") {
+                // Level 0's home is live from the start; the others open when the goal is met.
+                home = &HomeTrigger(root, p.position, n == 0);
+                if (n != 0) Marker(*home, markerPrefab);
+                continue;
+            }
+            if (p.kind == "Scorpion") {
+                scorpion = &BuildScorpion(root, p.position, gp);
+                continue;
+            }
+            if (p.kind == "MatchBox" && n == 7) {
+                // Level 7 burns the match box at home: it appears once the sticks are in.
+                GameObject& box =
+                    Touchable(root, "MatchBox", "FlammAble", "MatchBox", p.position, Vector3(1.6f, 1.2f, 1.6f));
+                ItemModel(box, "MatchBox");
+                Marker(box, markerPrefab);
+                box.SetActive(false);
+                burnable = &box;
+                continue;
+            }
+            auto kind = Kinds().find(p.kind);
+            if (kind == Kinds().end()) {
+                Log::Warning("Level content: level " + std::to_string(n) + " has an unknown item kind '" + p.kind + "'");
+                continue;
+            }
+            GameObject& item = Touchable(root, p.kind + std::to_string(index), kind->second.layer, kind->second.tag,
+                                         p.position, Vector3(1.3f, 1.2f, 1.3f));
+            ItemModel(item, p.kind);
+            level.Pickables.push_back(Ref<GameObject>(item));
+        }
+
+        Ref<GameObject> homeRef(home);
+        switch (n) {
+        case 0:
+            if (auto* s = Script<Level0Handler>(level)) TutorialHints(*s, gp, markerPrefab);
+            break;
+        case 1:
+            if (auto* s = Script<Level1Handler>(level)) std::tie(s->Eaten, s->Total) = CounterLabels(level, "Eaten");
+            break;
+        case 2:
+            if (auto* s = Script<Level2Handler>(level)) {
+                std::tie(s->Picked, s->Total) = CounterLabels(level, "Picked");
+                s->EndTrigger = homeRef;
+            }
+            break;
+        case 3:
+            if (auto* s = Script<Level3Handler>(level)) {
+                std::tie(s->Picked, s->Total) = CounterLabels(level, "Picked");
+                s->EndTrigger = homeRef;
+            }
+            break;
+        case 4:
+            if (auto* s = Script<Level4Handler>(level); s && scorpion) s->Enemy = Ref<GameObject>(scorpion->gameObject());
+            break;
+        case 5:
+            if (auto* s = Script<Level5Handler>(level)) {
+                std::tie(s->Eaten, s->Total) = CounterLabels(level, "Eaten");
+                s->EndTrigger = homeRef;
+            }
+            break;
+        case 6:
+            if (auto* s = Script<Level6Handler>(level)) s->EndTrigger = homeRef;
+            break;
+        case 7:
+            if (auto* s = Script<Level7Handler>(level)) {
+                std::tie(s->Picked, s->Total) = CounterLabels(level, "Picked");
+                s->MatchBox = Ref<GameObject>(burnable);
+            }
+            if (burnable && level.EndCutCam) Fire(*level.EndCutCam, burnable->transform().position());
+            break;
+        case 8:
+            if (auto* s = Script<Level8Handler>(level)) std::tie(s->Eaten, s->Total) = CounterLabels(level, "Eaten");
+            break;
+        case 9:
+            if (auto* s = Script<Level9Handler>(level); s && cat) s->Enemy = Ref<GameObject>(cat->gameObject());
+            break;
+        default: break;
+        }
+    }
+}
