@@ -23,19 +23,19 @@ bool GamePlayKeys::PressIfShown(Button* button) {
 void GamePlayKeys::Update() {
     UIManager* ui = UIManager::instance.get();
     if (!ui) return;
-    if (AnyKeyDown({"Escape", "escape"})) {
+    if (AnyKeyDown({"Escape"})) {
         if (ui->PausePanel && ui->PausePanel->activeSelf()) {
             if (GameObject* resume = GameObject::Find("ResumeBtn")) PressIfShown(resume->GetComponent<Button>());
         } else if (GameObject* pause = GameObject::Find("PauseBtn")) {
             PressIfShown(pause->GetComponent<Button>());
         }
     }
-    if (AnyKeyDown({"Space", "space"})) {
+    if (AnyKeyDown({"Space"})) {
         if (!PressIfShown(ui->Stickbtn.get())) PressIfShown(ui->KnifeBtn.get());
     }
-    if (AnyKeyDown({"LeftShift", "RightShift", "Left Shift", "Right Shift", "left shift", "right shift", "Shift"}))
+    if (AnyKeyDown({"Left Shift", "Right Shift"}))
         PressIfShown(ui->SprintBtn.get());
-    if (AnyKeyDown({"E", "e"})) {
+    if (AnyKeyDown({"E"})) {
         if (!PressIfShown(ui->EatBtn.get()) && !PressIfShown(ui->PickBtn.get())) PressIfShown(ui->FlameBtn.get());
     }
 }
