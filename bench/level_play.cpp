@@ -1,0 +1,135 @@
+// Level play costs: one headless gameplay frame on the busiest levels (the cat, traps and the guide on level 9;
+// the scorpion on level 4), the navigation bake of the house, and a window frame of the gameplay scene at
+// 1280x720 on software GL (median and 99th percentile, each frame waiting for the rasteriser).
+#include "actors/MouseController.h"
+#include "level/GamePlayHandler.h"
+#include "level/TimeHandler.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/render/FrameRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/VariableJoystick.h"
+#include "scenes/GamePlayScene.h"
+#include "sound/SoundManager.h"
+#include "state/GameAssets.h"
+#include "state/GameManager.h"
+#include "state/PersistentDataManager.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+void Boot(Scene&) {
+    GameObject& managers = GameObject::Create("Managers");
+    managers.AddComponent<GameManager>();
+    managers.AddComponent<PersistentDataManager>().GData = &GameAssets::gameData();
+}
+
+// Opens the gameplay scene on `level`, past its opening cut-scene, with the mouse running and kept alive so
+// every frame is a frame of play.
+void OpenLevel(int level) {
+    Engine::ResetForTests();
+    SingletonSounds<SoundManager>::ResetForTests();
+    Application::SetHeadless(true);
+    UiInput::Install();
+    SceneManager::RegisterScene("Boot", Boot);
+    SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
+    SceneManager::LoadFirstScene();
+    Engine::Step(kDt);
+    GameManager::instance->LevelSelected = level;
+    GameAssets::gameData().LevelCompleted = 9;
+    SceneManager::LoadScene("GamePlay");
+    for (int i = 0; i < 60 * 7; ++i) Engine::Step(kDt);
+    VariableJoystick::SetHeldAll(Vector2(0.3f, 0.9f));
+}
+
+void KeepPlaying() {
+    if (auto* gp = GamePlayHandler::instance.get(); gp && gp->Player)
+        if (auto* m = gp->Player->GetComponent<MouseController>()) m->Health = 1000000;
+    if (auto* t = TimeHandler::instance.get()) t->timeLeft = 1.0e6f;
+}
+
+void BM_GamePlayFrameHeadless(benchmark::State& state) {
+    OpenLevel(static_cast<int>(state.range(0)));
+    KeepPlaying();
+    int frames = 0;
+    for (auto _ : state) {
+        Engine::Step(kDt);
+        if (++frames % 600 == 0) KeepPlaying();
+    }
+    state.counters["components"] = static_cast<double>(Engine::liveComponentCount());
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    Engine::ResetForTests();
+}
+
+void BM_HouseNavBake(benchmark::State& state) {
+    OpenLevel(0);
+    for (auto _ : state) {
+        bool ok = NavMesh::Bake(HouseNavSettings());
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["polygons"] = NavMesh::polygonCount();
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    Engine::ResetForTests();
+}
+
+void BM_GamePlayWindowFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    auto window = Window::Create(o, error);
+    std::unique_ptr<FrameRenderer> frame;
+    if (window) frame = FrameRenderer::Create(error);
+    if (!frame) {
+        state.SkipWithError(("no GL 3.3 context: " + error).c_str());
+        return;
+    }
+    int w = window->width(), h = window->height();
+    Screen::SetSize(w, h);
+    OpenLevel(static_cast<int>(state.range(0)));
+    KeepPlaying();
+    for (int i = 0; i < 3; ++i) frame->Draw(w, h); // meshes, shaders and the shadow map are made first
+    glFinish();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Engine::Step(kDt);
+        frame->Draw(w, h);
+        glFinish();
+        window->Swap();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+        if (ms.size() % 600 == 0) KeepPlaying();
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.99))];
+    }
+    state.counters["draw_calls"] = frame->renderer3D().stats().drawCalls;
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    Engine::ResetForTests();
+}
+} // namespace
+
+BENCHMARK(BM_GamePlayFrameHeadless)->Arg(9)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HouseNavBake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePlayWindowFrame)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+BENCHMARK_MAIN();
