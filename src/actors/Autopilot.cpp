@@ -125,6 +125,15 @@ Autopilot& Autopilot::Standby() {
     a.level = -1;
     a.done_ = Ref<GameObject>(doneMarker);
     current_ = Ref<Autopilot>(a);
+    Snapshot::Register("Autopilot", [] {
+        nlohmann::json j = nlohmann::json::object();
+        if (auto* ap = current_.get()) {
+            const Result& r = ap->result_;
+            j = {{"level", ap->level}, {"done", r.finished}, {"won", r.won},   {"seconds", r.gameSeconds},
+                 {"health", r.health}, {"ads", r.adsShown},  {"note", r.note}};
+        }
+        return j;
+    });
     (void)kInstalled;
     return a;
 }

@@ -1,0 +1,35 @@
+// The autopilot from a fresh install: all ten levels won in one run, each within its time limit, through the
+// menus first and the next-level button after that.
+#include "ScenarioSupport.h"
+
+#include "level/LevelCatalog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::filesystem::path Script(const char* name) {
+    return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / name;
+}
+} // namespace
+
+TEST(scenario, autopilot_wins_every_level_within_its_time) {
+    ScenarioRun run = RunScenario(Script("autopilot_all_levels.txt"), {});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto records = LevelCatalog::Load(
+        (std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "levels" / "levels.json").string());
+    auto results = run.Of("autopilot");
+    ASSERT_EQ(results.size(), 10u);
+    for (int level = 0; level < 10; ++level) {
+        const auto& r = results[static_cast<size_t>(level)];
+        EXPECT_EQ(r.value("level", -1), level);
+        EXPECT_TRUE(r.value("won", false)) << r.dump();
+        double seconds = r.value("seconds", 1e9);
+        EXPECT_GT(seconds, 0.0) << r.dump();
+        EXPECT_LT(seconds, records[static_cast<size_t>(level)].LevelTime) << "level " << level << ": " << r.dump();
+        EXPECT_GT(r.value("health", 0), 0) << r.dump();
+    }
+    // Played, never failed: no level-failed panel came up.
+    for (const auto& a : run.Of("active"))
+        EXPECT_FALSE(a.value("object", "") == "LevelFailed" && a.value("active", false)) << a.dump();
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(run.dir);
+}
