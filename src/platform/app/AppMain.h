@@ -11,5 +11,6 @@ struct AppHooks {
     std::string assetDir;
 };
 
-// Returns the process exit code: 0 fine, 2 bad command line / script / trace path, 3 a failed expectation.
+// Returns the process exit code: 0 fine, 1 no window could be opened, 2 bad command line / script / trace
+// path / data folder, 3 a failed expectation or timed-out wait.
 int RunApp(int argc, char** argv, const AppHooks& hooks);
