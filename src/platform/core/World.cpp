@@ -65,7 +65,12 @@ void World::RunCreationSteps(GameObject& root) {
         Component& c = *root.components_[i];
         if (!c.awoken_) Activate(c);
     }
-    for (size_t i = 0; i < root.children_.size(); ++i) RunCreationSteps(*root.children_[i]);
+    // A snapshot: an Awake may move objects (DontDestroyOnLoad) or add children.
+    std::vector<Ref<GameObject>> children;
+    children.reserve(root.children_.size());
+    for (auto& ch : root.children_) children.emplace_back(*ch);
+    for (auto& ch : children)
+        if (ch) RunCreationSteps(*ch);
 }
 
 void World::RunStarts() {
@@ -264,7 +269,11 @@ void World::LoadNow(const std::string& name) {
     }
     building_ = nullptr;
     Trace::Emit("scene", {{"name", name}});
-    for (size_t i = 0; i < active_->roots_.size(); ++i) RunCreationSteps(*active_->roots_[i]);
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(active_->roots_.size());
+    for (auto& r : active_->roots_) roots.emplace_back(*r);
+    for (auto& r : roots)
+        if (r) RunCreationSteps(*r);
     ProcessDestroyQueue();
 }
 

@@ -58,6 +58,17 @@ TEST_F(SceneTest, ChangeKeepsSurvivorsAndDestroysTheRest) {
     EXPECT_NE(GameObject::Find("Manager"), nullptr);
 }
 
+TEST_F(SceneTest, EveryRootWakesWhenAnEarlierOneMovesToTheSurvivors) {
+    SceneManager::RegisterScene("Roots", [](Scene&) {
+        GameObject::Create("Manager").AddComponent<Manager>();
+        GameObject::Create("A").AddComponent<Recorder>().label = "a";
+        GameObject::Create("B").AddComponent<Recorder>().label = "b";
+    });
+    SceneManager::LoadScene("Roots");
+    Frames(1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+}
+
 TEST_F(SceneTest, ReloadingTheFirstSceneKeepsTheFirstManager) {
     SceneManager::LoadFirstScene();
     Frames(2);
