@@ -7,7 +7,6 @@
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
-#include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
@@ -48,7 +47,7 @@ void BuildFirstLoadingScene(Scene& /*scene*/) {
     GameObject& cam = GameObject::Create("Main Camera");
     cam.AddComponent<Camera>().backgroundColor = MenuStyle::Backdrop;
 
-    GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
+    // No clip registry here: this scene plays no sound, and decoding the clips would delay the launch.
 
     GameObject& canvas = UiBuild::Canvas("Canvas");
     UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
