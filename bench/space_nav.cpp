@@ -54,8 +54,9 @@ void BM_Bake50Rooms(benchmark::State &state) {
 }
 BENCHMARK(BM_Bake50Rooms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Ten agents on the house mesh. Arg 1: every agent is given a new, moving destination every frame (an enemy
-// chasing the mouse); arg 0: they walk paths set once (and again on arrival).
+// Ten agents on the house mesh. Arg 0: they walk paths set once (and again on arrival). Arg 1: every agent is
+// sent every frame to where a mouse running over the floor is now (enemies chasing the mouse). Arg 2: the same
+// toward a point circling straight through walls and furniture, which keeps forcing full searches (worst case).
 void BM_TenAgentsFrame(benchmark::State &state) {
     Engine::ResetForTests();
     SpaceBench::Rooms(4, 3, 10.0f, 20);
@@ -80,15 +81,38 @@ void BM_TenAgentsFrame(benchmark::State &state) {
         a.SetDestination(goals.back());
     }
     Engine::Step(1.0f / 60.0f); // sets the frame step the agents walk by
-    bool chase = state.range(0) != 0;
     NavigationScene &nav = NavigationScene::Get();
+    // The mouse's run: a wandering agent at the mouse's speed, recorded before the timing starts.
+    std::vector<Vector3> run;
+    {
+        auto &mouse = GameObject::Create("Mouse").AddComponent<NavMeshAgent>();
+        mouse.Warp(agents[0]->transform().position());
+        mouse.speed = 8.0f;
+        mouse.SetDestination({35, 0, 25});
+        std::vector<NavMeshAgent *> others = agents;
+        for (auto *a : others)
+            a->SetEnabled(false);
+        for (int f = 0; f < 1200; ++f) {
+            if (mouse.remainingDistance() < 0.5f)
+                mouse.SetDestination(Vector3(ux(rng), 0.0f, uz(rng)));
+            nav.Tick();
+            run.push_back(mouse.transform().position());
+        }
+        mouse.SetEnabled(false);
+        for (auto *a : others)
+            a->SetEnabled(true);
+    }
+    const int mode = static_cast<int>(state.range(0));
+    int frame = 0;
     float t = 0.0f;
     int onMesh = 0;
     for (auto _ : state) {
         t += 1.0f / 60.0f;
+        ++frame;
         for (size_t i = 0; i < agents.size(); ++i) {
-            if (chase) {
-                // The quarry runs round a circle through several rooms.
+            if (mode == 1) {
+                agents[i]->SetDestination(run[static_cast<size_t>(frame + 97 * static_cast<int>(i)) % run.size()]);
+            } else if (mode == 2) {
                 Vector3 q(20.0f + 12.0f * std::cos(t * 0.5f + static_cast<float>(i)), 0.0f,
                           15.0f + 9.0f * std::sin(t * 0.5f + static_cast<float>(i)));
                 agents[i]->SetDestination(q);
@@ -107,7 +131,7 @@ void BM_TenAgentsFrame(benchmark::State &state) {
     NavMesh::Clear();
     Engine::ResetForTests();
 }
-BENCHMARK(BM_TenAgentsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenAgentsFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -23,7 +23,7 @@ const Vector3 kDestinationReach(5.0f, 5.0f, 5.0f);
 constexpr float kMovedByOthers = 1e-3f;
 // Destination changes up to this far follow the path's end along the mesh instead of searching again.
 constexpr float kIncrementalReach = 1.0f;
-constexpr int kMaxIncrementalMoves = 30;
+constexpr int kMaxIncrementalMoves = 60;
 
 Vector3 V(const float *p) {
     return Vector3(p[0], p[1], p[2]);
@@ -45,6 +45,7 @@ struct NavMeshAgent::State {
     float remaining = 0.0f;
     bool remainingDirty = false; // worked out when asked for: it costs a string-pull of the path
     int incrementalMoves = 0;
+    std::vector<dtPolyRef> scratch; // search results, kept to save an allocation per search
     bool warnedOffMesh = false;
     bool warnedInactive = false;
     bool warnedUnplaced = false;
@@ -137,10 +138,14 @@ bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
         return false;
     dtPolyRef endRef = 0;
     Vector3 end;
-    // Most targets stand on or just above the mesh: a small search first, the wide one only when that fails.
+    // A chased target mostly stays over the polygon the path ends in; otherwise a small search around it, and the
+    // wide one only when that finds nothing.
     float across = std::max(0.5f, 2.0f * std::fabs(radius));
-    if (!d->FindNearest(target, Vector3(across, std::max(1.0f, std::fabs(height)), across), endRef, end) &&
-        !d->FindNearest(target, kDestinationReach, endRef, end)) {
+    float rise = std::max(1.0f, std::fabs(height));
+    if (s.hasPath && d->OverPoly(s.corridor.getLastPoly(), target, rise, end)) {
+        endRef = s.corridor.getLastPoly();
+    } else if (!d->FindNearest(target, Vector3(across, rise, across), endRef, end) &&
+               !d->FindNearest(target, kDestinationReach, endRef, end)) {
         if (warn)
             WarnOnce(s.warnedNoPath, "NavMeshAgent on '" + gameObject().name +
                                          "': no part of the NavMesh is near the destination; no path");
@@ -158,18 +163,20 @@ bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
         return true;
     }
     s.incrementalMoves = 0;
-    std::vector<dtPolyRef> path;
+    s.scratch.resize(kMaxPath - 1);
     bool partial = false;
-    if (!d->FindPath(s.corridor.getFirstPoly(), V(s.corridor.getPos()), endRef, end, kMaxPath - 1, path, partial)) {
+    int n = d->FindPath(s.corridor.getFirstPoly(), V(s.corridor.getPos()), endRef, end, s.scratch.data(),
+                        static_cast<int>(s.scratch.size()), partial);
+    if (n == 0) {
         if (warn)
             WarnOnce(s.warnedNoPath, "NavMeshAgent on '" + gameObject().name + "': no path to the destination");
         return false;
     }
     // Out of reach: walk to the reachable point nearest the target.
     if (partial)
-        end = d->ClosestPoint(path.back(), end);
+        end = d->ClosestPoint(s.scratch[static_cast<size_t>(n - 1)], end);
     float pe[3] = {end.x, end.y, end.z};
-    s.corridor.setCorridor(pe, path.data(), static_cast<int>(path.size()));
+    s.corridor.setCorridor(pe, s.scratch.data(), n);
     s.destination = end;
     s.hasPath = true;
     s.warnedNoPath = false;

@@ -4,6 +4,7 @@
 #include <DetourStatus.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -62,18 +63,25 @@ bool NavMeshData::FindNearest(const Vector3 &p, const Vector3 &halfExtents, dtPo
     return true;
 }
 
-bool NavMeshData::FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end, int maxPolys,
-                           std::vector<dtPolyRef> &path, bool &partial) const {
+int NavMeshData::FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end,
+                          dtPolyRef *path, int maxPolys, bool &partial) const {
     float s[3] = {start.x, start.y, start.z}, e[3] = {end.x, end.y, end.z};
-    path.resize(static_cast<size_t>(std::max(1, maxPolys)));
     int n = 0;
-    dtStatus st = query_->findPath(startRef, endRef, s, e, &filter_, path.data(), &n, static_cast<int>(path.size()));
-    if (dtStatusFailed(st) || n == 0) {
-        path.clear();
+    dtStatus st = query_->findPath(startRef, endRef, s, e, &filter_, path, &n, maxPolys);
+    if (dtStatusFailed(st) || n <= 0)
+        return 0;
+    partial = (st & DT_PARTIAL_RESULT) != 0 || path[n - 1] != endRef;
+    return n;
+}
+
+bool NavMeshData::OverPoly(dtPolyRef ref, const Vector3 &p, float maxRise, Vector3 &onPoly) const {
+    float in[3] = {p.x, p.y, p.z}, out[3];
+    bool over = false;
+    if (ref == 0 || dtStatusFailed(query_->closestPointOnPoly(ref, in, out, &over)) || !over)
         return false;
-    }
-    path.resize(static_cast<size_t>(n));
-    partial = (st & DT_PARTIAL_RESULT) != 0 || path.back() != endRef;
+    if (std::fabs(out[1] - p.y) > maxRise)
+        return false;
+    onPoly = Vector3(out[0], out[1], out[2]);
     return true;
 }
 

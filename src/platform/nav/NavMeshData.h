@@ -25,10 +25,12 @@ public:
 
     // The polygon nearest to `p` within the box `halfExtents` around it; false when there is none.
     bool FindNearest(const Vector3 &p, const Vector3 &halfExtents, dtPolyRef &ref, Vector3 &nearest) const;
-    // At most maxPolys polygons from start to end; `partial` when the end is not reachable (or the path longer)
-    // and the path stops nearest to it.
-    bool FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end, int maxPolys,
-                  std::vector<dtPolyRef> &path, bool &partial) const;
+    // At most maxPolys polygons from start to end into `path`; returns how many (0: none). `partial` when the end
+    // is not reachable (or the path longer) and the path stops nearest to it.
+    int FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end, dtPolyRef *path,
+                 int maxPolys, bool &partial) const;
+    // Whether `p` stands over polygon `ref` within maxRise of its surface; `onPoly` is the point on it.
+    bool OverPoly(dtPolyRef ref, const Vector3 &p, float maxRise, Vector3 &onPoly) const;
     // The closest point of a polygon to `p`.
     Vector3 ClosestPoint(dtPolyRef ref, const Vector3 &p) const;
 

@@ -249,11 +249,11 @@ TEST_F(NavMeshAgentTest, LongPathsAreFollowedToTheEnd) {
     Vector3 pa, pb;
     ASSERT_TRUE(d->FindNearest(from, Vector3(1), a0, pa));
     ASSERT_TRUE(d->FindNearest(to, Vector3(1), b0, pb));
-    std::vector<dtPolyRef> path;
+    std::vector<dtPolyRef> path(4095);
     bool partial = true;
-    ASSERT_TRUE(d->FindPath(a0, pa, b0, pb, 4095, path, partial));
+    int n = d->FindPath(a0, pa, b0, pb, path.data(), static_cast<int>(path.size()), partial);
     EXPECT_FALSE(partial);
-    ASSERT_GT(path.size(), 256u) << "the scene must give a long polygon path";
+    ASSERT_GT(n, 256) << "the scene must give a long polygon path";
 
     NavMeshAgent &agent = Agent("Runner", from);
     agent.speed = 20.0f;
