@@ -168,6 +168,10 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     }
 
     // Panels over everything.
+    // The controls come up with play; over an opening cut-scene only the objective shows.
+    ui.MainPanel->SetEnabled(false);
+    ui.WayPointCanvas->SetEnabled(false);
+
     GameObject& panels = UiBuild::Canvas("PanelCanvas", 20);
     GameObject* box = nullptr;
 

@@ -63,12 +63,14 @@ TEST_F(BringUpTest, OpeningCutScenePlaysThenStartsPlay) {
     EXPECT_FALSE(Player().activeSelf());
     EXPECT_TRUE(Ui().ObjectivePanelStart->activeSelf());
     EXPECT_FALSE(Handler().TimeHandler->activeSelf());
+    EXPECT_FALSE(Ui().MainPanel->enabled()) << "no controls over the opening cut-scene";
     Seconds(1.9);
     EXPECT_FALSE(Player().activeSelf());
     Seconds(0.2);
     EXPECT_FALSE(cut.activeSelf());
     EXPECT_TRUE(Player().activeSelf());
     EXPECT_FALSE(Ui().ObjectivePanelStart->activeSelf());
+    EXPECT_TRUE(Ui().MainPanel->enabled());
     Seconds(3.0);
     EXPECT_EQ(Probes().afterCutCam.size(), 1u);
 }
