@@ -2,6 +2,11 @@
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 std::filesystem::path Script(const char *name) {
@@ -86,4 +91,49 @@ TEST(scenario, launch_survives_damaged_saves) {
     EXPECT_EQ(run.trace.back()["kind"], "quit");
     if (!::testing::Test::HasFailure())
         std::filesystem::remove_all(run.dir);
+}
+
+TEST(scenario, launch_events_reach_the_collector_and_a_dead_one_stops_nothing) {
+    // A local collector taking every batch.
+    httplib::Server collector;
+    std::mutex mutex;
+    std::vector<nlohmann::json> received;
+    collector.Post("/collect", [&](const httplib::Request& req, httplib::Response& res) {
+        auto batch = nlohmann::json::parse(req.body, nullptr, false);
+        std::lock_guard lock(mutex);
+        if (batch.is_array())
+            for (auto& e : batch) received.push_back(e);
+        res.status = 200;
+    });
+    int port = collector.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { collector.listen_after_bind(); });
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/collect";
+
+    auto data = std::filesystem::temp_directory_path() /
+                ("hm-collect-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ScenarioRun first = RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string(), "--analytics-url", url});
+    ScenarioRun second =
+        RunScenario(Script("launch_second_run.txt"), {"--data-dir", data.string(), "--analytics-url", url});
+    collector.stop();
+    serving.join();
+    EXPECT_EQ(first.exitCode, 0) << first.stderrText;
+    EXPECT_EQ(second.exitCode, 0) << second.stderrText;
+    // What the first run queued has been posted by the end of the second (sent while running, or left over).
+    std::string all;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& e : received) all += e.dump() + "\n";
+    }
+    EXPECT_NE(all.find("First_Loading"), std::string::npos) << all;
+
+    // Nobody listens on this port any more: the launch goes on exactly as before.
+    ScenarioRun dead = RunScenario(Script("launch_first_run.txt"), {"--analytics-url", url});
+    EXPECT_EQ(dead.exitCode, 0) << dead.stderrText;
+    EXPECT_NEAR(FirstAt(dead, "scene", "name", "MainMenu"), 10.0, 0.05);
+    EXPECT_NEAR(FirstAt(dead, "analytics", "p1", "First_Loading"), 3.0, 0.05);
+    if (!::testing::Test::HasFailure()) {
+        for (auto* r : {&first, &second, &dead}) std::filesystem::remove_all(r->dir);
+        std::filesystem::remove_all(data);
+    }
 }
