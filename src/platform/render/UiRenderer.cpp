@@ -21,14 +21,11 @@ TextHAlign HAlignOf(TextAnchor a) {
     switch (a) {
     case TextAnchor::UpperLeft:
     case TextAnchor::MiddleLeft:
-    case TextAnchor::LowerLeft:
-        return TextHAlign::Left;
+    case TextAnchor::LowerLeft: return TextHAlign::Left;
     case TextAnchor::UpperRight:
     case TextAnchor::MiddleRight:
-    case TextAnchor::LowerRight:
-        return TextHAlign::Right;
-    default:
-        return TextHAlign::Center;
+    case TextAnchor::LowerRight: return TextHAlign::Right;
+    default: return TextHAlign::Center;
     }
 }
 
@@ -36,27 +33,23 @@ TextVAlign VAlignOf(TextAnchor a) {
     switch (a) {
     case TextAnchor::UpperLeft:
     case TextAnchor::UpperCenter:
-    case TextAnchor::UpperRight:
-        return TextVAlign::Top;
+    case TextAnchor::UpperRight: return TextVAlign::Top;
     case TextAnchor::LowerLeft:
     case TextAnchor::LowerCenter:
-    case TextAnchor::LowerRight:
-        return TextVAlign::Bottom;
-    default:
-        return TextVAlign::Middle;
+    case TextAnchor::LowerRight: return TextVAlign::Bottom;
+    default: return TextVAlign::Middle;
     }
 }
 
 // Counter-clockwise turn of a UI object's own picture, in degrees (0 when upright). Only its local turn counts:
 // the layout ignores rotation, so children keep their places and stay upright.
-float ScreenAngle(const GameObject &go) {
+float ScreenAngle(const GameObject& go) {
     float z = EulerAngles(go.transform().localRotation).z;
     return z > 180.0f ? z - 360.0f : z;
 }
 
-Rect FitAspect(const Rect &r, float aspect) {
-    if (aspect <= 0.0f || r.height <= 0.0f)
-        return r;
+Rect FitAspect(const Rect& r, float aspect) {
+    if (aspect <= 0.0f || r.height <= 0.0f) return r;
     if (r.width / r.height > aspect) {
         float w = r.height * aspect;
         return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
@@ -67,51 +60,41 @@ Rect FitAspect(const Rect &r, float aspect) {
 
 } // namespace
 
-UiRenderer::UiRenderer(Renderer2D &renderer, TextureLibrary &textures) : r2d_(renderer), textures_(textures) {}
+UiRenderer::UiRenderer(Renderer2D& renderer, TextureLibrary& textures) : r2d_(renderer), textures_(textures) {}
 
 void UiRenderer::Draw(int width, int height) {
     r2d_.Begin(width, height);
     // A button tints the picture it targets (pressed and disabled looks).
     buttonTints_.clear();
-    Engine::ForEachActiveComponent<Button>([&](Button &b) {
-        if (const Image *g = b.graphic())
-            buttonTints_[g] = b.stateTint();
+    Engine::ForEachActiveComponent<Button>([&](Button& b) {
+        if (const Image* g = b.graphic()) buttonTints_[g] = b.stateTint();
     });
-    for (Canvas *c : Canvas::SortedForDrawing())
-        DrawCanvas(*c);
+    for (Canvas* c : Canvas::SortedForDrawing()) DrawCanvas(*c);
     DrawBanners();
     DrawOverlayLayers();
     DrawFullScreenAd(width, height);
     r2d_.End();
 }
 
-void UiRenderer::DrawCanvas(const Canvas &canvas) {
-    DrawObject(canvas.gameObject(), true);
+void UiRenderer::DrawCanvas(const Canvas& canvas) {
+    DrawObject(canvas.gameObject());
 }
 
-void UiRenderer::DrawObject(const GameObject &go, bool isRoot) {
-    if (!go.activeInHierarchy())
-        return;
-    // A canvas nested in another draws in its own turn, by its own order.
-    if (!isRoot && go.GetComponent<Canvas>())
-        return;
-    for (const auto &c : go.components()) {
-        if (auto *img = dynamic_cast<const Image *>(c.get()); img && img->isVisible())
-            DrawImage(*img);
-        if (auto *txt = dynamic_cast<const Text *>(c.get()); txt && txt->isVisible())
-            DrawText(*txt);
+// Canvases come root by root; a nested canvas is drawn in its root's hierarchy order, like any child.
+void UiRenderer::DrawObject(const GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    for (const auto& c : go.components()) {
+        if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->isVisible()) DrawImage(*img);
+        if (auto* txt = dynamic_cast<const Text*>(c.get()); txt && txt->isVisible()) DrawText(*txt);
     }
-    for (int i = 0; i < go.childCount(); ++i)
-        DrawObject(go.GetChild(i), false);
+    for (int i = 0; i < go.childCount(); ++i) DrawObject(go.GetChild(i));
 }
 
-void UiRenderer::DrawImage(const Image &image) {
+void UiRenderer::DrawImage(const Image& image) {
     Rect r = image.screenRect();
-    if (r.width <= 0.0f || r.height <= 0.0f)
-        return;
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
     Vector4 color = image.color;
-    if (auto it = buttonTints_.find(&image); it != buttonTints_.end())
-        color *= it->second;
+    if (auto it = buttonTints_.find(&image); it != buttonTints_.end()) color *= it->second;
     float angle = ScreenAngle(image.gameObject());
     if (angle != 0.0f) {
         Vector3 pivot = image.rectTransform()->screenPosition();
@@ -131,8 +114,8 @@ void UiRenderer::DrawImage(const Image &image) {
             r2d_.PopClip();
         }
     } else if (image.type == Image::Type::Filled) {
-        const Sprite *s = image.displayedSprite();
-        const Texture *tex = s && !s->png.empty() ? textures_.Get(s->png) : nullptr;
+        const Sprite* s = image.displayedSprite();
+        const Texture* tex = s && !s->png.empty() ? textures_.Get(s->png) : nullptr;
         Vector4 c = s ? color * s->color : color;
         r2d_.DrawRadialFilled(r, image.fillAmount, tex, c);
     } else {
@@ -141,7 +124,7 @@ void UiRenderer::DrawImage(const Image &image) {
     r2d_.ClearRotation();
 }
 
-void UiRenderer::DrawSprite(const Sprite *s, const Rect &r, const Vector4 &color, const Image *image) {
+void UiRenderer::DrawSprite(const Sprite* s, const Rect& r, const Vector4& color, const Image* image) {
     if (!s) {
         r2d_.DrawRect(r, color);
         return;
@@ -152,7 +135,7 @@ void UiRenderer::DrawSprite(const Sprite *s, const Rect &r, const Vector4 &color
         return;
     }
     if (!s->png.empty()) {
-        const Texture *tex = textures_.Get(s->png);
+        const Texture* tex = textures_.Get(s->png);
         Rect box = r;
         if (image && image->preserveAspect && tex && tex->height() > 0)
             box = FitAspect(r, static_cast<float>(tex->width()) / static_cast<float>(tex->height()));
@@ -160,7 +143,7 @@ void UiRenderer::DrawSprite(const Sprite *s, const Rect &r, const Vector4 &color
         return;
     }
     float side = std::min(r.width, r.height);
-    const std::string &shape = s->shape;
+    const std::string& shape = s->shape;
     if (shape == "rounded") {
         r2d_.DrawRect(r, c, side * 0.2f);
     } else if (shape == "circle") {
@@ -187,13 +170,11 @@ void UiRenderer::DrawSprite(const Sprite *s, const Rect &r, const Vector4 &color
     }
 }
 
-void UiRenderer::DrawText(const Text &text) {
-    if (text.text.empty())
-        return;
+void UiRenderer::DrawText(const Text& text) {
+    if (text.text.empty()) return;
     Rect r = text.screenRect();
-    if (r.width <= 0.0f || r.height <= 0.0f)
-        return;
-    auto *rt = text.rectTransform();
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    auto* rt = text.rectTransform();
     float scale = rt ? rt->unitScale().y : 1.0f;
     TextStyle st;
     st.size = std::max(1.0f, static_cast<float>(text.fontSize) * scale);
@@ -211,11 +192,10 @@ void UiRenderer::DrawText(const Text &text) {
 }
 
 void UiRenderer::DrawBanners() {
-    for (const AdOverlayBanner &b : AdOverlay::VisibleBanners()) {
+    for (const AdOverlayBanner& b : AdOverlay::VisibleBanners()) {
         Rect r{static_cast<float>(b.rect.x), static_cast<float>(b.rect.y), static_cast<float>(b.rect.width),
                static_cast<float>(b.rect.height)};
-        if (r.width <= 0.0f || r.height <= 0.0f)
-            continue;
+        if (r.width <= 0.0f || r.height <= 0.0f) continue;
         r2d_.DrawRect(r, {0.97f, 0.97f, 0.95f, 1.0f});
         r2d_.DrawBorder(r, {0.55f, 0.55f, 0.6f, 1.0f}, std::max(1.0f, r.height * 0.04f));
         // The small "Ad" badge real banners carry.
@@ -238,15 +218,14 @@ void UiRenderer::DrawBanners() {
         ls.bestFit = true;
         ls.minSize = 6.0f;
         std::string label = b.label.empty() ? "Advertisement" : b.label;
-        if (b.test)
-            label = "Test Ad: " + label;
+        if (b.test) label = "Test Ad: " + label;
         r2d_.DrawText(label, {r.x + br.width + 6.0f, r.y, r.width - 2.0f * (br.width + 6.0f), r.height}, ls);
     }
 }
 
 void UiRenderer::DrawOverlayLayers() {
-    for (const auto &[name, commands] : OverlayDrawList::layers()) {
-        for (const OverlayCommand &c : commands) {
+    for (const auto& [name, commands] : OverlayDrawList::layers()) {
+        for (const OverlayCommand& c : commands) {
             if (!c.text.empty())
                 r2d_.DrawText(c.text, c.rect, c.style);
             else if (c.border > 0.0f)
@@ -259,8 +238,7 @@ void UiRenderer::DrawOverlayLayers() {
 
 void UiRenderer::DrawFullScreenAd(int width, int height) {
     std::optional<AdOverlayFullScreen> ad = AdOverlay::FullScreen();
-    if (!ad)
-        return;
+    if (!ad) return;
     Rect panel{static_cast<float>(ad->panel.x), static_cast<float>(ad->panel.y), static_cast<float>(ad->panel.width),
                static_cast<float>(ad->panel.height)};
     if (panel.width <= 0.0f || panel.height <= 0.0f)
@@ -274,8 +252,7 @@ void UiRenderer::DrawFullScreenAd(int width, int height) {
     title.horizontal = TextHAlign::Center;
     title.vertical = TextVAlign::Middle;
     std::string label = ad->label.empty() ? "Advertisement" : ad->label;
-    if (ad->test)
-        label = "Test Ad\n" + label;
+    if (ad->test) label = "Test Ad\n" + label;
     r2d_.DrawText(label, {panel.x, panel.y + panel.height * 0.4f, panel.width, panel.height * 0.3f}, title);
     TextStyle sub = title;
     sub.bold = false;

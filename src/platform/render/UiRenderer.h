@@ -15,22 +15,22 @@ struct Sprite;
 
 class UiRenderer {
 public:
-    UiRenderer(Renderer2D &renderer, TextureLibrary &textures);
+    UiRenderer(Renderer2D& renderer, TextureLibrary& textures);
 
     // Layout uses Screen's size; keep it equal to width x height.
     void Draw(int width, int height);
 
 private:
-    void DrawCanvas(const Canvas &canvas);
-    void DrawObject(const GameObject &go, bool isRoot);
-    void DrawImage(const Image &image);
-    void DrawSprite(const Sprite *sprite, const Rect &r, const Vector4 &color, const Image *image);
-    void DrawText(const Text &text);
+    void DrawCanvas(const Canvas& canvas);
+    void DrawObject(const GameObject& go);
+    void DrawImage(const Image& image);
+    void DrawSprite(const Sprite* sprite, const Rect& r, const Vector4& color, const Image* image);
+    void DrawText(const Text& text);
     void DrawBanners();
     void DrawOverlayLayers();
     void DrawFullScreenAd(int width, int height);
 
-    Renderer2D &r2d_;
-    TextureLibrary &textures_;
-    std::unordered_map<const Image *, Vector4> buttonTints_;
+    Renderer2D& r2d_;
+    TextureLibrary& textures_;
+    std::unordered_map<const Image*, Vector4> buttonTints_;
 };

@@ -29,7 +29,7 @@ protected:
     }
 
     // Renders the UI over black; the picture's rows run top to bottom.
-    Bitmap Frame(Window &w) {
+    Bitmap Frame(Window& w) {
         Screen::SetSize(w.width(), w.height());
         if (!r2d_) {
             r2d_ = std::make_unique<Renderer2D>();
@@ -43,17 +43,17 @@ protected:
         w.Swap();
         return img;
     }
-    static Rgba8 AtUi(const Bitmap &img, float x, float y) {
+    static Rgba8 AtUi(const Bitmap& img, float x, float y) {
         return img.At(static_cast<int>(x), img.height() - 1 - static_cast<int>(y));
     }
-    static Vector2 Mid(const Rect &r) { return r.center(); }
+    static Vector2 Mid(const Rect& r) { return r.center(); }
 
     TextureLibrary textures_;
     std::unique_ptr<Renderer2D> r2d_;
     std::unique_ptr<UiRenderer> ui_;
 };
 
-Rect RectOf(GameObject &go) {
+Rect RectOf(GameObject& go) {
     return go.GetComponent<RectTransform>()->ScreenRect();
 }
 
@@ -62,8 +62,8 @@ Rect RectOf(GameObject &go) {
 TEST_F(UiRendererTest, ImageBarIsDrawnAtItsLayoutRect) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
-    GameObject &canvas = UiBuild::Canvas("Canvas");
-    GameObject &bar = UiBuild::Image(canvas, "Bar", UiRect::At({0.5f, 0}, {0, 100}, {1200, 80}), "", {1, 1, 0, 1});
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& bar = UiBuild::Image(canvas, "Bar", UiRect::At({0.5f, 0}, {0, 100}, {1200, 80}), "", {1, 1, 0, 1});
     Rect r = RectOf(bar);
     Bitmap img = Frame(*win);
     EXPECT_TRUE(Near(AtUi(img, r.x + 2, r.y + 2), 255, 255, 0, 2));
@@ -81,10 +81,10 @@ TEST_F(UiRendererTest, ImageBarIsDrawnAtItsLayoutRect) {
 TEST_F(UiRendererTest, ChildrenDrawOverParentsAndHigherCanvasesOverLower) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
-    GameObject &low = UiBuild::Canvas("Low", 5);
-    GameObject &high = UiBuild::Canvas("High", 1); // created first below, drawn first: order must come from sorting
+    GameObject& low = UiBuild::Canvas("Low", 5);
+    GameObject& high = UiBuild::Canvas("High", 1); // created first below, drawn first: order must come from sorting
     high.GetComponent<Canvas>()->sortingOrder = 10;
-    GameObject &back = UiBuild::Image(low, "Back", UiRect::Fill(), "", {1, 0, 0, 1});
+    GameObject& back = UiBuild::Image(low, "Back", UiRect::Fill(), "", {1, 0, 0, 1});
     UiBuild::Image(back, "Child", UiRect::Centered({-400, 0}, {300, 300}), "", {0, 1, 0, 1});
     UiBuild::Image(high, "Top", UiRect::Centered({400, 0}, {300, 300}), "", {0, 0, 1, 1});
     Bitmap img = Frame(*win);
@@ -98,10 +98,10 @@ TEST_F(UiRendererTest, ChildrenDrawOverParentsAndHigherCanvasesOverLower) {
 TEST_F(UiRendererTest, PressedButtonLooksDarkerAndDisabledFades) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
-    GameObject &canvas = UiBuild::Canvas("Canvas");
-    GameObject &go = UiBuild::Button(canvas, "PlayButton", "", UiRect::Centered({0, 0}, {600, 300}));
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& go = UiBuild::Button(canvas, "PlayButton", "", UiRect::Centered({0, 0}, {600, 300}));
     go.GetComponent<Image>()->color = {1, 1, 1, 1};
-    Button &b = *go.GetComponent<Button>();
+    Button& b = *go.GetComponent<Button>();
     Vector2 m = Mid(RectOf(go));
     Rgba8 normal = AtUi(Frame(*win), m.x, m.y);
     b.SetPressed(true);
@@ -116,12 +116,12 @@ TEST_F(UiRendererTest, PressedButtonLooksDarkerAndDisabledFades) {
 TEST_F(UiRendererTest, SliderFillCoversItsValueAndFilledImagesTheirAmount) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
-    GameObject &canvas = UiBuild::Canvas("Canvas");
-    GameObject &s = UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 200}, {1600, 100}), 0, 100, 25);
-    Slider &slider = *s.GetComponent<Slider>();
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& s = UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 200}, {1600, 100}), 0, 100, 25);
+    Slider& slider = *s.GetComponent<Slider>();
     slider.SetValue(25);
-    GameObject &dial = UiBuild::Image(canvas, "Dial", UiRect::Centered({0, -200}, {1600, 100}), "", {1, 0, 1, 1});
-    Image &di = *dial.GetComponent<Image>();
+    GameObject& dial = UiBuild::Image(canvas, "Dial", UiRect::Centered({0, -200}, {1600, 100}), "", {1, 0, 1, 1});
+    Image& di = *dial.GetComponent<Image>();
     di.type = Image::Type::Filled;
     di.fillMethod = Image::FillMethod::Horizontal;
     di.fillAmount = 0.75f;
@@ -147,16 +147,15 @@ TEST_F(UiRendererTest, SliderFillCoversItsValueAndFilledImagesTheirAmount) {
 TEST_F(UiRendererTest, TextIsSetInsideItsRectAtTheCanvasScale) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
-    GameObject &canvas = UiBuild::Canvas("Canvas");
-    GameObject &t = UiBuild::Text(canvas, "ObjectiveText", "Eat The Banana", UiRect::Centered({0, 0}, {1600, 300}), 120,
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& t = UiBuild::Text(canvas, "ObjectiveText", "Eat The Banana", UiRect::Centered({0, 0}, {1600, 300}), 120,
                                   TextAnchor::MiddleCenter, {1, 1, 1, 1});
     Rect r = RectOf(t);
     Bitmap img = Frame(*win);
     int ink = 0, outside = 0;
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
-            if (img.At(x, y).r < 100)
-                continue;
+            if (img.At(x, y).r < 100) continue;
             float uy = static_cast<float>(img.height() - 1 - y);
             (r.Contains({static_cast<float>(x), uy}) ? ink : outside)++;
         }
@@ -171,11 +170,11 @@ TEST_F(UiRendererTest, SpritesShapesIconsAndMissingPicturesAreVisible) {
     Sprites::Define("TestCircle", {0, 1, 0, 1}, "circle");
     Sprites::Define("TestPlay", {1, 1, 1, 1}, "icon:play");
     Sprites::Define("TestUnknownIcon", {1, 1, 1, 1}, "icon:no-such-icon");
-    GameObject &canvas = UiBuild::Canvas("Canvas");
-    GameObject &circle = UiBuild::Image(canvas, "C", UiRect::Centered({-600, 0}, {400, 400}), "TestCircle");
-    GameObject &play = UiBuild::Image(canvas, "P", UiRect::Centered({0, 0}, {400, 400}), "TestPlay");
-    GameObject &unknown = UiBuild::Image(canvas, "U", UiRect::Centered({600, 0}, {400, 400}), "TestUnknownIcon");
-    GameObject &missing = UiBuild::Image(canvas, "M", UiRect::Centered({0, 400}, {300, 150}), "NeverDefinedSprite");
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& circle = UiBuild::Image(canvas, "C", UiRect::Centered({-600, 0}, {400, 400}), "TestCircle");
+    GameObject& play = UiBuild::Image(canvas, "P", UiRect::Centered({0, 0}, {400, 400}), "TestPlay");
+    GameObject& unknown = UiBuild::Image(canvas, "U", UiRect::Centered({600, 0}, {400, 400}), "TestUnknownIcon");
+    GameObject& missing = UiBuild::Image(canvas, "M", UiRect::Centered({0, 400}, {300, 150}), "NeverDefinedSprite");
     Bitmap img = Frame(*win);
     Rect cr = RectOf(circle), pr = RectOf(play), ur = RectOf(unknown), mr = RectOf(missing);
     EXPECT_TRUE(Near(AtUi(img, Mid(cr).x, Mid(cr).y), 0, 255, 0, 2));
@@ -183,19 +182,17 @@ TEST_F(UiRendererTest, SpritesShapesIconsAndMissingPicturesAreVisible) {
     EXPECT_GT(AtUi(img, Mid(pr).x, Mid(pr).y).r, 200);            // the play triangle's middle
     EXPECT_TRUE(Near(AtUi(img, pr.x + 1, pr.yMax() - 2), 0, 0, 0, 2));
     int frame = 0;
-    for (float x = ur.x; x < ur.xMax(); x += 1.0f)
-        frame += AtUi(img, x, Mid(ur).y).r > 200;
+    for (float x = ur.x; x < ur.xMax(); x += 1.0f) frame += AtUi(img, x, Mid(ur).y).r > 200;
     EXPECT_GT(frame, 1); // at least the frame's two sides
     int magenta = 0;
-    for (float x = mr.x + 1; x < mr.xMax() - 1; x += 1.0f)
-        magenta += Near(AtUi(img, x, Mid(mr).y), 255, 0, 255, 30);
+    for (float x = mr.x + 1; x < mr.xMax() - 1; x += 1.0f) magenta += Near(AtUi(img, x, Mid(mr).y), 255, 0, 255, 30);
     EXPECT_GT(magenta, 3);
 }
 
 TEST_F(UiRendererTest, BannersOverlayLayersAndTheFullScreenAdDrawOnTop) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
-    GameObject &canvas = UiBuild::Canvas("Canvas");
+    GameObject& canvas = UiBuild::Canvas("Canvas");
     UiBuild::Image(canvas, "Back", UiRect::Fill(), "", {0, 0, 1, 1});
     AdOverlayBanner b;
     b.position = AdPosition::BottomCenter;
@@ -232,9 +229,9 @@ TEST_F(UiRendererTest, ATurnSpinsTheElementsOwnPictureButNotItsChildren) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
     Sprites::Define("TestArrow", {1, 1, 0, 1}, "triangle");
-    GameObject &canvas = UiBuild::Canvas("Canvas");
-    GameObject &arrow = UiBuild::Image(canvas, "Arrow", UiRect::Centered({0, 200}, {600, 600}), "TestArrow");
-    GameObject &label = UiBuild::Image(arrow, "Label", UiRect::At({0.5f, 0}, {0, -150}, {600, 100}), "TestArrow");
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    GameObject& arrow = UiBuild::Image(canvas, "Arrow", UiRect::Centered({0, 200}, {600, 600}), "TestArrow");
+    GameObject& label = UiBuild::Image(arrow, "Label", UiRect::At({0.5f, 0}, {0, -150}, {600, 100}), "TestArrow");
     Rect ar = RectOf(arrow), lr = RectOf(label);
     Bitmap upright = Frame(*win);
     // Pointing up, the triangle is wide at the bottom and empty at the top corners.
@@ -247,4 +244,28 @@ TEST_F(UiRendererTest, ATurnSpinsTheElementsOwnPictureButNotItsChildren) {
     // The child stays where the layout puts it, upright.
     EXPECT_TRUE(Near(AtUi(turned, lr.x + lr.width * 0.1f, lr.y + lr.height * 0.1f), 255, 255, 0, 2));
     EXPECT_TRUE(Near(AtUi(turned, lr.x + lr.width * 0.05f, lr.y + lr.height * 0.95f), 0, 0, 0, 2));
+}
+
+TEST_F(UiRendererTest, ANestedCanvasDrawsOnceInTheHierarchyOrderOfItsRoot) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    GameObject& outer = UiBuild::Canvas("Outer", 0);
+    GameObject& inner = GameObject::Create("Inner", &outer);
+    inner.AddComponent<RectTransform>().Stretch();
+    inner.AddComponent<Canvas>();
+    GameObject& half = UiBuild::Image(inner, "HalfRed", UiRect::Centered({-300, 0}, {400, 400}), "", {1, 0, 0, 0.5f});
+    GameObject& shared = UiBuild::Image(inner, "Green", UiRect::Centered({300, 0}, {400, 400}), "", {0, 1, 0, 1});
+    UiBuild::Image(outer, "BlueOverGreen", UiRect::Centered({300, 0}, {200, 200}), "", {0, 0, 1, 1});
+    Bitmap img = Frame(*win);
+    // Once: half red over black (twice would be redder).
+    Rgba8 h = AtUi(img, Mid(RectOf(half)).x, Mid(RectOf(half)).y);
+    EXPECT_TRUE(Near(h, 128, 0, 0, 3)) << h;
+    // The outer canvas's later child covers the nested canvas's picture.
+    Rgba8 s = AtUi(img, Mid(RectOf(shared)).x, Mid(RectOf(shared)).y);
+    EXPECT_TRUE(Near(s, 0, 0, 255, 2)) << s;
+    // Disabling the nested canvas hides only what is under it.
+    inner.GetComponent<Canvas>()->SetEnabled(false);
+    Bitmap off = Frame(*win);
+    EXPECT_TRUE(Near(AtUi(off, Mid(RectOf(half)).x, Mid(RectOf(half)).y), 0, 0, 0, 2));
+    EXPECT_TRUE(Near(AtUi(off, Mid(RectOf(shared)).x, Mid(RectOf(shared)).y), 0, 0, 255, 2));
 }
