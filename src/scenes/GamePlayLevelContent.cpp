@@ -4,6 +4,7 @@
 #include "actors/DestinationFinder.h"
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
+#include "actors/Roataion.h"
 #include "actors/WayPoint.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
@@ -23,6 +24,8 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -400,10 +403,31 @@ void Fire(GameObject& cut, Vector3 at) {
     GameObject& fire = GameObject::Create("Fire", &cut);
     fire.transform().SetPosition(Vector3(at.x, 0.0f, at.z));
     Shape(fire, "Logs", PrimitiveMesh::Cylinder, Vector3(0, 0.15f, 0), Vector3(1.4f, 0.3f, 1.4f), kWood);
+    // The flames turn against each other, so their facets flicker.
     Shape(fire, "FlameOuter", PrimitiveMesh::Cone, Vector3(0, 1.0f, 0), Vector3(1.2f, 1.8f, 1.2f),
-          Vector4(1.0f, 0.45f, 0.1f, 0.9f), Vector3(0), true);
+          Vector4(1.0f, 0.45f, 0.1f, 0.9f), Vector3(0), true)
+        .AddComponent<Roataion>()
+        .Rotation = Vector3(0.0f, 140.0f, 0.0f);
     Shape(fire, "FlameInner", PrimitiveMesh::Cone, Vector3(0, 0.85f, 0), Vector3(0.7f, 1.2f, 0.7f),
-          Vector4(1.0f, 0.9f, 0.35f, 1.0f), Vector3(0), true);
+          Vector4(1.0f, 0.9f, 0.35f, 1.0f), Vector3(0), true)
+        .AddComponent<Roataion>()
+        .Rotation = Vector3(0.0f, -220.0f, 0.0f);
+}
+
+// The enemy at work in the level, for scripts and the trace ("Enemy.health", "Enemy.state").
+nlohmann::json EnemySnapshot() {
+    for (auto* e : FindObjectsOfType<EnemyController>()) {
+        Vector3 p = e->transform().position();
+        return {{"name", e->gameObject().name},
+                {"type", e->enemyType == EnemyType::Cat ? "Cat" : "Scorpion"},
+                {"state", static_cast<int>(e->currentState)},
+                {"health", e->Health},
+                {"damage", e->Damage},
+                {"x", p.x},
+                {"y", p.y},
+                {"z", p.z}};
+    }
+    return nlohmann::json::object();
 }
 
 template <class T> T* Script(Levels& level) {
@@ -419,6 +443,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
     std::string problem;
     std::vector<LevelRecordData> records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);
 
+    Snapshot::Register("Enemy", EnemySnapshot);
     BuildHeldFood(gp);
     BuildGuidance(gp);
     Ref<GameObject> markerPrefab = BuildMarkerTemplate(gp);
