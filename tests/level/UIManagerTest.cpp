@@ -2,6 +2,7 @@
 // rule that the first outcome of a level wins.
 #include "LevelTestSupport.h"
 
+#include "platform/core/Screen.h"
 #include "platform/core/Trace.h"
 
 using namespace level_test;
@@ -171,6 +172,23 @@ TEST_F(PanelTest, RewardGrantsFortySecondsOnlyWhileTheOfferIsOpen) {
     timer.timeLeft = 10.0f;
     Ui().OnWatchVideoSuccessful(); // late, after the panel closed
     EXPECT_FLOAT_EQ(timer.timeLeft, 10.0f);
+}
+
+TEST_F(PanelTest, WindowResizedMidLevelKeepsEveryButtonReachable) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Screen::SetSize(1920, 1080); }
+    } restore;
+    Play(2);
+    Seconds(1.0);
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1200}, std::pair{1, 1}, std::pair{3840, 2160}}) {
+        Screen::SetSize(w, h);
+        Frames(2);
+        if (w < 100) continue; // a window shrunk to nothing: no crash is all that is asked
+        ASSERT_EQ(UiInput::TapByName("PauseBtn"), "ok") << w << "x" << h;
+        Frames(20);
+        ASSERT_EQ(UiInput::TapByName("ResumeBtn"), "ok") << w << "x" << h;
+    }
+    EXPECT_FLOAT_EQ(Scale(), 1.0f);
 }
 
 class OutcomeTest : public PanelTest {};
