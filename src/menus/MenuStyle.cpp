@@ -36,7 +36,7 @@ GameObject& MenuStyle::Label(GameObject& parent, const std::string& name, const 
 
 GameObject& MenuStyle::Logo(GameObject& parent, const std::string& name, const UiRect& rect) {
     GameObject& logo = UiBuild::Image(parent, name, rect, "Logo");
-    UiBuild::Text(logo, name + "Title", "House Mouse", UiRect::Fill(20.0f), 110, TextAnchor::MiddleCenter,
+    UiBuild::Text(logo, name + "Title", "House Mouse", UiRect::Fill(20.0f), 96, TextAnchor::MiddleCenter,
                   TextDark);
     return logo;
 }

@@ -61,7 +61,7 @@ GameObject& Mouse(int index, Vector3 at) {
     mouse.tag = "Player";
     mouse.transform().localPosition = at;
     MouseModel::Build(mouse, MouseModel::CharacterMaterial(index));
-    mouse.transform().localScale = Vector3(0.6f);
+    mouse.transform().localScale = Vector3(0.7f);
     auto& body = mouse.AddComponent<SphereCollider>();
     body.center = Vector3(0.0f, 0.3f, 0.2f);
     body.radius = 0.45f;
@@ -88,8 +88,8 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
     auto& camera = cam.AddComponent<Camera>();
     camera.fieldOfView = 45.0f;
     camera.backgroundColor = Vector4(0.30f, 0.22f, 0.16f, 1.0f);
-    cam.transform().localPosition = Vector3(0.0f, 1.7f, -3.6f);
-    cam.transform().LookAt(Vector3(0.0f, 0.3f, 0.6f));
+    cam.transform().localPosition = Vector3(0.0f, 1.3f, -2.4f);
+    cam.transform().LookAt(Vector3(0.0f, 0.25f, 0.5f));
 
     GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
 
@@ -102,7 +102,7 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
     Prop(nullptr, "Wall", PrimitiveMesh::Box, Vector3(8.0f, 3.0f, 0.2f), Vector3(0, 1.5f, 4.0f),
          Vector4(0.85f, 0.78f, 0.64f, 1));
     GameObject& spot = Prop(nullptr, "target", PrimitiveMesh::Cylinder, Vector3(0.8f, 0.02f, 0.8f),
-                            Vector3(0.0f, 0.01f, 1.2f), Vector4(0.95f, 0.95f, 0.92f, 1));
+                            Vector3(-0.3f, 0.01f, 0.3f), Vector4(0.95f, 0.95f, 0.92f, 1));
 
     GameObject& handlerObject = GameObject::Create("CharacterSelection");
     auto& h = handlerObject.AddComponent<CharacterSelection>();
@@ -111,8 +111,9 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
     h.Cam = Ref<Camera>(camera);
 
     for (int i = 0; i < MouseModel::kCharacters; ++i) {
-        GameObject& mouse = Mouse(i, Vector3(0.0f, 0.0f, -0.9f));
-        GameObject& food = Food(i, Vector3(0.0f, 0.0f, 1.35f));
+        // Each mouse comes in from the back right and eats on the plate in front of the camera.
+        GameObject& mouse = Mouse(i, Vector3(1.9f, 0.0f, 2.2f));
+        GameObject& food = Food(i, Vector3(-0.55f, 0.0f, 0.05f));
         GameObject& camSpot = GameObject::Create("CamPosition" + std::to_string(i));
         camSpot.transform().localPosition = cam.transform().localPosition;
         // Authored arrangement: the first character with its food; the others hidden and not walking.
@@ -133,10 +134,10 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
     for (int i = 0; i < MouseModel::kCharacters; ++i) {
         const std::string n = std::to_string(i);
         GameObject& select = MenuStyle::Button(canvas, "SlectBtn" + n, std::string("Play as ") + kNames[i],
-                                               UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 60), Vector2(620, 150)),
+                                               UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 190), Vector2(620, 140)),
                                                MenuStyle::Call(h, &H::CharacterSelect));
         GameObject& buy = MenuStyle::Button(canvas, "BuyBtn" + n, std::string("Unlock ") + kNames[i] + ": Video",
-                                            UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 60), Vector2(720, 150)),
+                                            UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 190), Vector2(720, 140)),
                                             MenuStyle::Call(h, &H::WatchVideo, i), "VideoButton");
         MenuStyle::Also(select, click);
         MenuStyle::Also(buy, click);

@@ -35,10 +35,12 @@ void BuildLevelScene(Scene& /*scene*/) {
                                               UiRect::Centered(at, Vector2(280, 220)),
                                               MenuStyle::Call(h, &H::ChangeLevel, i));
         level.GetComponent<Button>()->interactable = false;
-        GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Locked", UiRect::Fill(),
-                                             MenuStyle::Call(h, &H::LockBtn), "LockButton");
-        GameObject& video = MenuStyle::Button(level, "WatchVideoButtons" + std::to_string(i), "Unlock: Video",
-                                              UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, -80), Vector2(280, 70)),
+        GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Level " + std::to_string(i + 1),
+                                             UiRect::Fill(), MenuStyle::Call(h, &H::LockBtn), "LockButton");
+        MenuStyle::Label(lock, "LockButton" + std::to_string(i) + "Note", "locked",
+                         UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 14), Vector2(260, 50)), 30, MenuStyle::TextDark);
+        GameObject& video = MenuStyle::Button(level, "WatchVideoButtons" + std::to_string(i), "Watch video",
+                                              UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, -86), Vector2(300, 76)),
                                               MenuStyle::Call(h, &H::WatchVideo), "VideoButton");
         video.SetActive(false);
         h.levelButtons.emplace_back(level.GetComponent<Button>());

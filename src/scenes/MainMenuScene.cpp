@@ -11,18 +11,22 @@
 namespace {
 using H = MainMenuHandler;
 
+// Panel boxes sit right of centre: the big banner the panels ask for takes the bottom-left of the screen and
+// the banner the bottom centre.
+const Vector2 kBoxCentre(430.0f, 40.0f);
+
 // A dimmed full-screen panel whose first child is the box and whose box's first child holds the contents;
 // both start at scale 0 so the opening animation grows them.
 GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 boxSize,
                           GameObject*& contentsOut) {
     GameObject& panel = UiBuild::Panel(canvas, name, UiRect::Fill(), MenuStyle::Dim);
-    GameObject& box = UiBuild::Panel(panel, name + "Box", UiRect::Centered(Vector2(0), boxSize), MenuStyle::BoxColor,
+    GameObject& box = UiBuild::Panel(panel, name + "Box", UiRect::Centered(kBoxCentre, boxSize), MenuStyle::BoxColor,
                                      "PanelBox");
     box.SetTraced(false);
     box.transform().localScale = Vector3(0.0f);
     GameObject& contents = UiBuild::Rect(box, name + "Contents", UiRect::Fill(30.0f));
     contents.transform().localScale = Vector3(0.0f);
-    MenuStyle::Label(contents, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(800, 100)),
+    MenuStyle::Label(contents, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(760, 100)),
                      64);
     panel.SetActive(false);
     contentsOut = &contents;
@@ -54,8 +58,8 @@ void BuildMainMenuScene(Scene& /*scene*/) {
 
     // Main panel: logo, play, and the row of smaller actions.
     GameObject& main = UiBuild::Panel(canvas, "MainPanel", UiRect::Fill(), Vector4(0.0f));
-    GameObject& logo = MenuStyle::Logo(main, "Logo", UiRect::Centered(Vector2(0, 250), Vector2(900, 320)));
-    GameObject& play = MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, -90), Vector2(520, 170)),
+    GameObject& logo = MenuStyle::Logo(main, "Logo", UiRect::Centered(Vector2(0, 290), Vector2(820, 280)));
+    GameObject& play = MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, 20), Vector2(480, 160)),
                                          MenuStyle::Call(h, &H::OpenCharacterSelectionPanel));
     MenuStyle::Also(play, click);
     struct Small {
@@ -68,13 +72,13 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                          {"RateUsBtn", "Rate Us", &H::RateUsBtn},
                          {"PrivacyPolicyBtn", "Privacy", &H::PrivacyPolicyBtn},
                          {"OpenExitPanel", "Exit", &H::OpenExitPanel}};
-    float x = -760.0f;
+    // The row stays above the banner at the bottom of the screen.
+    float x = -680.0f;
     for (const auto& b : row) {
-        GameObject& go = MenuStyle::Button(main, b.name, b.label, UiRect::At(Vector2(0.5f, 0.0f), Vector2(x, 70),
-                                                                             Vector2(300, 110)),
+        GameObject& go = MenuStyle::Button(main, b.name, b.label, UiRect::Centered(Vector2(x, -200), Vector2(300, 110)),
                                            MenuStyle::Call(h, b.op), "MenuButtonDark");
         MenuStyle::Also(go, click);
-        x += 380.0f;
+        x += 340.0f;
     }
     GameObject& video = MenuStyle::Button(main, "WatchVideoBtn0", "Free Video",
                                           UiRect::At(Vector2(1.0f, 1.0f), Vector2(-40, -40), Vector2(320, 110)),
@@ -83,7 +87,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
 
     // Settings: the two switches.
     GameObject* settings = nullptr;
-    GameObject& settingPanel = AnimatedPanel(canvas, "SettingPanel", "Settings", Vector2(900, 640), settings);
+    GameObject& settingPanel = AnimatedPanel(canvas, "SettingPanel", "Settings", Vector2(820, 640), settings);
     GameObject& music = MenuStyle::Button(*settings, "MusicButton", "Music",
                                           UiRect::Centered(Vector2(0, 90), Vector2(460, 130)),
                                           MenuStyle::Call(h, &H::MusicEnableBtn), "SwitchOn");
@@ -99,11 +103,11 @@ void BuildMainMenuScene(Scene& /*scene*/) {
 
     // Information.
     GameObject* info = nullptr;
-    GameObject& infoPanel = AnimatedPanel(canvas, "InfoPanel", "How to play", Vector2(1100, 700), info);
+    GameObject& infoPanel = AnimatedPanel(canvas, "InfoPanel", "How to play", Vector2(880, 700), info);
     MenuStyle::Label(*info, "InfoText",
                      "Steer the mouse with the joystick. Eat, pick up and burn what each level asks for, "
                      "keep away from traps and enemies, and beat the clock.",
-                     UiRect::Centered(Vector2(0, 20), Vector2(960, 320)), 40);
+                     UiRect::Centered(Vector2(0, 20), Vector2(780, 380)), 40);
     MenuStyle::Also(MenuStyle::Button(*info, "CloseInfoBtn", "Close",
                                       UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 20), Vector2(320, 110)),
                                       MenuStyle::Call(h, &H::CloseInfoBtn), "MenuButtonDark"),
@@ -111,17 +115,17 @@ void BuildMainMenuScene(Scene& /*scene*/) {
 
     // Exit confirmation, shown over the main panel without animation.
     GameObject& exitPanel = UiBuild::Panel(canvas, "ExitPanel", UiRect::Fill(), MenuStyle::Dim);
-    GameObject& exitBox = UiBuild::Panel(exitPanel, "ExitPanelBox", UiRect::Centered(Vector2(0), Vector2(860, 460)),
+    GameObject& exitBox = UiBuild::Panel(exitPanel, "ExitPanelBox", UiRect::Centered(kBoxCentre, Vector2(820, 460)),
                                          MenuStyle::BoxColor, "PanelBox");
     exitBox.SetTraced(false);
     MenuStyle::Label(exitBox, "ExitPanelTitle", "Leave the house?",
-                     UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -40), Vector2(800, 100)), 60);
+                     UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -40), Vector2(760, 100)), 60);
     MenuStyle::Also(MenuStyle::Button(exitBox, "ApplicationQuit", "Yes",
-                                      UiRect::Centered(Vector2(-180, -80), Vector2(280, 110)),
+                                      UiRect::Centered(Vector2(-170, -80), Vector2(260, 110)),
                                       MenuStyle::Call(h, &H::ApplicationQuit)),
                     click);
     MenuStyle::Also(MenuStyle::Button(exitBox, "CloseExitPanel", "No",
-                                      UiRect::Centered(Vector2(180, -80), Vector2(280, 110)),
+                                      UiRect::Centered(Vector2(170, -80), Vector2(260, 110)),
                                       MenuStyle::Call(h, &H::CloseExitPanel), "MenuButtonDark"),
                     click);
     exitPanel.SetActive(false);
