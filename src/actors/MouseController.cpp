@@ -54,13 +54,12 @@ float MouseController::GetJoyStickValue() const {
 
 void MouseController::Movement() {
     if (!variableJoystick) return;
-    Vector3 direction =
-        Vec3::Normalized(Vector3(variableJoystick->Horizontal(), 0.0f, variableJoystick->Vertical()));
+    Vector3 direction = Vec3::Normalized(Vector3(variableJoystick->Horizontal(), 0.0f, variableJoystick->Vertical()));
     if (glm::length(direction) < 0.1f) return;
     float camYaw = Cam ? Cam->transform().eulerAngles().y : 0.0f;
     float targetAngle = std::atan2(direction.x, direction.z) * 57.29578f + camYaw;
-    float angle = Mathf::SmoothDampAngle(transform().eulerAngles().y, targetAngle, turnSmoothVelocity,
-                                         turnSmoothTime, Mathf::Infinity, Time::deltaTime());
+    float angle = Mathf::SmoothDampAngle(transform().eulerAngles().y, targetAngle, turnSmoothVelocity, turnSmoothTime,
+                                         Mathf::Infinity, Time::deltaTime());
     transform().SetRotation(QuaternionEuler(0.0f, angle, 0.0f));
     Vector3 moveDir = Vec3::Normalized(QuaternionEuler(0.0f, targetAngle, 0.0f) * Vec3::forward);
     if (controller) controller->Move(moveDir * speed * GetJoyStickValue() * Time::deltaTime());

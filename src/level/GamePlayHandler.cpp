@@ -17,8 +17,12 @@
 #endif
 
 namespace {
-SoundManager* Sound() { return SingletonSounds<SoundManager>::instance().get(); }
-AudioClipsSource* Clips() { return AudioClipsSource::Instance.get(); }
+SoundManager* Sound() {
+    return SingletonSounds<SoundManager>::instance().get();
+}
+AudioClipsSource* Clips() {
+    return AudioClipsSource::Instance.get();
+}
 
 float DirectorDuration(GameObject& cut) {
     auto* d = cut.GetComponentInChildren<PlayableDirector>(true);
@@ -141,7 +145,9 @@ void GamePlayHandler::InteractablesRotate() {
     }
 }
 
-void GamePlayHandler::StartEndCutCam() { StartCoroutine(EndCutCam()); }
+void GamePlayHandler::StartEndCutCam() {
+    StartCoroutine(EndCutCam());
+}
 
 Routine GamePlayHandler::EndCutCam() {
     UIManager* ui = UIManager::instance.get();

@@ -33,8 +33,7 @@ void GamePlayKeys::Update() {
     if (AnyKeyDown({"Space"})) {
         if (!PressIfShown(ui->Stickbtn.get())) PressIfShown(ui->KnifeBtn.get());
     }
-    if (AnyKeyDown({"Left Shift", "Right Shift"}))
-        PressIfShown(ui->SprintBtn.get());
+    if (AnyKeyDown({"Left Shift", "Right Shift"})) PressIfShown(ui->SprintBtn.get());
     if (AnyKeyDown({"E"})) {
         if (!PressIfShown(ui->EatBtn.get()) && !PressIfShown(ui->PickBtn.get())) PressIfShown(ui->FlameBtn.get());
     }

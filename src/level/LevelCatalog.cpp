@@ -73,8 +73,8 @@ LevelRecordData ReadLevel(const json& j, std::string& problem) {
     if (auto it = j.find("items"); it != j.end() && it->is_array()) {
         for (const auto& item : *it) {
             LevelItemPlacement p;
-            if (!item.is_object() || !item.contains("kind") || !item["kind"].is_string() ||
-                !item.contains("pos") || !ReadVec3(item["pos"], p.position)) {
+            if (!item.is_object() || !item.contains("kind") || !item["kind"].is_string() || !item.contains("pos") ||
+                !ReadVec3(item["pos"], p.position)) {
                 problem = "item without kind and position";
                 continue;
             }

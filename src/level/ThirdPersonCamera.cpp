@@ -10,7 +10,9 @@
 
 #include <cmath>
 
-void ThirdPersonCamera::OnEnable() { Snap(); }
+void ThirdPersonCamera::OnEnable() {
+    Snap();
+}
 
 void ThirdPersonCamera::Snap() {
     if (!target) return;

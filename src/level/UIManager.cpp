@@ -10,7 +10,9 @@
 #include "state/PersistentDataManager.h"
 
 namespace {
-GameManager* Manager() { return GameManager::instance.get(); }
+GameManager* Manager() {
+    return GameManager::instance.get();
+}
 
 void Effect(AudioClipPtr AudioClipsSource::*clip) {
     auto* clips = AudioClipsSource::Instance.get();
@@ -206,7 +208,9 @@ void UIManager::NoThanks() {
     OpenLevelFail();
 }
 
-void UIManager::GenericBtnClick() { Effect(&AudioClipsSource::GenericButtonClick); }
+void UIManager::GenericBtnClick() {
+    Effect(&AudioClipsSource::GenericButtonClick);
+}
 
 void UIManager::OpenLevelComplete() {
     if (LevelLost()) return;

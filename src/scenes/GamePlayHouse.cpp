@@ -38,8 +38,8 @@ struct Gap {
 
 // A straight wall along x (at z) or along z (at x) from a to b, leaving the gaps open; a lintel closes the
 // top of each gap.
-void Wall(GameObject& parent, const std::string& name, bool alongX, float at, float a, float b,
-          std::vector<Gap> gaps, Vector4 color) {
+void Wall(GameObject& parent, const std::string& name, bool alongX, float at, float a, float b, std::vector<Gap> gaps,
+          Vector4 color) {
     std::sort(gaps.begin(), gaps.end(), [](const Gap& l, const Gap& r) { return l.from < r.from; });
     float cursor = a;
     int piece = 0;
@@ -162,8 +162,10 @@ void BuildRooms(GameObject& house) {
 
     GameObject& furniture = GameObject::Create("Furniture", &house);
     // Living room.
-    HouseBlock(furniture, "Sofa", Vector3(-16.6f, 0.7f, 6.0f), Vector3(2.2f, 1.4f, 6.0f), Vector4(0.30f, 0.42f, 0.65f, 1));
-    HouseBlock(furniture, "SofaBack", Vector3(-17.5f, 1.7f, 6.0f), Vector3(0.6f, 1.2f, 6.0f), Vector4(0.26f, 0.37f, 0.58f, 1));
+    HouseBlock(furniture, "Sofa", Vector3(-16.6f, 0.7f, 6.0f), Vector3(2.2f, 1.4f, 6.0f),
+               Vector4(0.30f, 0.42f, 0.65f, 1));
+    HouseBlock(furniture, "SofaBack", Vector3(-17.5f, 1.7f, 6.0f), Vector3(0.6f, 1.2f, 6.0f),
+               Vector4(0.26f, 0.37f, 0.58f, 1));
     Table(furniture, "CoffeeTable", Vector3(-12.5f, 0.0f, 6.0f), Vector3(3.0f, 1.1f, 4.0f), kWood);
     HouseShape(furniture, "Rug", PrimitiveMesh::Box, Vector3(-12.0f, 0.03f, 6.0f), Vector3(7.0f, 0.04f, 7.0f),
                Vector4(0.75f, 0.32f, 0.28f, 1));
@@ -176,16 +178,19 @@ void BuildRooms(GameObject& house) {
     HouseShape(furniture, "CounterTop", PrimitiveMesh::Box, Vector3(-11.0f, 2.45f, 23.0f), Vector3(12.2f, 0.1f, 1.7f),
                Vector4(0.35f, 0.35f, 0.38f, 1));
     HouseBlock(furniture, "Fridge", Vector3(-16.8f, 1.9f, 22.8f), Vector3(2.0f, 3.8f, 1.8f), kSteel);
-    HouseBlock(furniture, "Stove", Vector3(-4.4f, 1.2f, 23.0f), Vector3(2.2f, 2.4f, 1.6f), Vector4(0.2f, 0.2f, 0.22f, 1));
+    HouseBlock(furniture, "Stove", Vector3(-4.4f, 1.2f, 23.0f), Vector3(2.2f, 2.4f, 1.6f),
+               Vector4(0.2f, 0.2f, 0.22f, 1));
     Table(furniture, "KitchenTable", Vector3(-11.0f, 0.0f, 17.5f), Vector3(4.5f, 2.2f, 3.0f), kWood);
     Chair(furniture, "KitchenChair0", Vector3(-11.0f, 0.0f, 15.0f), 0.0f, kWood);
     Chair(furniture, "KitchenChair1", Vector3(-11.0f, 0.0f, 20.0f), 180.0f, kWood);
     // Bathroom.
     HouseBlock(furniture, "Bathtub", Vector3(15.4f, 0.8f, 3.2f), Vector3(4.8f, 1.6f, 2.6f), kWhite);
     HouseBlock(furniture, "Toilet", Vector3(16.8f, 0.7f, 9.5f), Vector3(1.4f, 1.4f, 1.6f), kWhite);
-    HouseBlock(furniture, "SinkCabinet", Vector3(8.0f, 1.0f, 11.0f), Vector3(2.6f, 2.0f, 1.4f), Vector4(0.6f, 0.75f, 0.8f, 1));
+    HouseBlock(furniture, "SinkCabinet", Vector3(8.0f, 1.0f, 11.0f), Vector3(2.6f, 2.0f, 1.4f),
+               Vector4(0.6f, 0.75f, 0.8f, 1));
     // Bedroom.
-    HouseBlock(furniture, "Bed", Vector3(14.5f, 0.75f, 19.0f), Vector3(6.0f, 1.5f, 8.0f), Vector4(0.90f, 0.90f, 0.96f, 1));
+    HouseBlock(furniture, "Bed", Vector3(14.5f, 0.75f, 19.0f), Vector3(6.0f, 1.5f, 8.0f),
+               Vector4(0.90f, 0.90f, 0.96f, 1));
     HouseBlock(furniture, "BedHead", Vector3(14.5f, 1.6f, 23.2f), Vector3(6.2f, 3.2f, 0.4f), kDarkWood);
     HouseShape(furniture, "Blanket", PrimitiveMesh::Box, Vector3(14.5f, 1.55f, 17.5f), Vector3(6.1f, 0.12f, 5.0f),
                Vector4(0.55f, 0.35f, 0.6f, 1));
@@ -203,7 +208,8 @@ void BuildRooms(GameObject& house) {
 void BuildYard(GameObject& house, HousePlaces& places) {
     GameObject& yard = GameObject::Create("Yard", &house);
     HouseBlock(yard, "Ground", Vector3(0.0f, -0.5f, 10.0f), Vector3(92.0f, 1.0f, 92.0f), kGrass);
-    HouseShape(yard, "FrontPath", PrimitiveMesh::Box, Vector3(0.0f, 0.015f, -12.0f), Vector3(3.0f, 0.03f, 24.0f), kPath);
+    HouseShape(yard, "FrontPath", PrimitiveMesh::Box, Vector3(0.0f, 0.015f, -12.0f), Vector3(3.0f, 0.03f, 24.0f),
+               kPath);
     HouseShape(yard, "BackPath", PrimitiveMesh::Box, Vector3(0.0f, 0.015f, 30.0f), Vector3(3.0f, 0.03f, 12.0f), kPath);
     // Fence round the garden.
     HouseBlock(yard, "FenceSouth", Vector3(0.0f, 1.0f, -35.0f), Vector3(90.0f, 2.0f, 0.3f), kFence);
@@ -227,8 +233,8 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     // The burrow: a mound with a dark hole facing the house.
     GameObject& habitat = GameObject::Create("Habitat", &yard);
     habitat.transform().localPosition = Vector3(-22.0f, 0.0f, -20.0f);
-    GameObject& mound = HouseShape(habitat, "Mound", PrimitiveMesh::Sphere, Vector3(0, 0.2f, -1.6f),
-                                   Vector3(5.0f, 2.6f, 4.0f), kEarth);
+    GameObject& mound =
+        HouseShape(habitat, "Mound", PrimitiveMesh::Sphere, Vector3(0, 0.2f, -1.6f), Vector3(5.0f, 2.6f, 4.0f), kEarth);
     auto& moundBox = mound.AddComponent<BoxCollider>();
     moundBox.center = Vector3(0.0f, 0.0f, -0.6f);
     moundBox.size = Vector3(3.0f, 2.0f, 2.0f);
@@ -310,6 +316,6 @@ HousePlaces BuildHouse() {
     places.catPatrol = {Vector3(-14.0f, 0.0f, 2.5f), Vector3(-6.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 9.0f),
                         Vector3(0.0f, 0.0f, 3.0f), Vector3(-7.0f, 0.0f, 6.3f)};
     places.trapSpots = {Vector3(-15.5f, 0.0f, 14.5f), Vector3(-5.0f, 0.0f, 20.5f), Vector3(-15.0f, 0.0f, 10.5f),
-                        Vector3(9.0f, 0.0f, 16.0f), Vector3(16.5f, 0.0f, 6.5f), Vector3(1.8f, 0.0f, 14.0f)};
+                        Vector3(9.0f, 0.0f, 16.0f),   Vector3(16.5f, 0.0f, 6.5f),  Vector3(1.8f, 0.0f, 14.0f)};
     return places;
 }

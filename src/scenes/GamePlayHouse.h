@@ -16,12 +16,12 @@ struct HouseDoor {
 
 struct HousePlaces {
     GameObject* root = nullptr;
-    GameObject* habitat = nullptr;   // "Habitat", the burrow in the front yard
-    GameObject* caveDoor = nullptr;  // "CaveDoor", inactive; layer "CaveDoor"
-    std::vector<HouseDoor> doors;    // front, back
-    std::vector<Vector3> catPatrol;  // living room and hallway loop
-    std::vector<Vector3> trapSpots;  // beside furniture, never in a doorway
-    Vector3 caveInside{0.0f};        // the middle of the cave behind the door
+    GameObject* habitat = nullptr;  // "Habitat", the burrow in the front yard
+    GameObject* caveDoor = nullptr; // "CaveDoor", inactive; layer "CaveDoor"
+    std::vector<HouseDoor> doors;   // front, back
+    std::vector<Vector3> catPatrol; // living room and hallway loop
+    std::vector<Vector3> trapSpots; // beside furniture, never in a doorway
+    Vector3 caveInside{0.0f};       // the middle of the cave behind the door
 };
 
 // A static, solid box drawn at its size; part of the nav bake (its top is floor, its sides carve).

@@ -147,7 +147,8 @@ GameObject& BuildPlayer(GamePlayHandler& gp, VariableJoystick* joystick, GameObj
     gp.Player = Ref<GameObject>(player);
     gp.PlayerStick = Ref<GameObject>(stick);
     gp.PlayerKnife = Ref<GameObject>(knife);
-    for (int c = 0; c < MouseModel::kCharacters; ++c) gp.CharacterMateriarls.push_back(MouseModel::CharacterMaterial(c));
+    for (int c = 0; c < MouseModel::kCharacters; ++c)
+        gp.CharacterMateriarls.push_back(MouseModel::CharacterMaterial(c));
     return player;
 }
 
@@ -178,13 +179,13 @@ GameObject& BuildCat(const std::vector<Vector3>& patrol) {
                dark.color);
     HouseShape(model, "EarRight", PrimitiveMesh::Cone, Vector3(0.3f, 2.35f, 1.45f), Vector3(0.3f, 0.4f, 0.3f),
                dark.color);
-    HouseShape(model, "Tail", PrimitiveMesh::Cylinder, Vector3(0, 1.7f, -1.6f), Vector3(0.18f, 1.4f, 0.18f),
-               dark.color)
+    HouseShape(model, "Tail", PrimitiveMesh::Cylinder, Vector3(0, 1.7f, -1.6f), Vector3(0.18f, 1.4f, 0.18f), dark.color)
         .transform()
         .localRotation = QuaternionEuler(-35.0f, 0.0f, 0.0f);
     for (int i = 0; i < 4; ++i)
         HouseShape(model, "Leg" + std::to_string(i), PrimitiveMesh::Cylinder,
-                   Vector3(i % 2 ? 0.35f : -0.35f, 0.35f, i < 2 ? 0.8f : -0.8f), Vector3(0.25f, 0.7f, 0.25f), fur.color);
+                   Vector3(i % 2 ? 0.35f : -0.35f, 0.35f, i < 2 ? 0.8f : -0.8f), Vector3(0.25f, 0.7f, 0.25f),
+                   fur.color);
     auto& body = cat.AddComponent<CapsuleCollider>();
     body.center = Vector3(0.0f, 1.0f, 0.0f);
     body.radius = 0.6f;

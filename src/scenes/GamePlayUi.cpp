@@ -30,14 +30,16 @@ void DefineSprites() {
     define("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
     define("HudButton", Vector4(0.95f, 0.95f, 0.95f, 0.9f), "rounded");
     define("InfoBar", Vector4(0.08f, 0.10f, 0.16f, 0.78f), "rounded");
-    for (const char* icon : {"banana", "apple", "stick", "cheese", "matchbox", "berry", "knife", "scorpion", "cat",
-                             "home"}) {
+    for (const char* icon :
+         {"banana", "apple", "stick", "cheese", "matchbox", "berry", "knife", "scorpion", "cat", "home"}) {
         std::string name = std::string("Counter_") + icon;
         define(name, Vector4(1.0f, 1.0f, 1.0f, 0.92f), std::string("icon:") + icon);
     }
 }
 
-UIManager* Ui() { return UIManager::instance.get(); }
+UIManager* Ui() {
+    return UIManager::instance.get();
+}
 
 std::function<void()> UiOp(void (UIManager::*op)()) {
     return [op] {
@@ -79,8 +81,8 @@ GameObject& Panel(GameObject& canvas, const std::string& name, const std::string
 }
 
 Text& Body(GameObject& box, const std::string& name, const std::string& text, Vector2 size, float y) {
-    auto& go = UiBuild::Text(box, name, text, UiRect::Centered(Vector2(0, y), size), 44, TextAnchor::MiddleCenter,
-                             kLight);
+    auto& go =
+        UiBuild::Text(box, name, text, UiRect::Centered(Vector2(0, y), size), 44, TextAnchor::MiddleCenter, kLight);
     return *go.GetComponent<Text>();
 }
 } // namespace
@@ -105,8 +107,8 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     // Controls of play.
     GameObject& main = UiBuild::Canvas("MainPanel", 10);
     ui.MainPanel = Ref<Canvas>(*main.GetComponent<Canvas>());
-    GameObject& stick = UiBuild::Joystick(main, "VariableJoystick", UiRect::At(Vector2(0, 0), Vector2(90, 90),
-                                                                               Vector2(360, 360)));
+    GameObject& stick =
+        UiBuild::Joystick(main, "VariableJoystick", UiRect::At(Vector2(0, 0), Vector2(90, 90), Vector2(360, 360)));
     out.joystick = stick.GetComponent<VariableJoystick>();
 
     auto action = [&](const char* name, const char* label) -> Button& {
@@ -131,31 +133,31 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     ui.Stickbtn = Ref<Button>(weapon("Stickbtn", "HIT"));
     ui.KnifeBtn = Ref<Button>(weapon("KnifeBtn", "STAB"));
 
-    Button& sprint = *UiBuild::Button(main, "SprintBtn", "RUN", UiRect::At(Vector2(1, 0), Vector2(-90, 90),
-                                                                            Vector2(210, 210)),
-                                      "SprintButton")
+    Button& sprint = *UiBuild::Button(main, "SprintBtn", "RUN",
+                                      UiRect::At(Vector2(1, 0), Vector2(-90, 90), Vector2(210, 210)), "SprintButton")
                           .GetComponent<Button>();
     sprint.onClick.AddListener(MouseOp(&MouseController::Sprint));
     ui.SprintBtn = Ref<Button>(sprint);
 
-    GameObject& info = UiBuild::Image(main, "InfoBar", UiRect::At(Vector2(0.5f, 1), Vector2(0, -28), Vector2(1100, 96)),
-                                      "InfoBar");
+    GameObject& info =
+        UiBuild::Image(main, "InfoBar", UiRect::At(Vector2(0.5f, 1), Vector2(0, -28), Vector2(1100, 96)), "InfoBar");
     info.GetComponent<Image>()->raycastTarget = false;
-    ui.InfoText = Ref<Text>(*UiBuild::Text(info, "InfoText", "", UiRect::Fill(12.0f), 44, TextAnchor::MiddleCenter,
-                                           kLight)
-                                 .GetComponent<Text>());
+    ui.InfoText =
+        Ref<Text>(*UiBuild::Text(info, "InfoText", "", UiRect::Fill(12.0f), 44, TextAnchor::MiddleCenter, kLight)
+                       .GetComponent<Text>());
 
-    GameObject& clock = UiBuild::Image(main, "TimeBox", UiRect::At(Vector2(1, 1), Vector2(-36, -28), Vector2(250, 96)),
-                                       "InfoBar");
+    GameObject& clock =
+        UiBuild::Image(main, "TimeBox", UiRect::At(Vector2(1, 1), Vector2(-36, -28), Vector2(250, 96)), "InfoBar");
     clock.GetComponent<Image>()->raycastTarget = false;
-    ui.TimeText = Ref<Text>(*UiBuild::Text(clock, "TimeText", "00:00", UiRect::Fill(8.0f), 56, TextAnchor::MiddleCenter,
-                                           kLight)
-                                 .GetComponent<Text>());
+    ui.TimeText =
+        Ref<Text>(*UiBuild::Text(clock, "TimeText", "00:00", UiRect::Fill(8.0f), 56, TextAnchor::MiddleCenter, kLight)
+                       .GetComponent<Text>());
     ui.TimeText->bold = true;
 
     PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),
                 UiOp(&UIManager::PauseBtn), "HudButton");
-    PanelButton(main, "OpenObjectivePanelGamePlayBtn", "?", UiRect::At(Vector2(0, 1), Vector2(176, -28), Vector2(120, 120)),
+    PanelButton(main, "OpenObjectivePanelGamePlayBtn", "?",
+                UiRect::At(Vector2(0, 1), Vector2(176, -28), Vector2(120, 120)),
                 UiOp(&UIManager::OpenObjectivePanelGamePlayBtn), "HudButton");
 
     for (size_t i = 0; i < records.size(); ++i) {

@@ -28,7 +28,9 @@ protected:
         Player().transform().SetPosition(Vector3(0.0f, 0.4f, 0.0f));
         Player().transform().SetRotation(QuaternionIdentity());
     }
-    static void Hold(float x, float y) { Ui().MainPanel->gameObject().GetComponentInChildren<VariableJoystick>()->SetHeld(Vector2(x, y)); }
+    static void Hold(float x, float y) {
+        Ui().MainPanel->gameObject().GetComponentInChildren<VariableJoystick>()->SetHeld(Vector2(x, y));
+    }
     static Animator& Anim() { return *Player().GetComponent<Animator>(); }
     static Vector3 Pos() { return Player().transform().position(); }
 };

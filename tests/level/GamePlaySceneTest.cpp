@@ -3,8 +3,8 @@
 #include "LevelTestSupport.h"
 
 #include "level/ChangeLocation.h"
-#include "level/ThirdPersonCamera.h"
 #include "level/LevelCatalog.h"
+#include "level/ThirdPersonCamera.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10));
 
 TEST_F(SceneTest, ObjectsScriptsTapAndFindExist) {
     Play(3); // an opening cut-scene, no traps, no cat
-    for (const char* name : {"MainPanel", "WayPointCanvas", "WayPoint", "EventSystem", "VariableJoystick", "SprintBtn",
-                             "PauseBtn", "OpenObjectivePanelGamePlayBtn", "TimeText", "InfoText",
-                             "ObjectivePanelStart", "SkipCutCam", "GamePlayHandler", "UIManager", "House", "Habitat",
-                             "SceneCamera", "LevelObjects3", "StartCutCam3"})
+    for (const char* name :
+         {"MainPanel", "WayPointCanvas", "WayPoint", "EventSystem", "VariableJoystick", "SprintBtn", "PauseBtn",
+          "OpenObjectivePanelGamePlayBtn", "TimeText", "InfoText", "ObjectivePanelStart", "SkipCutCam",
+          "GamePlayHandler", "UIManager", "House", "Habitat", "SceneCamera", "LevelObjects3", "StartCutCam3"})
         EXPECT_NE(Find(name), nullptr) << name;
     for (const char* name : {"Player", "PlayerCam", "Cat", "MouseTraps", "TimeHandler", "PlayerStick", "PlayerKnife",
                              "AttackTrigger", "PausePanel", "WatchVideoPanel", "LevelCompletePanel", "LevelFailed",
@@ -154,8 +154,8 @@ TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
     EXPECT_GT(NavMesh::polygonCount(), 10);
     NavMeshHit hit;
     // Rooms and the yard are walkable; the middle of a wall, the fridge and the bed are not.
-    for (Vector3 p : {Vector3(-10, 0, 18), Vector3(-10, 0, 6), Vector3(10, 0, 18), Vector3(0, 0, 12),
-                      Vector3(0, 0, -9), Vector3(-22, 0, -17)}) {
+    for (Vector3 p : {Vector3(-10, 0, 18), Vector3(-10, 0, 6), Vector3(10, 0, 18), Vector3(0, 0, 12), Vector3(0, 0, -9),
+                      Vector3(-22, 0, -17)}) {
         ASSERT_TRUE(NavMesh::SamplePosition(p, hit, 0.5f)) << p.x << "," << p.z;
         EXPECT_LT(std::abs(hit.position.y), 0.3f);
     }

@@ -40,13 +40,13 @@ inline ProbeLog& Probes() {
     return log;
 }
 
-#define HM_LEVEL_PROBE(N)                                                                                            \
-    class Level##N##Handler : public Component {                                                                     \
-        HM_COMPONENT(Level##N##Handler)                                                                              \
-        void AfterCutCam() { Probes().afterCutCam.push_back({N, Time::time()}); }                                    \
-        static void DeclareOperations(Operations<Level##N##Handler>& ops) {                                          \
-            ops.AddCustom("AfterCutCam", [](Level##N##Handler& h, const std::string&) { h.AfterCutCam(); });         \
-        }                                                                                                            \
+#define HM_LEVEL_PROBE(N)                                                                                              \
+    class Level##N##Handler : public Component {                                                                       \
+        HM_COMPONENT(Level##N##Handler)                                                                                \
+        void AfterCutCam() { Probes().afterCutCam.push_back({N, Time::time()}); }                                      \
+        static void DeclareOperations(Operations<Level##N##Handler>& ops) {                                            \
+            ops.AddCustom("AfterCutCam", [](Level##N##Handler& h, const std::string&) { h.AfterCutCam(); });           \
+        }                                                                                                              \
     };
 namespace {
 HM_LEVEL_PROBE(0)

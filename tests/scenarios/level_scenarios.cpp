@@ -41,9 +41,10 @@ TEST(scenario, level_win_is_saved_then_reported_and_kept) {
     ASSERT_GE(reported, 0) << "the win is reported";
     EXPECT_LT(saved, reported) << "saved before analytics hears of it";
     // Never reported as failed.
-    EXPECT_EQ(FirstIndex(won, [](const nlohmann::json& r) {
-                  return r.value("kind", "") == "analytics" && r.dump().find("ail") != std::string::npos;
-              }),
+    EXPECT_EQ(FirstIndex(won,
+                         [](const nlohmann::json& r) {
+                             return r.value("kind", "") == "analytics" && r.dump().find("ail") != std::string::npos;
+                         }),
               -1);
 
     ScenarioRun next = RunScenario(Script("level_progress_second_run.txt"), {"--data-dir", data.string()});
