@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -134,6 +135,29 @@ TEST(scenario, launch_events_reach_the_collector_and_a_dead_one_stops_nothing) {
     EXPECT_NEAR(FirstAt(dead, "analytics", "p1", "First_Loading"), 3.0, 0.05);
     if (!::testing::Test::HasFailure()) {
         for (auto* r : {&first, &second, &dead}) std::filesystem::remove_all(r->dir);
+        std::filesystem::remove_all(data);
+    }
+}
+
+TEST(scenario, launch_with_a_damaged_preference_database) {
+    // The store's file holds garbage: it is moved aside, the store starts empty and the launch goes on.
+    auto data = std::filesystem::temp_directory_path() /
+                ("hm-damaged-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(data);
+    {
+        std::ofstream junk(data / "prefs.sqlite3", std::ios::binary);
+        for (int i = 0; i < 4096; ++i) junk.put(static_cast<char>((i * 37) & 0xff));
+    }
+    ScenarioRun run = RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Of("error").empty());
+    EXPECT_EQ(CountLog(run, "No GameData Found"), 1);
+    EXPECT_NEAR(FirstAt(run, "scene", "name", "MainMenu"), 10.0, 0.05);
+    bool saved = false;
+    for (auto& r : run.Of("prefs")) saved = saved || r["key"] == "GameData";
+    EXPECT_TRUE(saved) << "the fresh store takes the records at quit";
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(run.dir);
         std::filesystem::remove_all(data);
     }
 }
