@@ -2,9 +2,11 @@
 // are read from the asset file, and the doors carry the mouse through.
 #include "LevelTestSupport.h"
 
+#include "actors/EnemyController.h"
 #include "level/ChangeLocation.h"
 #include "level/LevelCatalog.h"
 #include "level/ThirdPersonCamera.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
@@ -130,8 +132,15 @@ TEST_F(SceneTest, DoorsCarryTheMouseAcrossAndNeverIntoAnotherDoor) {
     }
 }
 
+std::string Music() {
+    auto* s = SingletonSounds<SoundManager>::instance().get();
+    if (!s || !s->musicSource() || !s->musicSource()->clip) return "";
+    return s->musicSource()->isPlaying() ? s->musicSource()->clip->name() : "(stopped)";
+}
+
 TEST_F(SceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
     Play(1);
+    EXPECT_EQ(Music(), "GamePlayClipOutside") << "play starts outside";
     Seconds(5.5);
     ASSERT_TRUE(Player().activeSelf());
     Player().transform().SetPosition(Vector3(0.0f, 0.35f, -4.0f));
@@ -141,13 +150,32 @@ TEST_F(SceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
     Seconds(1.0);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     EXPECT_GT(Player().transform().position().z, 2.5f) << "inside, past the inner door volume";
+    EXPECT_EQ(Music(), "GamePlayClipInside");
     Player().transform().SetRotation(QuaternionEuler(0, 180, 0));
     Handler().PlayerCam->GetComponent<ThirdPersonCamera>()->Snap();
     VariableJoystick::SetHeldAll(Vector2(0.0f, 1.0f));
     Seconds(1.0);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     EXPECT_LT(Player().transform().position().z, -2.5f) << "outside again";
+    EXPECT_EQ(Music(), "GamePlayClipOutside");
 }
+TEST_F(SceneTest, OnlyTheLastLevelsCatStrikesForTen) {
+    Play(9);
+    auto* cat = Handler().Cat->GetComponent<EnemyController>();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_FALSE(Handler().Cat->activeSelf()) << "the cat wakes with play";
+    Seconds(6.0);
+    EXPECT_TRUE(Handler().Cat->activeSelf());
+    EXPECT_EQ(cat->Damage, 10);
+    EXPECT_EQ(cat->enemyType, EnemyType::Cat);
+    // Another level with the cat keeps the authored damage.
+    cat->Damage = 33;
+    GameManager::instance->LevelSelected = 5;
+    Handler().levels[5].CatEnable = true;
+    Handler().EnemyActive();
+    EXPECT_EQ(cat->Damage, 33);
+}
+
 TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
     Play(0);
     ASSERT_TRUE(NavMesh::hasMesh());
