@@ -40,8 +40,9 @@ std::filesystem::path FreshDir(const std::string& tag) {
 std::pair<double, double> Launch(const std::filesystem::path& dir) {
     auto script = dir / "quit.script";
     std::ofstream(script) << "quit\n";
-    std::vector<std::string> args = {GameBinary().string(), "--headless", "--quiet", "--data-dir",
-                                     (dir / "data").string(), "--trace", "-", "--script", script.string()};
+    std::vector<std::string> args = {GameBinary().string(),   "--headless", "--quiet", "--data-dir",
+                                     (dir / "data").string(), "--trace",    "-",       "--script",
+                                     script.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

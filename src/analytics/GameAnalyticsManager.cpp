@@ -54,15 +54,33 @@ void GameAnalyticsManager::LevelEvent(const char* status, const std::string& bef
     LevelSelected = 0;
 }
 
-void GameAnalyticsManager::GA_FirstLoading() { ScreenEvent(&GA::FirstLoading, "First_Loading"); }
-void GameAnalyticsManager::GA_MainMenu() { ScreenEvent(&GA::MainMenu, "Main_Menu"); }
-void GameAnalyticsManager::GA_LevelSelection() { ScreenEvent(&GA::LevelSelection, "Level_Selection"); }
-void GameAnalyticsManager::GA_CharacterSelection() { ScreenEvent(&GA::CharacterSelection, "Character_Selection"); }
-void GameAnalyticsManager::GA_GarageSelection() { ScreenEvent(&GA::GarageSelection, "Garage_Selection"); }
-void GameAnalyticsManager::GA_ModeSelection() { ScreenEvent(&GA::ModeSelection, "Mode_Selection"); }
+void GameAnalyticsManager::GA_FirstLoading() {
+    ScreenEvent(&GA::FirstLoading, "First_Loading");
+}
+void GameAnalyticsManager::GA_MainMenu() {
+    ScreenEvent(&GA::MainMenu, "Main_Menu");
+}
+void GameAnalyticsManager::GA_LevelSelection() {
+    ScreenEvent(&GA::LevelSelection, "Level_Selection");
+}
+void GameAnalyticsManager::GA_CharacterSelection() {
+    ScreenEvent(&GA::CharacterSelection, "Character_Selection");
+}
+void GameAnalyticsManager::GA_GarageSelection() {
+    ScreenEvent(&GA::GarageSelection, "Garage_Selection");
+}
+void GameAnalyticsManager::GA_ModeSelection() {
+    ScreenEvent(&GA::ModeSelection, "Mode_Selection");
+}
 
-void GameAnalyticsManager::GA_GamePlayStart() { LevelEvent("start", "GameplayStartWithLevel", ""); }
-void GameAnalyticsManager::GA_LevelComplete() { LevelEvent("complete", "Level", "Completed"); }
-void GameAnalyticsManager::GA_LevelFail() { LevelEvent("fail", "Level", "Failed"); }
+void GameAnalyticsManager::GA_GamePlayStart() {
+    LevelEvent("start", "GameplayStartWithLevel", "");
+}
+void GameAnalyticsManager::GA_LevelComplete() {
+    LevelEvent("complete", "Level", "Completed");
+}
+void GameAnalyticsManager::GA_LevelFail() {
+    LevelEvent("fail", "Level", "Failed");
+}
 
 } // namespace GameAnalyticsQuillmont

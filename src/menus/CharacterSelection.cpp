@@ -69,7 +69,9 @@ void CharacterSelection::Start() {
     if (characterCount() > 0) CharactersManage(c);
 }
 
-void CharacterSelection::Update() { MouseMove(); }
+void CharacterSelection::Update() {
+    MouseMove();
+}
 
 void CharacterSelection::MouseMove() {
     GameObject* p = At(Players, current());
@@ -111,8 +113,12 @@ void CharacterSelection::ShowCharacter(int next) {
     MouseMove();
 }
 
-void CharacterSelection::NextCharacter() { Browse(+1); }
-void CharacterSelection::PreviousCharacter() { Browse(-1); }
+void CharacterSelection::NextCharacter() {
+    Browse(+1);
+}
+void CharacterSelection::PreviousCharacter() {
+    Browse(-1);
+}
 
 void CharacterSelection::CharactersManage(int value) {
     // Only the shown character stays active; it is not switched off and on again on the way.
@@ -139,7 +145,8 @@ void CharacterSelection::OnReward() {
     const int k = selectedwatchvideocharacter;
     if (!Gdata || k < 0 || k >= characterCount()) return;
     // A record shorter than the list grows to hold the unlock.
-    if (static_cast<int>(Gdata->CharacterUnlocked.size()) <= k) Gdata->CharacterUnlocked.resize(static_cast<size_t>(k) + 1, false);
+    if (static_cast<int>(Gdata->CharacterUnlocked.size()) <= k)
+        Gdata->CharacterUnlocked.resize(static_cast<size_t>(k) + 1, false);
     Gdata->CharacterUnlocked[static_cast<size_t>(k)] = true;
     // Stored at once: a phone may kill the app before the player selects.
     if (PersistentDataManager::instance) PersistentDataManager::instance->SaveGameData();

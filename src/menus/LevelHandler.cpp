@@ -41,7 +41,9 @@ void LevelHandler::Start() {
     }
 }
 
-int LevelHandler::OpenUpTo() const { return Gdata ? std::max(Gdata->LevelCompleted, 0) : 0; }
+int LevelHandler::OpenUpTo() const {
+    return Gdata ? std::max(Gdata->LevelCompleted, 0) : 0;
+}
 
 void LevelHandler::OnStart() {
     const int c = OpenUpTo();
@@ -76,7 +78,9 @@ void LevelHandler::BackBtn() {
     if (auto* gm = GameManager::instance.get()) gm->ChangeScene("MainMenu");
 }
 
-void LevelHandler::LockBtn() { PlayClick(&AudioClipsSource::LockButtonClick); }
+void LevelHandler::LockBtn() {
+    PlayClick(&AudioClipsSource::LockButtonClick);
+}
 
 void LevelHandler::WatchVideo() {
     PlayClick(&AudioClipsSource::GenericButtonClick);

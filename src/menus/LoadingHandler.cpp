@@ -6,7 +6,9 @@
 #include "platform/core/Tween.h"
 #include "state/GameManager.h"
 
-float LoadingHandler::Fraction(float progress) { return Mathf::Clamp01(progress / 0.9f); }
+float LoadingHandler::Fraction(float progress) {
+    return Mathf::Clamp01(progress / 0.9f);
+}
 
 void LoadingHandler::Start() {
     if (Logo) Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);

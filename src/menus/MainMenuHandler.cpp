@@ -10,13 +10,17 @@
 #include "state/GameManager.h"
 
 namespace {
-GameManager* Hub() { return GameManager::instance.get(); }
+GameManager* Hub() {
+    return GameManager::instance.get();
+}
 
 void CallHub(void (GameManager::*hook)()) {
     if (auto* gm = Hub()) (gm->*hook)();
 }
 
-GameObject* FirstChild(GameObject& o) { return o.childCount() > 0 ? &o.GetChild(0) : nullptr; }
+GameObject* FirstChild(GameObject& o) {
+    return o.childCount() > 0 ? &o.GetChild(0) : nullptr;
+}
 } // namespace
 
 void MainMenuHandler::DeclareOperations(Operations<MainMenuHandler>& ops) {
@@ -59,8 +63,7 @@ void MainMenuHandler::OpenAnimatedPanel(const Ref<GameObject>& panel, void (Game
     Ref<GameObject> boxRef(box);
     Tweens::ScaleTo(*box, 1.0f, 0.6f).SetEase(Ease::OutBounce).OnComplete([boxRef, panelAds] {
         if (!boxRef) return;
-        if (GameObject* contents = FirstChild(*boxRef))
-            Tweens::ScaleTo(*contents, 1.0f, 0.6f).SetEase(Ease::OutBounce);
+        if (GameObject* contents = FirstChild(*boxRef)) Tweens::ScaleTo(*contents, 1.0f, 0.6f).SetEase(Ease::OutBounce);
         CallHub(panelAds);
     });
 }
@@ -83,10 +86,18 @@ void MainMenuHandler::CloseAnimatedPanel(const Ref<GameObject>& panel) {
     });
 }
 
-void MainMenuHandler::OpenSettingsBtn() { OpenAnimatedPanel(SettingPanel, &GameManager::SettingPanelAds); }
-void MainMenuHandler::CloseSettingsBtn() { CloseAnimatedPanel(SettingPanel); }
-void MainMenuHandler::OpenInfoBtn() { OpenAnimatedPanel(InfoPanel, &GameManager::InfoPanelAds); }
-void MainMenuHandler::CloseInfoBtn() { CloseAnimatedPanel(InfoPanel); }
+void MainMenuHandler::OpenSettingsBtn() {
+    OpenAnimatedPanel(SettingPanel, &GameManager::SettingPanelAds);
+}
+void MainMenuHandler::CloseSettingsBtn() {
+    CloseAnimatedPanel(SettingPanel);
+}
+void MainMenuHandler::OpenInfoBtn() {
+    OpenAnimatedPanel(InfoPanel, &GameManager::InfoPanelAds);
+}
+void MainMenuHandler::CloseInfoBtn() {
+    CloseAnimatedPanel(InfoPanel);
+}
 
 void MainMenuHandler::OpenExitPanel() {
     if (ExitPanel) ExitPanel->SetActive(true);
@@ -99,7 +110,9 @@ void MainMenuHandler::CloseExitPanel() {
     CallHub(&GameManager::MainMenuStart);
 }
 
-void MainMenuHandler::ApplicationQuit() { Application::Quit(); }
+void MainMenuHandler::ApplicationQuit() {
+    Application::Quit();
+}
 
 void MainMenuHandler::OpenCharacterSelectionPanel() {
     // A second tap before the scene has changed must not ask for a second interstitial.
@@ -137,8 +150,12 @@ void MainMenuHandler::OpenAddress(const std::string& address, const char* what) 
     Application::OpenURL(address);
 }
 
-void MainMenuHandler::RateUsBtn() { OpenAddress(RateUsAndriod, "store"); }
-void MainMenuHandler::PrivacyPolicyBtn() { OpenAddress(privacyPolicy, "privacy policy"); }
+void MainMenuHandler::RateUsBtn() {
+    OpenAddress(RateUsAndriod, "store");
+}
+void MainMenuHandler::PrivacyPolicyBtn() {
+    OpenAddress(privacyPolicy, "privacy policy");
+}
 
 void MainMenuHandler::GenericBtnClick() {
     if (auto sound = SoundManager::instance(); sound && AudioClipsSource::Instance)

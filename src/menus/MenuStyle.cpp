@@ -22,22 +22,21 @@ void MenuStyle::DefineSprites() {
     define("PanelBox", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "rounded");
 }
 
-GameObject& MenuStyle::Button(GameObject& parent, const std::string& name, const std::string& label,
-                              const UiRect& rect, std::function<void()> onClick, const std::string& sprite) {
+GameObject& MenuStyle::Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
+                              std::function<void()> onClick, const std::string& sprite) {
     GameObject& go = UiBuild::Button(parent, name, label, rect, sprite);
     if (onClick) go.GetComponent<::Button>()->onClick.AddListener(std::move(onClick));
     return go;
 }
 
-GameObject& MenuStyle::Label(GameObject& parent, const std::string& name, const std::string& text,
-                             const UiRect& rect, int fontSize, Vector4 color) {
+GameObject& MenuStyle::Label(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect,
+                             int fontSize, Vector4 color) {
     return UiBuild::Text(parent, name, text, rect, fontSize, TextAnchor::MiddleCenter, color);
 }
 
 GameObject& MenuStyle::Logo(GameObject& parent, const std::string& name, const UiRect& rect) {
     GameObject& logo = UiBuild::Image(parent, name, rect, "Logo");
-    UiBuild::Text(logo, name + "Title", "House Mouse", UiRect::Fill(20.0f), 96, TextAnchor::MiddleCenter,
-                  TextDark);
+    UiBuild::Text(logo, name + "Title", "House Mouse", UiRect::Fill(20.0f), 96, TextAnchor::MiddleCenter, TextDark);
     return logo;
 }
 

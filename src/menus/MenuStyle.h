@@ -23,9 +23,8 @@ public:
     static void DefineSprites();
 
     // A traced button with a label that runs `onClick` when pressed.
-    static GameObject& Button(GameObject& parent, const std::string& name, const std::string& label,
-                              const UiRect& rect, std::function<void()> onClick,
-                              const std::string& sprite = "MenuButton");
+    static GameObject& Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
+                              std::function<void()> onClick, const std::string& sprite = "MenuButton");
     // A title or body text.
     static GameObject& Label(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect,
                              int fontSize = 48, Vector4 color = TextLight);

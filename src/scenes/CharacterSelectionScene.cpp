@@ -43,9 +43,12 @@ GameObject& Food(int index, Vector3 at) {
     trigger.isTrigger = true;
     trigger.radius = 0.35f;
     switch (index) {
-    case 0: Prop(&item, "Cheese", PrimitiveMesh::Box, Vector3(0.35f, 0.22f, 0.25f), Vector3(0, 0.11f, 0),
-                 Vector4(0.98f, 0.80f, 0.25f, 1)); break;
-    case 1: Prop(&item, "Apple", PrimitiveMesh::Sphere, Vector3(0.3f), Vector3(0, 0.15f, 0), Vector4(0.80f, 0.1f, 0.1f, 1));
+    case 0:
+        Prop(&item, "Cheese", PrimitiveMesh::Box, Vector3(0.35f, 0.22f, 0.25f), Vector3(0, 0.11f, 0),
+             Vector4(0.98f, 0.80f, 0.25f, 1));
+        break;
+    case 1:
+        Prop(&item, "Apple", PrimitiveMesh::Sphere, Vector3(0.3f), Vector3(0, 0.15f, 0), Vector4(0.80f, 0.1f, 0.1f, 1));
         break;
     default:
         for (int b = 0; b < 3; ++b)

@@ -1,7 +1,7 @@
 #include "scenes/GameScenes.h"
 
-#include "platform/core/Scene.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "scenes/CharacterSelectionScene.h"

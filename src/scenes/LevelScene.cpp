@@ -22,8 +22,8 @@ void BuildLevelScene(Scene& /*scene*/) {
 
     GameObject& canvas = UiBuild::Canvas("Canvas");
     UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
-    MenuStyle::Label(canvas, "Title", "Choose a level", UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -50), Vector2(1200, 120)),
-                     80);
+    MenuStyle::Label(canvas, "Title", "Choose a level",
+                     UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -50), Vector2(1200, 120)), 80);
 
     // Five by two; every level starts locked, with its watch-video button hidden, as the screen expects.
     constexpr int kLevels = 10;
@@ -31,9 +31,9 @@ void BuildLevelScene(Scene& /*scene*/) {
         const int col = i % 5;
         const int row = i / 5;
         Vector2 at(-720.0f + 360.0f * static_cast<float>(col), 170.0f - 360.0f * static_cast<float>(row));
-        GameObject& level = MenuStyle::Button(canvas, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
-                                              UiRect::Centered(at, Vector2(280, 220)),
-                                              MenuStyle::Call(h, &H::ChangeLevel, i));
+        GameObject& level =
+            MenuStyle::Button(canvas, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
+                              UiRect::Centered(at, Vector2(280, 220)), MenuStyle::Call(h, &H::ChangeLevel, i));
         level.GetComponent<Button>()->interactable = false;
         GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Level " + std::to_string(i + 1),
                                              UiRect::Fill(), MenuStyle::Call(h, &H::LockBtn), "LockButton");

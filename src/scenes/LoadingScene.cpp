@@ -14,8 +14,8 @@ void BuildLoadingScene(Scene& /*scene*/) {
     UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
     GameObject& logo = MenuStyle::Logo(canvas, "Logo", UiRect::Centered(Vector2(400, 150), Vector2(760, 300)));
     logo.transform().localScale = Vector3(0.9f);
-    GameObject& bar = UiBuild::Slider(canvas, "slider", UiRect::Centered(Vector2(400, -170), Vector2(900, 48)), 0.0f, 1.0f,
-                                      0.0f);
+    GameObject& bar =
+        UiBuild::Slider(canvas, "slider", UiRect::Centered(Vector2(400, -170), Vector2(900, 48)), 0.0f, 1.0f, 0.0f);
     GameObject& label =
         MenuStyle::Label(canvas, "Progress", "Loading...", UiRect::Centered(Vector2(400, -240), Vector2(900, 70)), 44);
 

@@ -20,14 +20,14 @@ const Vector2 kBoxCentre(430.0f, 40.0f);
 GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 boxSize,
                           GameObject*& contentsOut) {
     GameObject& panel = UiBuild::Panel(canvas, name, UiRect::Fill(), MenuStyle::Dim);
-    GameObject& box = UiBuild::Panel(panel, name + "Box", UiRect::Centered(kBoxCentre, boxSize), MenuStyle::BoxColor,
-                                     "PanelBox");
+    GameObject& box =
+        UiBuild::Panel(panel, name + "Box", UiRect::Centered(kBoxCentre, boxSize), MenuStyle::BoxColor, "PanelBox");
     box.SetTraced(false);
     box.transform().localScale = Vector3(0.0f);
     GameObject& contents = UiBuild::Rect(box, name + "Contents", UiRect::Fill(30.0f));
     contents.transform().localScale = Vector3(0.0f);
-    MenuStyle::Label(contents, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(760, 100)),
-                     64);
+    MenuStyle::Label(contents, name + "Title", title,
+                     UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(760, 100)), 64);
     panel.SetActive(false);
     contentsOut = &contents;
     return panel;
@@ -59,8 +59,9 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     // Main panel: logo, play, and the row of smaller actions.
     GameObject& main = UiBuild::Panel(canvas, "MainPanel", UiRect::Fill(), Vector4(0.0f));
     GameObject& logo = MenuStyle::Logo(main, "Logo", UiRect::Centered(Vector2(0, 290), Vector2(820, 280)));
-    GameObject& play = MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, 20), Vector2(480, 160)),
-                                         MenuStyle::Call(h, &H::OpenCharacterSelectionPanel));
+    GameObject& play =
+        MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, 20), Vector2(480, 160)),
+                          MenuStyle::Call(h, &H::OpenCharacterSelectionPanel));
     MenuStyle::Also(play, click);
     struct Small {
         const char* name;
@@ -88,12 +89,12 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     // Settings: the two switches.
     GameObject* settings = nullptr;
     GameObject& settingPanel = AnimatedPanel(canvas, "SettingPanel", "Settings", Vector2(820, 640), settings);
-    GameObject& music = MenuStyle::Button(*settings, "MusicButton", "Music",
-                                          UiRect::Centered(Vector2(0, 90), Vector2(460, 130)),
-                                          MenuStyle::Call(h, &H::MusicEnableBtn), "SwitchOn");
-    GameObject& effects = MenuStyle::Button(*settings, "EffectsButton", "Effects",
-                                            UiRect::Centered(Vector2(0, -70), Vector2(460, 130)),
-                                            MenuStyle::Call(h, &H::EffectsEnableBtn), "SwitchOn");
+    GameObject& music =
+        MenuStyle::Button(*settings, "MusicButton", "Music", UiRect::Centered(Vector2(0, 90), Vector2(460, 130)),
+                          MenuStyle::Call(h, &H::MusicEnableBtn), "SwitchOn");
+    GameObject& effects =
+        MenuStyle::Button(*settings, "EffectsButton", "Effects", UiRect::Centered(Vector2(0, -70), Vector2(460, 130)),
+                          MenuStyle::Call(h, &H::EffectsEnableBtn), "SwitchOn");
     MenuStyle::Also(music, click);
     MenuStyle::Also(effects, click);
     MenuStyle::Also(MenuStyle::Button(*settings, "CloseSettingsBtn", "Close",

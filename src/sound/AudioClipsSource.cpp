@@ -13,18 +13,19 @@ void AudioClipsSource::Awake() {
 
 const std::vector<std::string>& AudioClipsSource::ClipNames() {
     static const std::vector<std::string> names = {
-        "MainMenuClip",   "GamePlayClipOutside", "GamePlayClipInside", "GenericButtonClick", "LockButtonClick",
-        "LevelFailedClip", "LevelSuccessClip",   "MouseAttack",        "MouseGetAttack",     "MouseEating",
-        "MouseDeath",     "ScorpionAttack",      "ScorpionGetAttack",  "ScorpionDeath",      "CatAttack",
-        "CatGetAttack",   "CatDeath"};
+        "MainMenuClip",      "GamePlayClipOutside", "GamePlayClipInside", "GenericButtonClick",
+        "LockButtonClick",   "LevelFailedClip",     "LevelSuccessClip",   "MouseAttack",
+        "MouseGetAttack",    "MouseEating",         "MouseDeath",         "ScorpionAttack",
+        "ScorpionGetAttack", "ScorpionDeath",       "CatAttack",          "CatGetAttack",
+        "CatDeath"};
     return names;
 }
 
 AudioClipPtr* AudioClipsSource::ClipField(const std::string& name) {
-    AudioClipPtr* fields[] = {&MainMenuClip,   &GamePlayClipOutside, &GamePlayClipInside, &GenericButtonClick,
-                              &LockButtonClick, &LevelFailedClip,    &LevelSuccessClip,   &MouseAttack,
-                              &MouseGetAttack, &MouseEating,         &MouseDeath,         &ScorpionAttack,
-                              &ScorpionGetAttack, &ScorpionDeath,    &CatAttack,          &CatGetAttack,
+    AudioClipPtr* fields[] = {&MainMenuClip,      &GamePlayClipOutside, &GamePlayClipInside, &GenericButtonClick,
+                              &LockButtonClick,   &LevelFailedClip,     &LevelSuccessClip,   &MouseAttack,
+                              &MouseGetAttack,    &MouseEating,         &MouseDeath,         &ScorpionAttack,
+                              &ScorpionGetAttack, &ScorpionDeath,       &CatAttack,          &CatGetAttack,
                               &CatDeath};
     const auto& names = ClipNames();
     for (size_t i = 0; i < names.size(); ++i)

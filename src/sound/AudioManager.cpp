@@ -69,7 +69,9 @@ void AudioManager::StopSFx() {
     if (SfxSource) SfxSource->Stop();
 }
 
-void AudioManager::StopExtraSFx(AudioSource& source) { source.Stop(); }
+void AudioManager::StopExtraSFx(AudioSource& source) {
+    source.Stop();
+}
 
 void AudioManager::ResumeBgSound() {
     if (IsSoundOn && SoundSource && !SoundSource->isPlaying()) SoundSource->Play();

@@ -4,11 +4,13 @@
 #include "platform/services/PlayerPrefs.h"
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <optional>
 
 namespace {
-const char* BoolText(bool b) { return b ? "True" : "False"; }
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 
 // The standard boolean text form: "True"/"False", any case, surrounding blanks allowed.
 std::optional<bool> ParseBoolText(std::string text) {
@@ -101,7 +103,9 @@ void SoundManager::StopEffect(const Clip& /*_clip*/) {
     if (_FGAudioSource) _FGAudioSource->Stop();
 }
 
-bool SoundManager::IsEffectsPlaying() const { return _FGAudioSource && _FGAudioSource->isPlaying(); }
+bool SoundManager::IsEffectsPlaying() const {
+    return _FGAudioSource && _FGAudioSource->isPlaying();
+}
 
 void SoundManager::PlayBackgroundMusic(const Clip& _clip) {
     if (!_soundEnabled || !_clip || !_BGAudioSource) return;
@@ -125,8 +129,14 @@ void SoundManager::Play() {
     PlayBackgroundMusic(_defaultBGClip);
 }
 
-void SoundManager::Stop() { EnableSounds(false); }
+void SoundManager::Stop() {
+    EnableSounds(false);
+}
 
-void SoundManager::Pause() { EnableSounds(false); }
+void SoundManager::Pause() {
+    EnableSounds(false);
+}
 
-void SoundManager::Resume() { EnableSounds(true); }
+void SoundManager::Resume() {
+    EnableSounds(true);
+}

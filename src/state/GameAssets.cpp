@@ -16,9 +16,15 @@ Assets& assets() {
 }
 } // namespace
 
-GameData& GameAssets::gameData() { return assets().gameData; }
-GA& GameAssets::ga() { return assets().ga; }
-MonetizationData& GameAssets::monetizationData() { return assets().monetization; }
+GameData& GameAssets::gameData() {
+    return assets().gameData;
+}
+GA& GameAssets::ga() {
+    return assets().ga;
+}
+MonetizationData& GameAssets::monetizationData() {
+    return assets().monetization;
+}
 
 void GameAssets::RegisterSnapshots() {
     Snapshot::Register("GameData", [] { return nlohmann::json(RecordJson::ToObject(gameData())); });

@@ -14,13 +14,17 @@
 #define HM_HAS_UIMANAGER 1
 #endif
 
-using QuillmontMonetization::MonetizationManager;
 using GameAnalyticsQuillmont::GameAnalyticsManager;
+using QuillmontMonetization::MonetizationManager;
 
 namespace {
 // The mediation manager, or nullptr before it exists (requests are fire-and-forget).
-MonetizationManager* Ads() { return MonetizationManager::instance.get(); }
-GameAnalyticsManager* Analytics() { return GameAnalyticsManager::instance.get(); }
+MonetizationManager* Ads() {
+    return MonetizationManager::instance.get();
+}
+GameAnalyticsManager* Analytics() {
+    return GameAnalyticsManager::instance.get();
+}
 
 void Banner(bool show) {
     if (auto* m = Ads()) m->ShowBanner(show);
@@ -79,9 +83,13 @@ void GameManager::Awake() {
     DontDestroyOnLoad(gameObject());
 }
 
-void GameManager::ChangeScene(const std::string& sceneName) { SceneManager::LoadScene(sceneName); }
+void GameManager::ChangeScene(const std::string& sceneName) {
+    SceneManager::LoadScene(sceneName);
+}
 
-void GameManager::isGamePaused(bool status) { Time::SetTimeScale(status ? PausedTimeScale : 1.0f); }
+void GameManager::isGamePaused(bool status) {
+    Time::SetTimeScale(status ? PausedTimeScale : 1.0f);
+}
 
 // Every hook reads its switches at the moment it runs, so remote values apply for the whole run.
 void GameManager::FirstLoadingStart() {

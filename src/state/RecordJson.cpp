@@ -52,9 +52,13 @@ nlohmann::ordered_json RecordJson::ToObject(const GA& flags) {
     return o;
 }
 
-std::string RecordJson::ToJson(const GameData& data) { return ToObject(data).dump(); }
+std::string RecordJson::ToJson(const GameData& data) {
+    return ToObject(data).dump();
+}
 
-std::string RecordJson::ToJson(const GA& flags) { return ToObject(flags).dump(); }
+std::string RecordJson::ToJson(const GA& flags) {
+    return ToObject(flags).dump();
+}
 
 std::optional<GameData> RecordJson::ParseGameData(std::string_view text, std::string& problem) {
     bool absent = false;

@@ -6,8 +6,8 @@
 #include "state/PersistentDataManager.h"
 #include "state/RecordJson.h"
 
-using gametest::GameTest;
 using GameAnalyticsQuillmont::GameAnalyticsManager;
+using gametest::GameTest;
 
 namespace {
 class AnalyticsTest : public GameTest {
@@ -16,7 +16,8 @@ protected:
         SceneManager::RegisterScene("Boot", [fromZero](Scene&) {
             // One root for the survivors, as the first scene has it.
             GameObject& root = GameObject::Create("Managers");
-            GameObject::Create("GameManager", &root).AddComponent<GameManager>().MData = &GameAssets::monetizationData();
+            GameObject::Create("GameManager", &root).AddComponent<GameManager>().MData =
+                &GameAssets::monetizationData();
             auto& pdm = GameObject::Create("PersistentDataManager", &root).AddComponent<PersistentDataManager>();
             pdm.GData = &GameAssets::gameData();
             pdm._GA = &GameAssets::ga();

@@ -10,23 +10,21 @@
 #include <thread>
 
 namespace {
-std::filesystem::path Script(const char *name) {
+std::filesystem::path Script(const char* name) {
     return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / name;
 }
 
-int CountLog(const ScenarioRun &run, const std::string &text) {
+int CountLog(const ScenarioRun& run, const std::string& text) {
     int n = 0;
-    for (auto &r : run.Of("log"))
-        if (r["text"] == text)
-            ++n;
+    for (auto& r : run.Of("log"))
+        if (r["text"] == text) ++n;
     return n;
 }
 
 // Unscaled time of the first record of `kind` with field = value, or -1.
-double FirstAt(const ScenarioRun &run, const std::string &kind, const std::string &field, const std::string &value) {
-    for (auto &r : run.Of(kind))
-        if (r.contains(field) && r[field] == value)
-            return r["t"].get<double>();
+double FirstAt(const ScenarioRun& run, const std::string& kind, const std::string& field, const std::string& value) {
+    for (auto& r : run.Of(kind))
+        if (r.contains(field) && r[field] == value) return r["t"].get<double>();
     return -1.0;
 }
 } // namespace
@@ -44,9 +42,8 @@ TEST(scenario, launch_first_run_then_second_run) {
     EXPECT_NEAR(FirstAt(first, "scene", "name", "MainMenu"), 10.0, 0.05);
     // The record saved at quit: compact, in field order, first-run values.
     std::string saved;
-    for (auto &r : first.Of("prefs"))
-        if (r["key"] == "GameData")
-            saved = r["value"];
+    for (auto& r : first.Of("prefs"))
+        if (r["key"] == "GameData") saved = r["value"];
     EXPECT_EQ(saved, R"({"LevelCompleted":0,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],)"
                      R"("RemoveAds":false,"FirstTime":false})");
     EXPECT_EQ(first.trace.back()["kind"], "quit");
@@ -79,19 +76,17 @@ TEST(scenario, launch_survives_damaged_saves) {
     EXPECT_EQ(CountLog(run, "No GameData Found"), 1);
     EXPECT_EQ(CountLog(run, "No GameAnalyticsData Found"), 1);
     int warnings = 0;
-    for (auto &r : run.Of("log"))
-        if (r["level"] == "warning" && (r["text"].get<std::string>().rfind("Stored Game", 0) == 0))
-            ++warnings;
+    for (auto& r : run.Of("log"))
+        if (r["level"] == "warning" && (r["text"].get<std::string>().rfind("Stored Game", 0) == 0)) ++warnings;
     EXPECT_EQ(warnings, 2);
     int soundWarnings = 0;
-    for (auto &r : run.Of("log"))
+    for (auto& r : run.Of("log"))
         if (r["level"] == "warning" && r["text"].get<std::string>().find("sounds_settings_key") != std::string::npos)
             ++soundWarnings;
     EXPECT_EQ(soundWarnings, 1);
     EXPECT_NEAR(FirstAt(run, "scene", "name", "MainMenu"), 10.0, 0.05);
     EXPECT_EQ(run.trace.back()["kind"], "quit");
-    if (!::testing::Test::HasFailure())
-        std::filesystem::remove_all(run.dir);
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(run.dir);
 }
 
 TEST(scenario, launch_events_reach_the_collector_and_a_dead_one_stops_nothing) {
@@ -113,7 +108,8 @@ TEST(scenario, launch_events_reach_the_collector_and_a_dead_one_stops_nothing) {
 
     auto data = std::filesystem::temp_directory_path() /
                 ("hm-collect-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    ScenarioRun first = RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string(), "--analytics-url", url});
+    ScenarioRun first =
+        RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string(), "--analytics-url", url});
     ScenarioRun second =
         RunScenario(Script("launch_second_run.txt"), {"--data-dir", data.string(), "--analytics-url", url});
     collector.stop();

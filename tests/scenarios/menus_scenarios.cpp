@@ -6,14 +6,13 @@
 #include <map>
 
 namespace {
-std::filesystem::path Script(const char *name) {
+std::filesystem::path Script(const char* name) {
     return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / name;
 }
 
-std::map<std::string, std::string> TapResults(const ScenarioRun &run) {
+std::map<std::string, std::string> TapResults(const ScenarioRun& run) {
     std::map<std::string, std::string> out;
-    for (auto &r : run.Of("tap"))
-        out[r["name"]] = r["result"];
+    for (auto& r : run.Of("tap")) out[r["name"]] = r["result"];
     return out;
 }
 } // namespace
@@ -25,30 +24,27 @@ TEST(scenario, menus_full_flow_into_play) {
     EXPECT_TRUE(run.Of("error").empty()) << run.Of("error").front().dump();
 
     std::vector<std::string> scenes;
-    for (auto &r : run.Of("scene"))
-        scenes.push_back(r["name"]);
+    for (auto& r : run.Of("scene")) scenes.push_back(r["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"FirstLoading", "MainMenu", "CharacterSelection", "Level", "Loading",
                                                 "GamePlay"}));
     // Each screen's one-time event, once.
     std::map<std::string, int> screenEvents;
-    for (auto &r : run.Of("analytics"))
-        if (r["status"] == "start" && r["p2"] == "")
-            ++screenEvents[r["p1"]];
+    for (auto& r : run.Of("analytics"))
+        if (r["status"] == "start" && r["p2"] == "") ++screenEvents[r["p1"]];
     EXPECT_EQ(screenEvents,
               (std::map<std::string, int>{
                   {"First_Loading", 1}, {"Main_Menu", 1}, {"Character_Selection", 1}, {"Level_Selection", 1}}));
     // The interstitial requests of the play and level buttons, each just before leaving its screen.
     std::vector<double> interstitials;
-    for (auto &r : run.Of("ad"))
+    for (auto& r : run.Of("ad"))
         if (r.value("op", "") == "ShowInterstitial") {
             EXPECT_TRUE(r["switch"].get<bool>());
             interstitials.push_back(r["t"]);
         }
     ASSERT_EQ(interstitials.size(), 2u);
-    auto sceneAt = [&](const std::string &name) {
-        for (auto &r : run.Of("scene"))
-            if (r["name"] == name)
-                return r["t"].get<double>();
+    auto sceneAt = [&](const std::string& name) {
+        for (auto& r : run.Of("scene"))
+            if (r["name"] == name) return r["t"].get<double>();
         return -1.0;
     };
     EXPECT_GT(interstitials[0], sceneAt("MainMenu"));
@@ -59,16 +55,14 @@ TEST(scenario, menus_full_flow_into_play) {
     EXPECT_GE(sceneAt("GamePlay") - sceneAt("Loading"), 4.0);
     // The chosen character was saved before level selection opened.
     bool savedBeforeLevel = false;
-    for (auto &r : run.Of("prefs"))
-        if (r["key"] == "GameData" && r["t"].get<double>() <= sceneAt("Level"))
-            savedBeforeLevel = true;
+    for (auto& r : run.Of("prefs"))
+        if (r["key"] == "GameData" && r["t"].get<double>() <= sceneAt("Level")) savedBeforeLevel = true;
     EXPECT_TRUE(savedBeforeLevel);
     auto taps = TapResults(run);
     EXPECT_EQ(taps["PlayButton"], "ok");
     EXPECT_EQ(taps["SlectBtn0"], "ok");
     EXPECT_EQ(taps["levelButtons0"], "ok");
-    if (!::testing::Test::HasFailure())
-        std::filesystem::remove_all(run.dir);
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(run.dir);
 }
 
 TEST(scenario, menus_unlocks_by_video_outlive_a_restart) {
@@ -78,15 +72,13 @@ TEST(scenario, menus_unlocks_by_video_outlive_a_restart) {
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     EXPECT_TRUE(first.Of("error").empty()) << first.Of("error").front().dump();
     int rewarded = 0;
-    for (auto &r : first.Of("ad"))
-        if (r.value("op", "") == "ShowRewarded")
-            ++rewarded;
+    for (auto& r : first.Of("ad"))
+        if (r.value("op", "") == "ShowRewarded") ++rewarded;
     EXPECT_EQ(rewarded, 2);
     // Each unlock reached the store right away, not only at quit.
     std::vector<std::string> saves;
-    for (auto &r : first.Of("prefs"))
-        if (r["key"] == "GameData")
-            saves.push_back(r["value"]);
+    for (auto& r : first.Of("prefs"))
+        if (r["key"] == "GameData") saves.push_back(r["value"]);
     ASSERT_GE(saves.size(), 3u);
     EXPECT_NE(saves[0].find("\"CharacterUnlocked\":[true,true,false]"), std::string::npos);
     EXPECT_NE(saves[saves.size() - 2].find("\"LevelCompleted\":1"), std::string::npos);

@@ -63,7 +63,7 @@ TEST_F(SoundTest, StoredMasterSwitch) {
         bool expected;
         bool warns;
     };
-    const Case cases[] = {{nullptr, true, false}, {"True", true, false},   {"False", false, false},
+    const Case cases[] = {{nullptr, true, false},    {"True", true, false}, {"False", false, false},
                           {" false ", false, false}, {"TRUE", true, false}, {"yes", true, true},
                           {"", true, true},          {"0", true, true}};
     for (const Case& c : cases) {
@@ -265,7 +265,8 @@ TEST_F(SoundTest, ClipRegistryHoldsTheSeventeenClipsAndTheFirstRegistryWins) {
     EXPECT_TRUE(second.gameObject().survivesSceneChanges());
 
     // A new scene's registry takes over once the old one is gone.
-    SceneManager::RegisterScene("WithClips", [](Scene&) { GameObject::Create("Clips").AddComponent<AudioClipsSource>(); });
+    SceneManager::RegisterScene("WithClips",
+                                [](Scene&) { GameObject::Create("Clips").AddComponent<AudioClipsSource>(); });
     SceneManager::LoadScene("WithClips");
     Frames(1);
     ASSERT_TRUE(AudioClipsSource::Instance);

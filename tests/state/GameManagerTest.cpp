@@ -25,10 +25,12 @@ void BuildHub() {
     auto& pdm = GameObject::Create("PersistentDataManager", &root).AddComponent<PersistentDataManager>();
     pdm.GData = &GameAssets::gameData();
     pdm._GA = &GameAssets::ga();
-    auto& ads = GameObject::Create("MonetizationManager", &root).AddComponent<QuillmontMonetization::MonetizationManager>();
+    auto& ads =
+        GameObject::Create("MonetizationManager", &root).AddComponent<QuillmontMonetization::MonetizationManager>();
     ads.MData = &GameAssets::monetizationData();
     ads.Gdata = &GameAssets::gameData();
-    auto& ga = GameObject::Create("GameAnalyticsManager", &root).AddComponent<GameAnalyticsQuillmont::GameAnalyticsManager>();
+    auto& ga =
+        GameObject::Create("GameAnalyticsManager", &root).AddComponent<GameAnalyticsQuillmont::GameAnalyticsManager>();
     ga._GA = &GameAssets::ga();
 }
 
@@ -231,10 +233,13 @@ TEST_F(GameManagerTest, AnalyticsHooksReachTheWrapper) {
     for (auto& r : trace->Of("analytics"))
         got.push_back(r.fields["status"].get<std::string>() + ":" + r.fields["p1"].get<std::string>() + ":" +
                       r.fields["p2"].get<std::string>());
-    const std::vector<std::string> expected = {
-        "start:First_Loading:",          "start:Main_Menu:",           "start:Character_Selection:",
-        "start:Level_Selection:",        "start:Mode 0:GameplayStartWithLevel3", "complete:Mode 0:Level3Completed",
-        "fail:Mode 0:Level3Failed"};
+    const std::vector<std::string> expected = {"start:First_Loading:",
+                                               "start:Main_Menu:",
+                                               "start:Character_Selection:",
+                                               "start:Level_Selection:",
+                                               "start:Mode 0:GameplayStartWithLevel3",
+                                               "complete:Mode 0:Level3Completed",
+                                               "fail:Mode 0:Level3Failed"};
     EXPECT_EQ(got, expected);
 }
 

@@ -13,9 +13,9 @@
 #include "platform/core/Trace.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PlayerPrefs.h"
+#include "scenes/GameScenes.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
-#include "scenes/GameScenes.h"
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
 

@@ -48,8 +48,9 @@ TEST_F(PersistentDataTest, StoredFormIsCompactJsonInFieldOrder) {
     d.CharacterUnlocked = {true, false, true};
     d.FirstTime = false;
     m.SaveGameData();
-    const std::string expected = R"({"LevelCompleted":3,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,true],)"
-                                 R"("RemoveAds":false,"FirstTime":false})";
+    const std::string expected =
+        R"({"LevelCompleted":3,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,true],)"
+        R"("RemoveAds":false,"FirstTime":false})";
     EXPECT_EQ(PlayerPrefs::GetString("GameData"), expected);
     EXPECT_EQ(m.gameDataString, expected);
     EXPECT_EQ(LogCount("GameData Saved In PlayerPrefs: " + expected), 1);
