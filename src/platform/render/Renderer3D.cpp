@@ -421,7 +421,7 @@ void Renderer3D::Render(const RenderView &view, const Lighting &lighting, std::s
         glPolygonOffset(1.5f, 3.0f);
         depth_.Use();
         glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-        if (!getenv("NOPASS")) DrawBatches(true, 0, opaqueBatches_);
+        DrawBatches(true, 0, opaqueBatches_);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -432,8 +432,7 @@ void Renderer3D::Render(const RenderView &view, const Lighting &lighting, std::s
     glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     glUniform1f(lit_.Uniform("uNormalOffset"), shadows ? shadowTexel_ * 1.5f : 0.0f);
-    glUniform1i(lit_.Uniform("uUseShadow"), shadows && !getenv("NOLOOKUP") ? 1 : 0);
-    if (getenv("NEAREST") && shadow_) { glBindTexture(GL_TEXTURE_2D, shadow_->texture()); glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST); glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST); }
+    glUniform1i(lit_.Uniform("uUseShadow"), shadows ? 1 : 0);
     Vector3 toLight = -Vec3::Normalized(lighting.direction);
     glUniform3fv(lit_.Uniform("uToLight"), 1, glm::value_ptr(toLight));
     glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(lighting.color));
