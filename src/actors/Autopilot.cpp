@@ -27,19 +27,25 @@
 #include <vector>
 
 namespace {
-constexpr float kTapEvery = 0.25f;    // unscaled seconds between two taps of one button
-constexpr float kAttackEvery = 0.3f;  // between two attack presses
-constexpr float kAttackReach = 2.3f;  // centre to centre: the hit volume reaches the enemy's body
-constexpr float kTrapMargin = 0.6f;   // the mouse's radius and a little room
-constexpr double kReportWait = 3.0;   // unscaled seconds after the outcome, for the ads it brings
+constexpr float kTapEvery = 0.25f;   // unscaled seconds between two taps of one button
+constexpr float kAttackEvery = 0.3f; // between two attack presses
+constexpr float kAttackReach = 2.3f; // centre to centre: the hit volume reaches the enemy's body
+constexpr float kTrapMargin = 0.6f;  // the mouse's radius and a little room
+constexpr double kReportWait = 3.0;  // unscaled seconds after the outcome, for the ads it brings
 constexpr double kReportMax = 60.0;
-constexpr double kLockedAfter = 8.0;  // a level button that does nothing for this long is locked
+constexpr double kLockedAfter = 8.0; // a level button that does nothing for this long is locked
 
-bool Active(const std::string& name) { return GameObject::Find(name) != nullptr; }
+bool Active(const std::string& name) {
+    return GameObject::Find(name) != nullptr;
+}
 
-Vector3 Flat(Vector3 v) { return Vector3(v.x, 0.0f, v.z); }
+Vector3 Flat(Vector3 v) {
+    return Vector3(v.x, 0.0f, v.z);
+}
 
-Vector3 Rotated(Vector3 dir, float degrees) { return QuaternionEuler(0.0f, degrees, 0.0f) * dir; }
+Vector3 Rotated(Vector3 dir, float degrees) {
+    return QuaternionEuler(0.0f, degrees, 0.0f) * dir;
+}
 
 int ParseLevel(const std::string& text) {
     if (text.size() != 1 || text[0] < '0' || text[0] > '9') return -1;
@@ -129,7 +135,7 @@ Autopilot& Autopilot::Standby() {
         nlohmann::json j = nlohmann::json::object();
         if (auto* ap = current_.get()) {
             const Result& r = ap->result_;
-            j = {{"level", ap->level}, {"done", r.finished}, {"won", r.won},   {"seconds", r.gameSeconds},
+            j = {{"level", ap->level}, {"done", r.finished}, {"won", r.won},  {"seconds", r.gameSeconds},
                  {"health", r.health}, {"ads", r.adsShown},  {"note", r.note}};
         }
         return j;
@@ -173,7 +179,9 @@ void Autopilot::OnDestroy() {
     if (current_.get() == this) VariableJoystick::SetHeldAll(Vector2(0.0f));
 }
 
-void Autopilot::Hold(Vector2 stick) { VariableJoystick::SetHeldAll(stick); }
+void Autopilot::Hold(Vector2 stick) {
+    VariableJoystick::SetHeldAll(stick);
+}
 
 bool Autopilot::Tap(const std::string& name) {
     double now = Time::unscaledTime();

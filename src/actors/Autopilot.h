@@ -73,9 +73,9 @@ private:
     Result result_;
     std::map<std::string, double> lastTap_;
     std::string lastScene_;
-    double phaseStart_ = 0.0;     // unscaled, since the scene came up
-    double playStart_ = 0.0;      // scaled
-    double outcomeAt_ = 0.0;      // unscaled
+    double phaseStart_ = 0.0; // unscaled, since the scene came up
+    double playStart_ = 0.0;  // scaled
+    double outcomeAt_ = 0.0;  // unscaled
     Ref<GameObject> done_;
     Ref<Component> handler_;      // the gameplay orchestrator of the round being played
     Ref<GameObject> probeObject_; // a path-only agent in the gameplay scene

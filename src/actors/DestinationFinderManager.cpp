@@ -4,8 +4,8 @@
 #include "platform/core/Transform.h"
 
 void DestinationFinderManager::DeclareOperations(Operations<DestinationFinderManager>& ops) {
-    ops.Add("DestinationFinder", static_cast<void (DestinationFinderManager::*)()>(
-                                     &DestinationFinderManager::DestinationFinder));
+    ops.Add("DestinationFinder",
+            static_cast<void (DestinationFinderManager::*)()>(&DestinationFinderManager::DestinationFinder));
 }
 
 void DestinationFinderManager::Awake() {

@@ -20,7 +20,9 @@ void EnemyController::DeclareOperations(Operations<EnemyController>& ops) {
     ops.Add("GetDamage", &EnemyController::GetDamage);
 }
 
-NavMeshAgent* EnemyController::navAgent() const { return agent.get(); }
+NavMeshAgent* EnemyController::navAgent() const {
+    return agent.get();
+}
 
 BoxCollider* EnemyController::hitVolume() const {
     for (auto* box : gameObject().GetComponents<BoxCollider>())
@@ -54,8 +56,8 @@ void EnemyController::Stop() {
 void EnemyController::Update() {
     // A dead enemy is out of the fight (its agent and calls were stopped when it died).
     if (dead()) return;
-    float d = objectToChase ? Vec3::Distance(transform().position(), objectToChase->transform().position())
-                            : Mathf::Infinity;
+    float d =
+        objectToChase ? Vec3::Distance(transform().position(), objectToChase->transform().position()) : Mathf::Infinity;
     if (d > ChaseRange) {
         currentState = EnemyStates::Patrolling;
         if (agent) agent->speed = walkSpeed;

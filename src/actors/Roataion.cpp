@@ -3,4 +3,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
-void Roataion::Update() { transform().Rotate(Rotation * Time::deltaTime()); }
+void Roataion::Update() {
+    transform().Rotate(Rotation * Time::deltaTime());
+}

@@ -7,7 +7,9 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
 
-std::string WayPoint::DistanceText(float units) { return std::to_string(Mathf::RoundToInt(units)) + "m"; }
+std::string WayPoint::DistanceText(float units) {
+    return std::to_string(Mathf::RoundToInt(units)) + "m";
+}
 
 void WayPoint::Start() {
     GameObject* container = GameObject::Find("WayPoint");

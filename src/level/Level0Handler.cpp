@@ -16,7 +16,9 @@ void Level0Handler::HabitatMarker(bool on) {
     if (auto* marker = Habitat->GetComponent<WayPoint>()) marker->SetEnabled(on);
 }
 
-void Level0Handler::Awake() { HabitatMarker(false); }
+void Level0Handler::Awake() {
+    HabitatMarker(false);
+}
 
 void Level0Handler::AfterCutCam() {
     if (JoystickPointer) JoystickPointer->gameObject().SetActive(true);

@@ -5,7 +5,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Tween.h"
 
-void MouseTrap::DeclareOperations(Operations<MouseTrap>& ops) { ops.Add("CatchMouse", &MouseTrap::CatchMouse); }
+void MouseTrap::DeclareOperations(Operations<MouseTrap>& ops) {
+    ops.Add("CatchMouse", &MouseTrap::CatchMouse);
+}
 
 void MouseTrap::CatchMouse() {
     if (!Ring) return;

@@ -20,13 +20,13 @@
 #include "level/Level9Handler.h"
 #include "level/LevelCatalog.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Trace.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -38,8 +38,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -243,7 +243,8 @@ Ref<GameObject> BuildMarkerTemplate(GamePlayHandler& gp) {
         Log::Error("Level content: no WayPointCanvas for the target markers");
         return {};
     }
-    GameObject& marker = UiBuild::Image(*canvas, "WayPointMarker", UiRect::Centered({0, 0}, {90, 90}), "WayPointMarker");
+    GameObject& marker =
+        UiBuild::Image(*canvas, "WayPointMarker", UiRect::Centered({0, 0}, {90, 90}), "WayPointMarker");
     marker.GetComponent<Image>()->raycastTarget = false;
     UiBuild::Text(marker, "WayPointDistance", "", UiRect::At({0.5f, 0.0f}, {0, -48}, {160, 48}), 34,
                   TextAnchor::MiddleCenter, Vector4(1.0f, 0.95f, 0.75f, 1.0f));
@@ -271,7 +272,8 @@ std::pair<Ref<Text>, Ref<Text>> CounterLabels(Levels& level, const char* progres
     total.position = Vector2(82.0f, 0.0f);
     total.size = Vector2(90.0f, 80.0f);
     const Vector4 light(1.0f, 0.98f, 0.9f, 1.0f);
-    Text* progress = UiBuild::Text(icon, progressName, "0", count, 56, TextAnchor::MiddleRight, light).GetComponent<Text>();
+    Text* progress =
+        UiBuild::Text(icon, progressName, "0", count, 56, TextAnchor::MiddleRight, light).GetComponent<Text>();
     Text* all = UiBuild::Text(icon, "Total", "/0", total, 56, TextAnchor::MiddleLeft, light).GetComponent<Text>();
     progress->bold = all->bold = true;
     return {Ref<Text>(progress), Ref<Text>(all)};
@@ -290,7 +292,8 @@ void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObj
         arrow.SetActive(false);
         script.JoystickPointer = Ref<::Image>(arrow.GetComponent<::Image>());
         // The free right half of the screen turns the camera.
-        GameObject& pad = UiBuild::Image(*main, "TrackPadImg", UiRect::At({0.75f, 0.55f}, {0, 0}, {520, 360}), "HintPad");
+        GameObject& pad =
+            UiBuild::Image(*main, "TrackPadImg", UiRect::At({0.75f, 0.55f}, {0, 0}, {520, 360}), "HintPad");
         pad.GetComponent<Image>()->raycastTarget = false;
         UiBuild::Text(pad, "TrackPadImgText", "DRAG HERE TO LOOK", UiRect::Fill(20), 48);
         pad.SetActive(false);
@@ -325,8 +328,8 @@ EnemyController& BuildScorpion(GameObject& parent, Vector3 at, GamePlayHandler& 
     Shape(model, "Body", PrimitiveMesh::Sphere, Vector3(0, 0.35f, 0), Vector3(0.9f, 0.4f, 1.3f), kScorpion);
     for (float side : {-1.0f, 1.0f}) {
         std::string n = side < 0 ? "Left" : "Right";
-        Shape(model, "Arm" + n, PrimitiveMesh::Capsule, Vector3(side * 0.45f, 0.32f, 0.75f), Vector3(0.14f, 0.6f, 0.14f),
-              kScorpion, Vector3(70, side * 30, 0));
+        Shape(model, "Arm" + n, PrimitiveMesh::Capsule, Vector3(side * 0.45f, 0.32f, 0.75f),
+              Vector3(0.14f, 0.6f, 0.14f), kScorpion, Vector3(70, side * 30, 0));
         Shape(model, "Claw" + n, PrimitiveMesh::Sphere, Vector3(side * 0.6f, 0.32f, 1.05f), Vector3(0.3f, 0.18f, 0.36f),
               kScorpion * 1.3f);
         for (int leg = 0; leg < 3; ++leg)
@@ -369,8 +372,8 @@ EnemyController& BuildScorpion(GameObject& parent, Vector3 at, GamePlayHandler& 
     // A loop round the cave floor.
     const Vector3 corners[] = {{-3.0f, 0, -1.5f}, {3.0f, 0, -1.5f}, {3.0f, 0, 2.0f}, {-3.0f, 0, 2.0f}};
     for (int i = 0; i < 4; ++i)
-        enemy.waypoints.push_back(Ref<GameObject>(Waypoint(parent, "ScorpionWaypoint" + std::to_string(i),
-                                                           Vector3(at.x, 0.0f, at.z) + corners[i])));
+        enemy.waypoints.push_back(Ref<GameObject>(
+            Waypoint(parent, "ScorpionWaypoint" + std::to_string(i), Vector3(at.x, 0.0f, at.z) + corners[i])));
     return enemy;
 }
 
@@ -482,7 +485,8 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
             }
             auto kind = Kinds().find(p.kind);
             if (kind == Kinds().end()) {
-                Log::Warning("Level content: level " + std::to_string(n) + " has an unknown item kind '" + p.kind + "'");
+                Log::Warning("Level content: level " + std::to_string(n) + " has an unknown item kind '" + p.kind +
+                             "'");
                 continue;
             }
             GameObject& item = Touchable(root, p.kind + std::to_string(index), kind->second.layer, kind->second.tag,
@@ -512,7 +516,8 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
             }
             break;
         case 4:
-            if (auto* s = Script<Level4Handler>(level); s && scorpion) s->Enemy = Ref<GameObject>(scorpion->gameObject());
+            if (auto* s = Script<Level4Handler>(level); s && scorpion)
+                s->Enemy = Ref<GameObject>(scorpion->gameObject());
             break;
         case 5:
             if (auto* s = Script<Level5Handler>(level)) {

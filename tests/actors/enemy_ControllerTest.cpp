@@ -67,13 +67,11 @@ TEST_P(EnemyRanges, TheStateFollowsTheDistanceEveryFrame) {
     EXPECT_EQ(anim->lastTrigger(), c.trigger);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, EnemyRanges,
-                         ::testing::Values(RangeCase{15.01f, EnemyStates::Patrolling, "Walk"},
-                                           RangeCase{15.0f, EnemyStates::Chasing, "Run"},
-                                           RangeCase{8.0f, EnemyStates::Chasing, "Run"},
-                                           RangeCase{2.0f, EnemyStates::Chasing, "Run"},
-                                           RangeCase{1.99f, EnemyStates::Attack, "Idle"},
-                                           RangeCase{0.5f, EnemyStates::Attack, "Idle"}));
+INSTANTIATE_TEST_SUITE_P(
+    Distances, EnemyRanges,
+    ::testing::Values(RangeCase{15.01f, EnemyStates::Patrolling, "Walk"}, RangeCase{15.0f, EnemyStates::Chasing, "Run"},
+                      RangeCase{8.0f, EnemyStates::Chasing, "Run"}, RangeCase{2.0f, EnemyStates::Chasing, "Run"},
+                      RangeCase{1.99f, EnemyStates::Attack, "Idle"}, RangeCase{0.5f, EnemyStates::Attack, "Idle"}));
 
 TEST_F(Enemies, StatesChangeWithNoHysteresis) {
     MouseAt(20.0f);

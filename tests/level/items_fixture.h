@@ -44,8 +44,7 @@ protected:
         UiBuild::Rect(wayCanvas, "WayPoint", UiRect::Fill());
         GameObject& eat = UiBuild::Button(canvasObj, "EatBtn", "EAT", UiRect::At({1, 0}, {-300, 300}, {200, 200}));
         GameObject& pick = UiBuild::Button(canvasObj, "PickBtn", "PICK", UiRect::At({1, 0}, {-300, 550}, {200, 200}));
-        GameObject& flame =
-            UiBuild::Button(canvasObj, "FlameBtn", "BURN", UiRect::At({1, 0}, {-300, 800}, {200, 200}));
+        GameObject& flame = UiBuild::Button(canvasObj, "FlameBtn", "BURN", UiRect::At({1, 0}, {-300, 800}, {200, 200}));
         GameObject& info = UiBuild::Text(canvasObj, "InfoText", "", UiRect::At({0.5f, 1}, {0, -60}, {900, 80}));
         for (GameObject* b : {&eat, &pick, &flame}) b->SetActive(false);
 

@@ -29,7 +29,8 @@ protected:
         guide->destinationFinderPrefab = Ref<GameObject>(prefab);
         guide->player = Ref<GameObject>(player);
         GameObject& canvas = *GameObject::Find("MainPanel");
-        progress = UiBuild::Text(canvas, "Progress", "authored", UiRect::Centered({0, 0}, {100, 50})).GetComponent<Text>();
+        progress =
+            UiBuild::Text(canvas, "Progress", "authored", UiRect::Centered({0, 0}, {100, 50})).GetComponent<Text>();
         total = UiBuild::Text(canvas, "Total", "/?", UiRect::Centered({100, 0}, {100, 50})).GetComponent<Text>();
     }
 

@@ -15,8 +15,8 @@ std::filesystem::path Script(const char* name) {
 TEST(scenario, autopilot_wins_every_level_within_its_time) {
     ScenarioRun run = RunScenario(Script("autopilot_all_levels.txt"), {});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    auto records = LevelCatalog::Load(
-        (std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "levels" / "levels.json").string());
+    auto records =
+        LevelCatalog::Load((std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "levels" / "levels.json").string());
     auto results = run.Of("autopilot");
     ASSERT_EQ(results.size(), 10u);
     for (int level = 0; level < 10; ++level) {

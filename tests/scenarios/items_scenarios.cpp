@@ -22,8 +22,8 @@ std::vector<std::string> MusicAfter(const ScenarioRun& run, const std::string& l
 } // namespace
 
 TEST(scenario, items_door_switches_the_music_both_ways) {
-    const std::string data =
-        R"({"LevelCompleted":5,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false})";
+    const std::string data = R"({"LevelCompleted":5,"Coins":0,"TotalScores":0,)"
+                             R"("CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false})";
     ScenarioRun run = RunScenario(Script("items_door_music.txt"), {"--pref", "GameData=" + data});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<std::string> in = MusicAfter(run, "walking in");
