@@ -7,7 +7,7 @@
 
 struct Rgba8 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Rgba8 &) const = default;
+    bool operator==(const Rgba8&) const = default;
 };
 
 class Bitmap {
@@ -16,14 +16,14 @@ public:
     Bitmap(int width, int height, Rgba8 fill = {});
 
     // Any format stb_image reads; false (and `error` set) when the file is missing or not a picture.
-    bool Load(const std::string &path, std::string &error);
-    bool WritePng(const std::string &path) const;
+    bool Load(const std::string& path, std::string& error);
+    bool WritePng(const std::string& path) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
-    const std::vector<uint8_t> &pixels() const { return pixels_; }
-    std::vector<uint8_t> &pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& pixels() { return pixels_; }
 
     // (0, 0) is the top-left pixel.
     Rgba8 At(int x, int y) const;

@@ -14,7 +14,7 @@ struct DrawItem {
     Matrix4x4 model{1.0f};
     Vector4 color{1.0f};
     // Not owned; lives in a TextureLibrary (or any owner that outlasts the frame).
-    const Texture *texture = nullptr;
+    const Texture* texture = nullptr;
     // Capsules only: height over diameter of the intended shape, so the caps stay round under the scale.
     float capsuleAspect = 2.0f;
     bool castShadow = true;

@@ -18,12 +18,12 @@ struct Glyph {
 class FontFace {
 public:
     // `font` may be null: then every glyph is a hollow box (what text looks like with no font file).
-    FontFace(TTF_Font *font, int pixelSize, GlyphAtlas &atlas);
+    FontFace(TTF_Font* font, int pixelSize, GlyphAtlas& atlas);
     ~FontFace();
-    FontFace(const FontFace &) = delete;
-    FontFace &operator=(const FontFace &) = delete;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
 
-    const Glyph &GetGlyph(char32_t codepoint);
+    const Glyph& GetGlyph(char32_t codepoint);
     int Kerning(char32_t previous, char32_t current) const;
     int ascent() const { return ascent_; }
     int lineHeight() const { return height_; }
@@ -35,9 +35,9 @@ private:
     Glyph Render(char32_t codepoint);
     Glyph RenderBox(char32_t codepoint);
 
-    TTF_Font *font_;
+    TTF_Font* font_;
     int pixelSize_;
-    GlyphAtlas &atlas_;
+    GlyphAtlas& atlas_;
     int ascent_ = 0;
     int height_ = 0;
     int lineSkip_ = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Application.h"
 
-std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string &error, const Renderer3DOptions &options) {
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error, const Renderer3DOptions& options) {
     auto f = std::make_unique<FrameRenderer>(Token{});
     f->r3d_ = std::make_unique<Renderer3D>(options);
     if (!f->r3d_->ok()) {
@@ -14,8 +14,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string &error, const R
         error = f->r2d_->error();
         return nullptr;
     }
-    if (!Application::assetPath().empty())
-        f->textures_.AddSearchPath(Application::assetPath());
+    if (!Application::assetPath().empty()) f->textures_.AddSearchPath(Application::assetPath());
     f->scene_ = std::make_unique<SceneRenderer>(*f->r3d_, f->textures_);
     f->ui_ = std::make_unique<UiRenderer>(*f->r2d_, f->textures_);
     return f;

@@ -14,16 +14,16 @@ class FrameRenderer {
 public:
     // Needs the window's GL context current. Null (with `error`) when the driver rejects the shaders.
     // Textures are looked up under Application::assetPath() unless other folders are added.
-    static std::unique_ptr<FrameRenderer> Create(std::string &error, const Renderer3DOptions &options = {});
+    static std::unique_ptr<FrameRenderer> Create(std::string& error, const Renderer3DOptions& options = {});
 
     // Draws into the default framebuffer; the caller swaps. Keep Screen's size equal to width x height.
     void Draw(int width, int height);
 
-    TextureLibrary &textures() { return textures_; }
-    Renderer3D &renderer3D() { return *r3d_; }
-    Renderer2D &renderer2D() { return *r2d_; }
-    SceneRenderer &scene() { return *scene_; }
-    UiRenderer &ui() { return *ui_; }
+    TextureLibrary& textures() { return textures_; }
+    Renderer3D& renderer3D() { return *r3d_; }
+    Renderer2D& renderer2D() { return *r2d_; }
+    SceneRenderer& scene() { return *scene_; }
+    UiRenderer& ui() { return *ui_; }
 
 private:
     struct Token {};

@@ -20,14 +20,13 @@ void GlyphAtlas::AddPage() {
     pages_.push_back(std::move(p));
 }
 
-bool GlyphAtlas::Place(Page &p, int w, int h, int &x, int &y) {
+bool GlyphAtlas::Place(Page& p, int w, int h, int& x, int& y) {
     if (p.shelfX + w + kPad > size_) {
         p.shelfY += p.shelfHeight + kPad;
         p.shelfX = 0;
         p.shelfHeight = 0;
     }
-    if (p.shelfY + h + kPad > size_)
-        return false;
+    if (p.shelfY + h + kPad > size_) return false;
     x = p.shelfX + kPad;
     y = p.shelfY + kPad;
     p.shelfX += w + kPad;
@@ -35,10 +34,9 @@ bool GlyphAtlas::Place(Page &p, int w, int h, int &x, int &y) {
     return true;
 }
 
-AtlasSlot GlyphAtlas::Add(int width, int height, const uint8_t *rgba) {
+AtlasSlot GlyphAtlas::Add(int width, int height, const uint8_t* rgba) {
     AtlasSlot slot;
-    if (width <= 0 || height <= 0 || width + 2 * kPad > size_ || height + 2 * kPad > size_)
-        return slot;
+    if (width <= 0 || height <= 0 || width + 2 * kPad > size_ || height + 2 * kPad > size_) return slot;
     int x = 0, y = 0;
     if (!Place(pages_.back(), width, height, x, y)) {
         AddPage();

@@ -17,8 +17,8 @@ public:
 
     // Copies a width x height RGBA picture (rows top to bottom) in; a page is added when the last one is full.
     // A picture larger than a page gets an empty slot (page -1).
-    AtlasSlot Add(int width, int height, const uint8_t *rgba);
-    const Texture &page(int index) const { return *pages_.at(static_cast<size_t>(index)).texture; }
+    AtlasSlot Add(int width, int height, const uint8_t* rgba);
+    const Texture& page(int index) const { return *pages_.at(static_cast<size_t>(index)).texture; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     int pageSize() const { return size_; }
     // Texture coordinates of the middle of the white block on page 0.
@@ -30,7 +30,7 @@ private:
         std::unique_ptr<Texture> texture;
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
     };
-    bool Place(Page &p, int w, int h, int &x, int &y);
+    bool Place(Page& p, int w, int h, int& x, int& y);
     void AddPage();
 
     int size_;

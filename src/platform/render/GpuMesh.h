@@ -8,10 +8,10 @@
 class GpuMesh {
 public:
     GpuMesh() = default;
-    explicit GpuMesh(const MeshData &data);
+    explicit GpuMesh(const MeshData& data);
     ~GpuMesh();
-    GpuMesh(const GpuMesh &) = delete;
-    GpuMesh &operator=(const GpuMesh &) = delete;
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
 
     GLuint vao() const { return vao_; }
     GLsizei indexCount() const { return indexCount_; }

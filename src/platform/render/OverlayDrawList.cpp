@@ -1,17 +1,17 @@
 #include "platform/render/OverlayDrawList.h"
 
 namespace {
-std::map<std::string, std::vector<OverlayCommand>> &Layers() {
+std::map<std::string, std::vector<OverlayCommand>>& Layers() {
     static std::map<std::string, std::vector<OverlayCommand>> layers;
     return layers;
 }
 } // namespace
 
-void OverlayDrawList::Set(const std::string &layer, std::vector<OverlayCommand> commands) {
+void OverlayDrawList::Set(const std::string& layer, std::vector<OverlayCommand> commands) {
     Layers()[layer] = std::move(commands);
 }
 
-void OverlayDrawList::Clear(const std::string &layer) {
+void OverlayDrawList::Clear(const std::string& layer) {
     Layers().erase(layer);
 }
 
@@ -19,11 +19,11 @@ void OverlayDrawList::ClearAll() {
     Layers().clear();
 }
 
-const std::map<std::string, std::vector<OverlayCommand>> &OverlayDrawList::layers() {
+const std::map<std::string, std::vector<OverlayCommand>>& OverlayDrawList::layers() {
     return Layers();
 }
 
-OverlayCommand OverlayDrawList::Box(const Rect &r, Vector4 color, float cornerRadius) {
+OverlayCommand OverlayDrawList::Box(const Rect& r, Vector4 color, float cornerRadius) {
     OverlayCommand c;
     c.rect = r;
     c.color = color;
@@ -31,7 +31,7 @@ OverlayCommand OverlayDrawList::Box(const Rect &r, Vector4 color, float cornerRa
     return c;
 }
 
-OverlayCommand OverlayDrawList::Label(const std::string &text, const Rect &r, float size, Vector4 color, TextHAlign h,
+OverlayCommand OverlayDrawList::Label(const std::string& text, const Rect& r, float size, Vector4 color, TextHAlign h,
                                       TextVAlign v) {
     OverlayCommand c;
     c.rect = r;

@@ -23,12 +23,12 @@ class OverlayDrawList {
 public:
     // Replaces what the layer draws. Layers are drawn in name order, over the canvases and the banners and
     // under a full-screen ad.
-    static void Set(const std::string &layer, std::vector<OverlayCommand> commands);
-    static void Clear(const std::string &layer);
+    static void Set(const std::string& layer, std::vector<OverlayCommand> commands);
+    static void Clear(const std::string& layer);
     static void ClearAll();
-    static const std::map<std::string, std::vector<OverlayCommand>> &layers();
+    static const std::map<std::string, std::vector<OverlayCommand>>& layers();
 
-    static OverlayCommand Box(const Rect &r, Vector4 color, float cornerRadius = 0.0f);
-    static OverlayCommand Label(const std::string &text, const Rect &r, float size, Vector4 color = Vector4(1.0f),
+    static OverlayCommand Box(const Rect& r, Vector4 color, float cornerRadius = 0.0f);
+    static OverlayCommand Label(const std::string& text, const Rect& r, float size, Vector4 color = Vector4(1.0f),
                                 TextHAlign h = TextHAlign::Center, TextVAlign v = TextVAlign::Middle);
 };

@@ -18,8 +18,7 @@ ModelPart Part(MeshKind mesh, Vector3 pos, Vector3 scale, Vector4 color, Vector3
     p.mesh = mesh;
     p.local = At(pos, scale, euler);
     p.color = color;
-    if (mesh == MeshKind::Capsule)
-        p.capsuleAspect = std::max(scale.y / std::max(scale.x, 1e-4f), 1.0f);
+    if (mesh == MeshKind::Capsule) p.capsuleAspect = std::max(scale.y / std::max(scale.x, 1e-4f), 1.0f);
     return p;
 }
 
@@ -51,8 +50,7 @@ ModelPart Rod(Vector3 a, Vector3 b, float thickness, Vector4 color, MeshKind mes
     Quaternion q = FromTo(Vector3(0, 1, 0), len > 1e-6f ? d / len : Vector3(0, 1, 0));
     p.local = glm::translate(Matrix4x4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(q) *
               glm::scale(Matrix4x4(1.0f), Vector3(thickness, len, thickness));
-    if (mesh == MeshKind::Capsule)
-        p.capsuleAspect = std::max(len / thickness, 1.0f);
+    if (mesh == MeshKind::Capsule) p.capsuleAspect = std::max(len / thickness, 1.0f);
     return p;
 }
 
@@ -152,8 +150,7 @@ std::vector<ModelPart> ProceduralModels::Table() {
     std::vector<ModelPart> m;
     m.push_back(Tinted(MeshKind::Box, {0, 0.73f, 0}, {1.2f, 0.05f, 0.8f}));
     for (float x : {-0.53f, 0.53f})
-        for (float z : {-0.33f, 0.33f})
-            m.push_back(Tinted(MeshKind::Box, {x, 0.355f, z}, {0.06f, 0.71f, 0.06f}));
+        for (float z : {-0.33f, 0.33f}) m.push_back(Tinted(MeshKind::Box, {x, 0.355f, z}, {0.06f, 0.71f, 0.06f}));
     return m;
 }
 
@@ -161,8 +158,7 @@ std::vector<ModelPart> ProceduralModels::Chair() {
     std::vector<ModelPart> m;
     m.push_back(Tinted(MeshKind::Box, {0, 0.45f, 0}, {0.45f, 0.05f, 0.45f}));
     for (float x : {-0.19f, 0.19f})
-        for (float z : {-0.19f, 0.19f})
-            m.push_back(Tinted(MeshKind::Box, {x, 0.215f, z}, {0.04f, 0.43f, 0.04f}));
+        for (float z : {-0.19f, 0.19f}) m.push_back(Tinted(MeshKind::Box, {x, 0.215f, z}, {0.04f, 0.43f, 0.04f}));
     m.push_back(Tinted(MeshKind::Box, {0, 0.72f, -0.205f}, {0.45f, 0.5f, 0.04f}));
     return m;
 }
@@ -183,8 +179,7 @@ std::vector<ModelPart> ProceduralModels::Sofa() {
     m.push_back(Tinted(MeshKind::Box, {-0.45f, 0.43f, 0.05f}, {0.86f, 0.14f, 0.7f})); // cushions
     m.push_back(Tinted(MeshKind::Box, {0.45f, 0.43f, 0.05f}, {0.86f, 0.14f, 0.7f}));
     m.push_back(Tinted(MeshKind::Box, {0, 0.6f, -0.34f}, {2.0f, 0.6f, 0.18f})); // back
-    for (float x : {-0.93f, 0.93f})
-        m.push_back(Tinted(MeshKind::Box, {x, 0.45f, 0}, {0.16f, 0.5f, 0.85f}));
+    for (float x : {-0.93f, 0.93f}) m.push_back(Tinted(MeshKind::Box, {x, 0.45f, 0}, {0.16f, 0.5f, 0.85f}));
     for (float x : {-0.9f, 0.9f})
         for (float z : {-0.35f, 0.35f})
             m.push_back(Part(MeshKind::Cylinder, {x, 0.035f, z}, {0.06f, 0.07f, 0.06f}, kDarkWood));
@@ -202,16 +197,14 @@ std::vector<ModelPart> ProceduralModels::Cupboard() {
 
 std::vector<ModelPart> ProceduralModels::Bookshelf() {
     std::vector<ModelPart> m;
-    for (float x : {-0.48f, 0.48f})
-        m.push_back(Tinted(MeshKind::Box, {x, 0.9f, 0}, {0.04f, 1.8f, 0.35f}));
+    for (float x : {-0.48f, 0.48f}) m.push_back(Tinted(MeshKind::Box, {x, 0.9f, 0}, {0.04f, 1.8f, 0.35f}));
     m.push_back(Tinted(MeshKind::Box, {0, 0.9f, -0.165f}, {1.0f, 1.8f, 0.02f}));
     const Vector4 books[] = {
         {0.7f, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 0.7f, 1}, {0.3f, 0.6f, 0.3f, 1}, {0.8f, 0.7f, 0.3f, 1}};
     for (int s = 0; s < 5; ++s) {
         float y = 0.02f + 0.44f * static_cast<float>(s);
         m.push_back(Tinted(MeshKind::Box, {0, y, 0}, {0.92f, 0.03f, 0.34f}));
-        if (s == 4)
-            break;
+        if (s == 4) break;
         for (int b = 0; b < 6; ++b) {
             float h = 0.26f + 0.03f * static_cast<float>((b * 7 + s * 3) % 4);
             m.push_back(Part(MeshKind::Box,
@@ -226,8 +219,7 @@ std::vector<ModelPart> ProceduralModels::Bookshelf() {
 std::vector<ModelPart> ProceduralModels::Door() {
     std::vector<ModelPart> m;
     m.push_back(Tinted(MeshKind::Box, {0, 1.0f, 0}, {0.9f, 2.0f, 0.05f}));
-    for (float y : {0.55f, 1.45f})
-        m.push_back(Tinted(MeshKind::Box, {0, y, 0.03f}, {0.66f, 0.7f, 0.02f}));
+    for (float y : {0.55f, 1.45f}) m.push_back(Tinted(MeshKind::Box, {0, y, 0.03f}, {0.66f, 0.7f, 0.02f}));
     m.push_back(Part(MeshKind::Sphere, {0.36f, 1.0f, 0.06f}, {0.06f, 0.06f, 0.06f}, {0.8f, 0.7f, 0.3f, 1}));
     return m;
 }
@@ -323,10 +315,10 @@ std::vector<ModelPart> ProceduralModels::MouseTrap() {
     return m;
 }
 
-const std::vector<ModelPart> *ProceduralModels::Find(std::string_view name) {
+const std::vector<ModelPart>* ProceduralModels::Find(std::string_view name) {
     using Maker = std::vector<ModelPart> (*)();
     static const std::map<std::string, std::vector<ModelPart>, std::less<>> models = [] {
-        const std::pair<const char *, Maker> makers[] = {
+        const std::pair<const char*, Maker> makers[] = {
             {"Mouse", Mouse},         {"Cat", Cat},       {"Scorpion", Scorpion}, {"Table", Table},
             {"Chair", Chair},         {"Bed", Bed},       {"Sofa", Sofa},         {"Cupboard", Cupboard},
             {"Bookshelf", Bookshelf}, {"Door", Door},     {"Lamp", Lamp},         {"Habitat", Habitat},
@@ -334,8 +326,7 @@ const std::vector<ModelPart> *ProceduralModels::Find(std::string_view name) {
             {"Stick", Stick},         {"Knife", Knife},   {"MatchBox", MatchBox}, {"MouseTrap", MouseTrap},
         };
         std::map<std::string, std::vector<ModelPart>, std::less<>> out;
-        for (const auto &[n, make] : makers)
-            out.emplace(n, make());
+        for (const auto& [n, make] : makers) out.emplace(n, make());
         return out;
     }();
     auto it = models.find(name);
@@ -347,34 +338,31 @@ std::vector<std::string> ProceduralModels::Names() {
             "Lamp",  "Habitat", "Banana",   "Cheese", "Apple", "Berry", "Stick", "Knife",    "MatchBox",  "MouseTrap"};
 }
 
-ModelBounds ProceduralModels::Bounds(const std::vector<ModelPart> &parts) {
+ModelBounds ProceduralModels::Bounds(const std::vector<ModelPart>& parts) {
     ModelBounds b{Vector3(INFINITY), Vector3(-INFINITY)};
-    for (const ModelPart &p : parts) {
-        const Matrix4x4 &m = p.local;
+    for (const ModelPart& p : parts) {
+        const Matrix4x4& m = p.local;
         Vector3 c(m[3]);
         Vector3 e = 0.5f * (glm::abs(Vector3(m[0])) + glm::abs(Vector3(m[1])) + glm::abs(Vector3(m[2])));
-        if (p.mesh == MeshKind::Plane)
-            e = 0.5f * (glm::abs(Vector3(m[0])) + glm::abs(Vector3(m[2])));
+        if (p.mesh == MeshKind::Plane) e = 0.5f * (glm::abs(Vector3(m[0])) + glm::abs(Vector3(m[2])));
         b.min = glm::min(b.min, c - e);
         b.max = glm::max(b.max, c + e);
     }
-    if (parts.empty())
-        b = {};
+    if (parts.empty()) b = {};
     return b;
 }
 
-Matrix4x4 ProceduralModels::FitInto(const ModelBounds &bounds, const Vector3 &size) {
+Matrix4x4 ProceduralModels::FitInto(const ModelBounds& bounds, const Vector3& size) {
     Vector3 ext = bounds.size();
     Vector3 s;
-    for (int k = 0; k < 3; ++k)
-        s[k] = ext[k] > 1e-6f ? size[k] / ext[k] : 1.0f;
+    for (int k = 0; k < 3; ++k) s[k] = ext[k] > 1e-6f ? size[k] / ext[k] : 1.0f;
     return glm::scale(Matrix4x4(1.0f), s) * glm::translate(Matrix4x4(1.0f), -bounds.center());
 }
 
-void ProceduralModels::Append(const std::vector<ModelPart> &parts, const Matrix4x4 &world, const Vector3 &size,
-                              const Vector4 &tint, bool castShadow, std::vector<DrawItem> &out) {
+void ProceduralModels::Append(const std::vector<ModelPart>& parts, const Matrix4x4& world, const Vector3& size,
+                              const Vector4& tint, bool castShadow, std::vector<DrawItem>& out) {
     Matrix4x4 base = world * FitInto(Bounds(parts), size);
-    for (const ModelPart &p : parts) {
+    for (const ModelPart& p : parts) {
         DrawItem d;
         d.mesh = p.mesh;
         d.model = base * p.local;

@@ -28,15 +28,15 @@ class ProceduralModels {
 public:
     // "Mouse", "Cat", "Scorpion", "Table", "Chair", "Bed", "Sofa", "Cupboard", "Bookshelf", "Door", "Lamp",
     // "Habitat", "Banana", "Cheese", "Apple", "Berry", "Stick", "Knife", "MatchBox", "MouseTrap"; null otherwise.
-    static const std::vector<ModelPart> *Find(std::string_view name);
+    static const std::vector<ModelPart>* Find(std::string_view name);
     static std::vector<std::string> Names();
-    static ModelBounds Bounds(const std::vector<ModelPart> &parts);
+    static ModelBounds Bounds(const std::vector<ModelPart>& parts);
 
     // Appends the parts placed so that the model's bounds fill the box `size` centred on `world`'s origin.
-    static void Append(const std::vector<ModelPart> &parts, const Matrix4x4 &world, const Vector3 &size,
-                       const Vector4 &tint, bool castShadow, std::vector<DrawItem> &out);
+    static void Append(const std::vector<ModelPart>& parts, const Matrix4x4& world, const Vector3& size,
+                       const Vector4& tint, bool castShadow, std::vector<DrawItem>& out);
     // The matrix that takes model space into a centred box of `size`.
-    static Matrix4x4 FitInto(const ModelBounds &bounds, const Vector3 &size);
+    static Matrix4x4 FitInto(const ModelBounds& bounds, const Vector3& size);
 
     static std::vector<ModelPart> Mouse();
     static std::vector<ModelPart> Cat();

@@ -4,14 +4,13 @@
 #include <glm/ext/matrix_transform.hpp>
 
 Matrix4x4 RenderView::Perspective(float fovDeg, float aspect, float nearClip, float farClip) {
-    if (!(aspect > 0.0f))
-        aspect = 1.0f;
+    if (!(aspect > 0.0f)) aspect = 1.0f;
     nearClip = std::max(nearClip, 1e-4f);
     farClip = std::max(farClip, nearClip * 1.001f);
     return glm::perspectiveLH_NO(glm::radians(Mathf::Clamp(fovDeg, 1.0f, 179.0f)), aspect, nearClip, farClip);
 }
 
-RenderView RenderView::FromPose(const Vector3 &position, const Quaternion &rotation, float fovDeg, float aspect,
+RenderView RenderView::FromPose(const Vector3& position, const Quaternion& rotation, float fovDeg, float aspect,
                                 float nearClip, float farClip) {
     RenderView v;
     Matrix4x4 world = glm::translate(Matrix4x4(1.0f), position) * glm::mat4_cast(glm::normalize(rotation));
@@ -21,7 +20,7 @@ RenderView RenderView::FromPose(const Vector3 &position, const Quaternion &rotat
     return v;
 }
 
-RenderView RenderView::LookAt(const Vector3 &eye, const Vector3 &target, float fovDeg, float aspect, float nearClip,
+RenderView RenderView::LookAt(const Vector3& eye, const Vector3& target, float fovDeg, float aspect, float nearClip,
                               float farClip) {
     RenderView v;
     Vector3 f = Vec3::Normalized(target - eye);

@@ -12,8 +12,8 @@ struct Lighting {
     bool shadows = true;
     // 0 no darkening in shadow, 1 the sun fully blocked.
     float shadowStrength = 0.8f;
-    // Half the side of the cube around the camera that receives shadows.
-    float shadowDistance = 30.0f;
+    // Side of the cube in front of the camera that receives shadows (beyond it everything is lit).
+    float shadowDistance = 24.0f;
 };
 
 struct RenderView {
@@ -24,9 +24,9 @@ struct RenderView {
     bool clear = true;
 
     // A camera at `position` with rotation `rotation` looking along its +z; fov is vertical, in degrees.
-    static RenderView FromPose(const Vector3 &position, const Quaternion &rotation, float fovDeg, float aspect,
+    static RenderView FromPose(const Vector3& position, const Quaternion& rotation, float fovDeg, float aspect,
                                float nearClip, float farClip);
-    static RenderView LookAt(const Vector3 &eye, const Vector3 &target, float fovDeg, float aspect, float nearClip,
+    static RenderView LookAt(const Vector3& eye, const Vector3& target, float fovDeg, float aspect, float nearClip,
                              float farClip);
     static Matrix4x4 Perspective(float fovDeg, float aspect, float nearClip, float farClip);
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *kVertex = R"(#version 330 core
+const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -32,7 +32,7 @@ void main() {
 }
 )";
 
-const char *kFragment = R"(#version 330 core
+const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -76,29 +76,26 @@ Renderer2D::Renderer2D() : atlas_(1024), fonts_(atlas_) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void *>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, lx)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, lx)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, hx)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, hx)));
     glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(offsetof(Vertex, radius)));
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, radius)));
     glBindVertexArray(0);
     program_.Use();
     glUniform1i(program_.Uniform("uTexture"), 0);
 }
 
 Renderer2D::~Renderer2D() {
-    if (ibo_)
-        glDeleteBuffers(1, &ibo_);
-    if (vbo_)
-        glDeleteBuffers(1, &vbo_);
-    if (vao_)
-        glDeleteVertexArrays(1, &vao_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 void Renderer2D::Begin(int width, int height) {
@@ -122,18 +119,18 @@ void Renderer2D::ApplyClip() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect &c = clips_.back();
+    const Rect& c = clips_.back();
     glEnable(GL_SCISSOR_TEST);
     auto x0 = static_cast<GLint>(std::floor(c.x)), y0 = static_cast<GLint>(std::floor(c.y));
     auto x1 = static_cast<GLint>(std::ceil(c.xMax())), y1 = static_cast<GLint>(std::ceil(c.yMax()));
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void Renderer2D::PushClip(const Rect &r) {
+void Renderer2D::PushClip(const Rect& r) {
     Flush();
     Rect c = r;
     if (!clips_.empty()) {
-        const Rect &p = clips_.back();
+        const Rect& p = clips_.back();
         float x0 = std::max(c.x, p.x), y0 = std::max(c.y, p.y);
         float x1 = std::min(c.xMax(), p.xMax()), y1 = std::min(c.yMax(), p.yMax());
         c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
@@ -143,8 +140,7 @@ void Renderer2D::PushClip(const Rect &r) {
 
 void Renderer2D::PopClip() {
     Flush();
-    if (!clips_.empty())
-        clips_.pop_back();
+    if (!clips_.empty()) clips_.pop_back();
 }
 
 void Renderer2D::Flush() {
@@ -159,8 +155,7 @@ void Renderer2D::Flush() {
         std::vector<uint32_t> idx;
         idx.reserve(indexCapacityQuads_ * 6);
         for (uint32_t q = 0; q < indexCapacityQuads_; ++q) {
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-                idx.push_back(q * 4 + k);
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
@@ -191,9 +186,8 @@ void Renderer2D::Flush() {
     vertices_.clear();
 }
 
-void Renderer2D::Quad(const Rect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border) {
-    if (!active_ || r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f)
-        return;
+void Renderer2D::Quad(const Rect& r, UvRect uv, GLuint texture, const Vector4& color, float radius, float border) {
+    if (!active_ || r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f) return;
     UseTexture(texture);
     float hx = r.width * 0.5f, hy = r.height * 0.5f;
     uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
@@ -213,8 +207,7 @@ void Renderer2D::UseTexture(GLuint texture) {
 }
 
 Vector2 Renderer2D::Turn(float x, float y) const {
-    if (!rotated_)
-        return {x, y};
+    if (!rotated_) return {x, y};
     float dx = x - pivot_.x, dy = y - pivot_.y;
     return {pivot_.x + dx * cos_ - dy * sin_, pivot_.y + dx * sin_ + dy * cos_};
 }
@@ -231,10 +224,9 @@ void Renderer2D::ClearRotation() {
     rotated_ = false;
 }
 
-void Renderer2D::DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4 &color, const Texture *texture,
+void Renderer2D::DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4& color, const Texture* texture,
                               Vector2 uvA, Vector2 uvB, Vector2 uvC) {
-    if (!active_ || color.a <= 0.0f)
-        return;
+    if (!active_ || color.a <= 0.0f) return;
     if (!texture || !texture->id()) {
         uvA = uvB = uvC = {atlas_.whiteU(), atlas_.whiteV()};
         UseTexture(atlas_.page(0).id());
@@ -250,10 +242,9 @@ void Renderer2D::DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4 &co
     vertices_.push_back({pc.x, pc.y, uvC.x, uvC.y, cr, cg, cb, ca, 0, 0, 0, 0, 0, 0});
 }
 
-void Renderer2D::DrawRadialFilled(const Rect &r, float amount, const Texture *texture, const Vector4 &tint) {
+void Renderer2D::DrawRadialFilled(const Rect& r, float amount, const Texture* texture, const Vector4& tint) {
     amount = Mathf::Clamp01(amount);
-    if (amount <= 0.0f || r.width <= 0.0f || r.height <= 0.0f)
-        return;
+    if (amount <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
     Vector2 c = r.center();
     float hw = r.width * 0.5f, hh = r.height * 0.5f;
     // The point on the rectangle's edge in the direction of `angle` (0 straight down, growing clockwise).
@@ -268,8 +259,7 @@ void Renderer2D::DrawRadialFilled(const Rect &r, float amount, const Texture *te
     float cornerAngle = std::atan2(hw, hh) * Mathf::Rad2Deg;
     std::vector<float> angles{0.0f};
     for (float k : {cornerAngle, 180.0f - cornerAngle, 180.0f + cornerAngle, 360.0f - cornerAngle})
-        if (k < amount * 360.0f)
-            angles.push_back(k);
+        if (k < amount * 360.0f) angles.push_back(k);
     angles.push_back(amount * 360.0f);
     auto uvOf = [&](Vector2 p) { return Vector2((p.x - r.x) / r.width, 1.0f - (p.y - r.y) / r.height); };
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
@@ -278,28 +268,27 @@ void Renderer2D::DrawRadialFilled(const Rect &r, float amount, const Texture *te
     }
 }
 
-void Renderer2D::DrawRect(const Rect &r, const Vector4 &color, float cornerRadius) {
+void Renderer2D::DrawRect(const Rect& r, const Vector4& color, float cornerRadius) {
     float u = atlas_.whiteU(), v = atlas_.whiteV();
     Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 0.0f), 0.0f);
 }
 
-void Renderer2D::DrawBorder(const Rect &r, const Vector4 &color, float thickness, float cornerRadius) {
-    if (thickness <= 0.0f)
-        return;
+void Renderer2D::DrawBorder(const Rect& r, const Vector4& color, float thickness, float cornerRadius) {
+    if (thickness <= 0.0f) return;
     float u = atlas_.whiteU(), v = atlas_.whiteV();
     // A zero radius would switch the shape test off; a tiny one keeps square corners with the outline.
     Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 1e-3f), thickness);
 }
 
-void Renderer2D::DrawCircle(Vector2 center, float radius, const Vector4 &color) {
+void Renderer2D::DrawCircle(Vector2 center, float radius, const Vector4& color) {
     DrawRect({center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f}, color, radius);
 }
 
-void Renderer2D::DrawRing(Vector2 center, float radius, float thickness, const Vector4 &color) {
+void Renderer2D::DrawRing(Vector2 center, float radius, float thickness, const Vector4& color) {
     DrawBorder({center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f}, color, thickness, radius);
 }
 
-void Renderer2D::DrawImage(const Rect &r, const Texture *texture, const Vector4 &tint, UvRect uv, float cornerRadius) {
+void Renderer2D::DrawImage(const Rect& r, const Texture* texture, const Vector4& tint, UvRect uv, float cornerRadius) {
     if (!texture || !texture->id()) {
         DrawRect(r, tint, cornerRadius);
         return;
@@ -307,11 +296,10 @@ void Renderer2D::DrawImage(const Rect &r, const Texture *texture, const Vector4 
     Quad(r, uv, texture->id(), tint, std::max(cornerRadius, 0.0f), 0.0f);
 }
 
-void Renderer2D::DrawFilled(const Rect &r, float amount, FillOrigin origin, const Texture *texture,
-                            const Vector4 &tint) {
+void Renderer2D::DrawFilled(const Rect& r, float amount, FillOrigin origin, const Texture* texture,
+                            const Vector4& tint) {
     amount = Mathf::Clamp01(amount);
-    if (amount <= 0.0f)
-        return;
+    if (amount <= 0.0f) return;
     Rect part = r;
     UvRect uv;
     switch (origin) {
@@ -337,17 +325,16 @@ void Renderer2D::DrawFilled(const Rect &r, float amount, FillOrigin origin, cons
     DrawImage(part, texture, tint, uv);
 }
 
-TextBlock Renderer2D::MeasureText(const std::string &utf8, const Rect &r, const TextStyle &style) {
+TextBlock Renderer2D::MeasureText(const std::string& utf8, const Rect& r, const TextStyle& style) {
     return TextLayout::Layout(fonts_, utf8, r, style);
 }
 
-void Renderer2D::DrawText(const std::string &utf8, const Rect &r, const TextStyle &style) {
-    if (utf8.empty() || style.color.a <= 0.0f)
-        return;
+void Renderer2D::DrawText(const std::string& utf8, const Rect& r, const TextStyle& style) {
+    if (utf8.empty() || style.color.a <= 0.0f) return;
     TextBlock block = TextLayout::Layout(fonts_, utf8, r, style);
     float inv = 1.0f / static_cast<float>(atlas_.pageSize());
-    for (const PlacedGlyph &pg : block.glyphs) {
-        const AtlasSlot &s = pg.glyph->slot;
+    for (const PlacedGlyph& pg : block.glyphs) {
+        const AtlasSlot& s = pg.glyph->slot;
         Rect q{pg.x, pg.y - static_cast<float>(s.height), static_cast<float>(s.width), static_cast<float>(s.height)};
         UvRect uv{static_cast<float>(s.x) * inv, static_cast<float>(s.y) * inv, static_cast<float>(s.x + s.width) * inv,
                   static_cast<float>(s.y + s.height) * inv};

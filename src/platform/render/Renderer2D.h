@@ -32,46 +32,46 @@ public:
     // Needs a current GL 3.3 context. Check ok(): a driver that rejects the shaders leaves error() set.
     Renderer2D();
     ~Renderer2D();
-    Renderer2D(const Renderer2D &) = delete;
-    Renderer2D &operator=(const Renderer2D &) = delete;
+    Renderer2D(const Renderer2D&) = delete;
+    Renderer2D& operator=(const Renderer2D&) = delete;
 
     bool ok() const { return error_.empty(); }
-    const std::string &error() const { return error_; }
+    const std::string& error() const { return error_; }
 
     // Draws over whatever the framebuffer holds (the 3D pass), into width x height pixels.
     void Begin(int width, int height);
     void End();
 
-    void DrawRect(const Rect &r, const Vector4 &color, float cornerRadius = 0.0f);
+    void DrawRect(const Rect& r, const Vector4& color, float cornerRadius = 0.0f);
     // An outline `thickness` pixels wide just inside the rectangle.
-    void DrawBorder(const Rect &r, const Vector4 &color, float thickness, float cornerRadius = 0.0f);
-    void DrawCircle(Vector2 center, float radius, const Vector4 &color);
-    void DrawRing(Vector2 center, float radius, float thickness, const Vector4 &color);
+    void DrawBorder(const Rect& r, const Vector4& color, float thickness, float cornerRadius = 0.0f);
+    void DrawCircle(Vector2 center, float radius, const Vector4& color);
+    void DrawRing(Vector2 center, float radius, float thickness, const Vector4& color);
     // A null texture draws a plain tinted quad.
-    void DrawImage(const Rect &r, const Texture *texture, const Vector4 &tint, UvRect uv = {},
+    void DrawImage(const Rect& r, const Texture* texture, const Vector4& tint, UvRect uv = {},
                    float cornerRadius = 0.0f);
     // The part `amount` (0..1) of the image, starting from `origin`, the picture cropped rather than squeezed.
-    void DrawFilled(const Rect &r, float amount, FillOrigin origin, const Texture *texture, const Vector4 &tint);
+    void DrawFilled(const Rect& r, float amount, FillOrigin origin, const Texture* texture, const Vector4& tint);
     // A flat triangle (no edge smoothing); a texture, when given, is sampled at the uvs.
-    void DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4 &color, const Texture *texture = nullptr,
+    void DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4& color, const Texture* texture = nullptr,
                       Vector2 uvA = {}, Vector2 uvB = {}, Vector2 uvC = {});
     // The part `amount` (0..1) of the rectangle swept clockwise from straight down around its centre, as a
     // radial fill of a dial.
-    void DrawRadialFilled(const Rect &r, float amount, const Texture *texture, const Vector4 &tint);
-    void DrawText(const std::string &utf8, const Rect &r, const TextStyle &style);
-    TextBlock MeasureText(const std::string &utf8, const Rect &r, const TextStyle &style);
+    void DrawRadialFilled(const Rect& r, float amount, const Texture* texture, const Vector4& tint);
+    void DrawText(const std::string& utf8, const Rect& r, const TextStyle& style);
+    TextBlock MeasureText(const std::string& utf8, const Rect& r, const TextStyle& style);
 
     // Later calls are turned `degrees` counter-clockwise about `pivot` until ClearRotation.
     void SetRotation(Vector2 pivot, float degrees);
     void ClearRotation();
 
     // Later calls draw only inside `r` (intersected with the current clip) until the matching PopClip.
-    void PushClip(const Rect &r);
+    void PushClip(const Rect& r);
     void PopClip();
 
-    FontLibrary &fonts() { return fonts_; }
-    GlyphAtlas &atlas() { return atlas_; }
-    const Renderer2DStats &stats() const { return stats_; }
+    FontLibrary& fonts() { return fonts_; }
+    GlyphAtlas& atlas() { return atlas_; }
+    const Renderer2DStats& stats() const { return stats_; }
 
 private:
     struct Vertex {
@@ -81,7 +81,7 @@ private:
         float hx, hy; // the shape's half size
         float radius, border;
     };
-    void Quad(const Rect &r, UvRect uv, GLuint texture, const Vector4 &color, float radius, float border);
+    void Quad(const Rect& r, UvRect uv, GLuint texture, const Vector4& color, float radius, float border);
     void UseTexture(GLuint texture);
     Vector2 Turn(float x, float y) const;
     void Flush();

@@ -13,24 +13,18 @@ namespace {
 
 MeshKind KindOf(PrimitiveMesh m) {
     switch (m) {
-    case PrimitiveMesh::Box:
-        return MeshKind::Box;
-    case PrimitiveMesh::Sphere:
-        return MeshKind::Sphere;
-    case PrimitiveMesh::Capsule:
-        return MeshKind::Capsule;
-    case PrimitiveMesh::Cylinder:
-        return MeshKind::Cylinder;
-    case PrimitiveMesh::Plane:
-        return MeshKind::Plane;
-    case PrimitiveMesh::Cone:
-        return MeshKind::Cone;
+    case PrimitiveMesh::Box: return MeshKind::Box;
+    case PrimitiveMesh::Sphere: return MeshKind::Sphere;
+    case PrimitiveMesh::Capsule: return MeshKind::Capsule;
+    case PrimitiveMesh::Cylinder: return MeshKind::Cylinder;
+    case PrimitiveMesh::Plane: return MeshKind::Plane;
+    case PrimitiveMesh::Cone: return MeshKind::Cone;
     }
     return MeshKind::Box;
 }
 
 // The procedural model a renderer asks for, when MeshRenderer carries a `model` name.
-template <class R> std::string ModelName(const R &r) {
+template <class R> std::string ModelName(const R& r) {
     if constexpr (requires { r.model; })
         return std::string(r.model);
     else
@@ -39,20 +33,18 @@ template <class R> std::string ModelName(const R &r) {
 
 } // namespace
 
-SceneRenderer::SceneRenderer(Renderer3D &renderer, TextureLibrary &textures)
+SceneRenderer::SceneRenderer(Renderer3D& renderer, TextureLibrary& textures)
     : renderer_(renderer), textures_(textures) {}
 
-void SceneRenderer::Append(const MeshRenderer &r, std::vector<DrawItem> &out, TextureLibrary *textures) {
+void SceneRenderer::Append(const MeshRenderer& r, std::vector<DrawItem>& out, TextureLibrary* textures) {
     Matrix4x4 world = r.transform().localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
-    const Texture *texture = nullptr;
-    if (textures && !r.material.texture.empty())
-        texture = textures->Get(r.material.texture);
+    const Texture* texture = nullptr;
+    if (textures && !r.material.texture.empty()) texture = textures->Get(r.material.texture);
     if (std::string model = ModelName(r); !model.empty()) {
-        if (const auto *parts = ProceduralModels::Find(model)) {
+        if (const auto* parts = ProceduralModels::Find(model)) {
             size_t first = out.size();
             ProceduralModels::Append(*parts, world, r.size, r.material.color, r.castShadows, out);
-            for (size_t i = first; i < out.size(); ++i)
-                out[i].unlit = r.material.unlit;
+            for (size_t i = first; i < out.size(); ++i) out[i].unlit = r.material.unlit;
             return;
         }
     }
@@ -60,8 +52,7 @@ void SceneRenderer::Append(const MeshRenderer &r, std::vector<DrawItem> &out, Te
     d.mesh = KindOf(r.mesh);
     Vector3 size = r.size;
     // A plane has no thickness to scale; keep its matrix invertible.
-    if (d.mesh == MeshKind::Plane && size.y == 0.0f)
-        size.y = 1.0f;
+    if (d.mesh == MeshKind::Plane && size.y == 0.0f) size.y = 1.0f;
     d.model = world * glm::scale(Matrix4x4(1.0f), size);
     d.color = r.material.color;
     d.texture = texture;
@@ -74,17 +65,16 @@ void SceneRenderer::Append(const MeshRenderer &r, std::vector<DrawItem> &out, Te
     out.push_back(d);
 }
 
-void SceneRenderer::Collect(std::vector<DrawItem> &out, TextureLibrary *textures) {
+void SceneRenderer::Collect(std::vector<DrawItem>& out, TextureLibrary* textures) {
     // SkinnedMeshRenderer derives from MeshRenderer, so one walk finds both.
-    Engine::ForEachActiveComponent<MeshRenderer>([&](MeshRenderer &r) {
-        if (!r.isDestroyed())
-            Append(r, out, textures);
+    Engine::ForEachActiveComponent<MeshRenderer>([&](MeshRenderer& r) {
+        if (!r.isDestroyed()) Append(r, out, textures);
     });
 }
 
 void SceneRenderer::Draw(int width, int height) {
     items_.clear();
-    Camera *cam = Camera::main();
+    Camera* cam = Camera::main();
     if (!cam) {
         RenderView blank;
         blank.clearColor = noCameraColor;

@@ -11,9 +11,9 @@ class Screenshot {
 public:
     // The bottom-left width x height pixels of the default framebuffer, rows top to bottom.
     static Bitmap Capture(int width, int height);
-    static Bitmap Capture(const Window &window);
+    static Bitmap Capture(const Window& window);
     // False when there is no window or the file cannot be written.
-    static bool Save(const Window &window, const std::string &path);
+    static bool Save(const Window& window, const std::string& path);
     // Uses Window::Current().
-    static bool Save(const std::string &path);
+    static bool Save(const std::string& path);
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-GLuint Compile(GLenum stage, const char *source, std::string &error) {
+GLuint Compile(GLenum stage, const char* source, std::string& error) {
     GLuint s = glCreateShader(stage);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -25,25 +25,22 @@ GLuint Compile(GLenum stage, const char *source, std::string &error) {
 } // namespace
 
 ShaderProgram::~ShaderProgram() {
-    if (program_)
-        glDeleteProgram(program_);
+    if (program_) glDeleteProgram(program_);
 }
 
-ShaderProgram::ShaderProgram(ShaderProgram &&o) noexcept : program_(std::exchange(o.program_, 0)) {}
+ShaderProgram::ShaderProgram(ShaderProgram&& o) noexcept : program_(std::exchange(o.program_, 0)) {}
 
-ShaderProgram &ShaderProgram::operator=(ShaderProgram &&o) noexcept {
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& o) noexcept {
     if (this != &o) {
-        if (program_)
-            glDeleteProgram(program_);
+        if (program_) glDeleteProgram(program_);
         program_ = std::exchange(o.program_, 0);
     }
     return *this;
 }
 
-bool ShaderProgram::Build(const char *vertexSource, const char *fragmentSource, std::string &error) {
+bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    if (!vs)
-        return false;
+    if (!vs) return false;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
@@ -66,8 +63,7 @@ bool ShaderProgram::Build(const char *vertexSource, const char *fragmentSource, 
         glDeleteProgram(p);
         return false;
     }
-    if (program_)
-        glDeleteProgram(program_);
+    if (program_) glDeleteProgram(program_);
     program_ = p;
     return true;
 }

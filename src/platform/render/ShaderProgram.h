@@ -9,15 +9,15 @@ class ShaderProgram {
 public:
     ShaderProgram() = default;
     ~ShaderProgram();
-    ShaderProgram(const ShaderProgram &) = delete;
-    ShaderProgram &operator=(const ShaderProgram &) = delete;
-    ShaderProgram(ShaderProgram &&o) noexcept;
-    ShaderProgram &operator=(ShaderProgram &&o) noexcept;
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+    ShaderProgram(ShaderProgram&& o) noexcept;
+    ShaderProgram& operator=(ShaderProgram&& o) noexcept;
 
     // Returns false and fills `error` with the driver's log when a stage does not compile or link.
-    bool Build(const char *vertexSource, const char *fragmentSource, std::string &error);
+    bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
     GLuint id() const { return program_; }
-    GLint Uniform(const char *name) const { return glGetUniformLocation(program_, name); }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     void Use() const { glUseProgram(program_); }
 
 private:

@@ -23,10 +23,8 @@ ShadowMap::ShadowMap(int size) : size_(size) {
 }
 
 ShadowMap::~ShadowMap() {
-    if (fbo_)
-        glDeleteFramebuffers(1, &fbo_);
-    if (depth_)
-        glDeleteTextures(1, &depth_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depth_) glDeleteTextures(1, &depth_);
 }
 
 void ShadowMap::Bind() const {

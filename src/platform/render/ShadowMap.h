@@ -7,8 +7,8 @@ class ShadowMap {
 public:
     explicit ShadowMap(int size);
     ~ShadowMap();
-    ShadowMap(const ShadowMap &) = delete;
-    ShadowMap &operator=(const ShadowMap &) = delete;
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
 
     bool valid() const { return complete_; }
     int size() const { return size_; }

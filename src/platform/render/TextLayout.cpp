@@ -9,7 +9,7 @@ struct Line {
     float width;
 };
 
-float Advance(FontFace &face, const std::u32string &text, size_t begin, size_t end) {
+float Advance(FontFace& face, const std::u32string& text, size_t begin, size_t end) {
     float w = 0.0f;
     char32_t prev = 0;
     for (size_t i = begin; i < end; ++i) {
@@ -20,7 +20,7 @@ float Advance(FontFace &face, const std::u32string &text, size_t begin, size_t e
 }
 
 // Greedy breaking at spaces; a word wider than the line is cut between characters.
-std::vector<Line> BreakLines(FontFace &face, const std::u32string &text, float maxWidth, bool wrap) {
+std::vector<Line> BreakLines(FontFace& face, const std::u32string& text, float maxWidth, bool wrap) {
     std::vector<Line> lines;
     size_t start = 0;
     while (true) {
@@ -35,16 +35,12 @@ std::vector<Line> BreakLines(FontFace &face, const std::u32string &text, float m
                 size_t i = lineBegin;
                 while (true) {
                     size_t wordEnd = i;
-                    while (wordEnd < paraEnd && text[wordEnd] != U' ')
-                        ++wordEnd;
-                    if (Advance(face, text, lineBegin, wordEnd) > maxWidth)
-                        break;
+                    while (wordEnd < paraEnd && text[wordEnd] != U' ') ++wordEnd;
+                    if (Advance(face, text, lineBegin, wordEnd) > maxWidth) break;
                     fit = wordEnd;
                     i = wordEnd;
-                    while (i < paraEnd && text[i] == U' ')
-                        ++i;
-                    if (i >= paraEnd)
-                        break;
+                    while (i < paraEnd && text[i] == U' ') ++i;
+                    if (i >= paraEnd) break;
                 }
                 if (fit == std::u32string::npos) {
                     size_t cut = lineBegin + 1;
@@ -53,34 +49,29 @@ std::vector<Line> BreakLines(FontFace &face, const std::u32string &text, float m
                     fit = cut;
                 }
                 size_t end = fit;
-                while (end > lineBegin && text[end - 1] == U' ')
-                    --end;
+                while (end > lineBegin && text[end - 1] == U' ') --end;
                 lines.push_back({lineBegin, end, Advance(face, text, lineBegin, end)});
                 size_t next = fit;
-                while (next < paraEnd && text[next] == U' ')
-                    ++next;
-                if (next >= paraEnd)
-                    break;
+                while (next < paraEnd && text[next] == U' ') ++next;
+                if (next >= paraEnd) break;
                 lineBegin = next;
             }
         }
-        if (nl == std::u32string::npos)
-            break;
+        if (nl == std::u32string::npos) break;
         start = nl + 1;
     }
     return lines;
 }
 
-float BlockHeight(const FontFace &face, size_t lines, float spacing) {
-    if (lines == 0)
-        return 0.0f;
+float BlockHeight(const FontFace& face, size_t lines, float spacing) {
+    if (lines == 0) return 0.0f;
     return static_cast<float>(lines - 1) * static_cast<float>(face.lineSkip()) * spacing +
            static_cast<float>(face.lineHeight());
 }
 
 } // namespace
 
-std::u32string TextLayout::DecodeUtf8(const std::string &s) {
+std::u32string TextLayout::DecodeUtf8(const std::string& s) {
     std::u32string out;
     out.reserve(s.size());
     size_t i = 0;
@@ -115,18 +106,17 @@ std::u32string TextLayout::DecodeUtf8(const std::string &s) {
     return out;
 }
 
-TextBlock TextLayout::Layout(FontLibrary &fonts, const std::string &utf8, const Rect &rect, const TextStyle &style) {
+TextBlock TextLayout::Layout(FontLibrary& fonts, const std::string& utf8, const Rect& rect, const TextStyle& style) {
     TextBlock block;
     std::u32string text = DecodeUtf8(utf8);
     int size = std::max(1, static_cast<int>(std::lround(style.size)));
     int minSize = std::max(1, std::min(size, static_cast<int>(std::lround(style.minSize))));
-    FontFace *face = &fonts.Face(style.bold, size);
+    FontFace* face = &fonts.Face(style.bold, size);
     std::vector<Line> lines = BreakLines(*face, text, rect.width, style.wrap);
     if (style.bestFit) {
-        auto fits = [&](const std::vector<Line> &ls, const FontFace &f) {
+        auto fits = [&](const std::vector<Line>& ls, const FontFace& f) {
             float w = 0.0f;
-            for (const Line &l : ls)
-                w = std::max(w, l.width);
+            for (const Line& l : ls) w = std::max(w, l.width);
             return w <= rect.width + 0.5f && BlockHeight(f, ls.size(), style.lineSpacing) <= rect.height + 0.5f;
         };
         while (size > minSize && !fits(lines, *face)) {
@@ -139,26 +129,22 @@ TextBlock TextLayout::Layout(FontLibrary &fonts, const std::string &utf8, const 
     block.lineCount = static_cast<int>(lines.size());
     block.height = BlockHeight(*face, lines.size(), style.lineSpacing);
     float top = rect.yMax();
-    if (style.vertical == TextVAlign::Middle)
-        top = rect.yMax() - (rect.height - block.height) * 0.5f;
-    if (style.vertical == TextVAlign::Bottom)
-        top = rect.y + block.height;
+    if (style.vertical == TextVAlign::Middle) top = rect.yMax() - (rect.height - block.height) * 0.5f;
+    if (style.vertical == TextVAlign::Bottom) top = rect.y + block.height;
     top = std::round(top);
     float skip = static_cast<float>(face->lineSkip()) * style.lineSpacing;
     for (size_t li = 0; li < lines.size(); ++li) {
-        const Line &line = lines[li];
+        const Line& line = lines[li];
         block.width = std::max(block.width, line.width);
         float x = rect.x;
-        if (style.horizontal == TextHAlign::Center)
-            x = rect.x + (rect.width - line.width) * 0.5f;
-        if (style.horizontal == TextHAlign::Right)
-            x = rect.xMax() - line.width;
+        if (style.horizontal == TextHAlign::Center) x = rect.x + (rect.width - line.width) * 0.5f;
+        if (style.horizontal == TextHAlign::Right) x = rect.xMax() - line.width;
         float pen = std::round(x);
         float lineTop = std::round(top - static_cast<float>(li) * skip);
         char32_t prev = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
             pen += static_cast<float>(face->Kerning(prev, text[i]));
-            const Glyph &g = face->GetGlyph(text[i]);
+            const Glyph& g = face->GetGlyph(text[i]);
             if (g.slot.page >= 0)
                 block.glyphs.push_back(
                     {&g, pen + static_cast<float>(g.offsetX), lineTop - static_cast<float>(g.offsetY), g.slot.page});

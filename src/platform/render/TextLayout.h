@@ -9,7 +9,7 @@
 #include <vector>
 
 struct PlacedGlyph {
-    const Glyph *glyph;
+    const Glyph* glyph;
     // Top-left corner of the glyph's ink in screen pixels (y up, so the ink spans y - height .. y).
     float x;
     float y;
@@ -26,7 +26,7 @@ struct TextBlock {
 
 class TextLayout {
 public:
-    static TextBlock Layout(FontLibrary &fonts, const std::string &utf8, const Rect &rect, const TextStyle &style);
+    static TextBlock Layout(FontLibrary& fonts, const std::string& utf8, const Rect& rect, const TextStyle& style);
     // Malformed bytes become U+FFFD; never reads past the end.
-    static std::u32string DecodeUtf8(const std::string &utf8);
+    static std::u32string DecodeUtf8(const std::string& utf8);
 };

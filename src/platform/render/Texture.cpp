@@ -3,17 +3,15 @@
 #include <utility>
 
 Texture::~Texture() {
-    if (id_)
-        glDeleteTextures(1, &id_);
+    if (id_) glDeleteTextures(1, &id_);
 }
 
-Texture::Texture(Texture &&o) noexcept
+Texture::Texture(Texture&& o) noexcept
     : id_(std::exchange(o.id_, 0)), width_(std::exchange(o.width_, 0)), height_(std::exchange(o.height_, 0)) {}
 
-Texture &Texture::operator=(Texture &&o) noexcept {
+Texture& Texture::operator=(Texture&& o) noexcept {
     if (this != &o) {
-        if (id_)
-            glDeleteTextures(1, &id_);
+        if (id_) glDeleteTextures(1, &id_);
         id_ = std::exchange(o.id_, 0);
         width_ = std::exchange(o.width_, 0);
         height_ = std::exchange(o.height_, 0);
@@ -21,10 +19,9 @@ Texture &Texture::operator=(Texture &&o) noexcept {
     return *this;
 }
 
-Texture Texture::FromBitmap(const Bitmap &image, bool smooth, bool mipmaps) {
+Texture Texture::FromBitmap(const Bitmap& image, bool smooth, bool mipmaps) {
     Texture t;
-    if (image.empty())
-        return t;
+    if (image.empty()) return t;
     glGenTextures(1, &t.id_);
     t.width_ = image.width();
     t.height_ = image.height();
@@ -36,8 +33,7 @@ Texture Texture::FromBitmap(const Bitmap &image, bool smooth, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
@@ -52,7 +48,7 @@ Bitmap Texture::PlaceholderBitmap() {
     return img;
 }
 
-void Texture::Update(int x, int y, int w, int h, const void *rgba) const {
+void Texture::Update(int x, int y, int w, int h, const void* rgba) const {
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

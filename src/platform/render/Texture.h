@@ -9,13 +9,13 @@ class Texture {
 public:
     Texture() = default;
     ~Texture();
-    Texture(const Texture &) = delete;
-    Texture &operator=(const Texture &) = delete;
-    Texture(Texture &&o) noexcept;
-    Texture &operator=(Texture &&o) noexcept;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    Texture(Texture&& o) noexcept;
+    Texture& operator=(Texture&& o) noexcept;
 
     // `smooth` picks linear filtering (with mipmaps when `mipmaps`), else nearest.
-    static Texture FromBitmap(const Bitmap &image, bool smooth = true, bool mipmaps = false);
+    static Texture FromBitmap(const Bitmap& image, bool smooth = true, bool mipmaps = false);
     // Magenta and black checks: what a missing texture looks like.
     static Bitmap PlaceholderBitmap();
 
@@ -23,7 +23,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     explicit operator bool() const { return id_ != 0; }
-    void Update(int x, int y, int w, int h, const void *rgba) const;
+    void Update(int x, int y, int w, int h, const void* rgba) const;
 
 private:
     GLuint id_ = 0;

@@ -9,8 +9,8 @@
 
 namespace {
 
-Window *g_current = nullptr;
-constexpr const char *kHeadlessHint = "run with --headless to play without a window";
+Window* g_current = nullptr;
+constexpr const char* kHeadlessHint = "run with --headless to play without a window";
 
 std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
@@ -20,20 +20,16 @@ std::string KeyName(SDL_Keycode key) {
 
 int MousePointerId(uint8_t button) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return -1;
-    case SDL_BUTTON_RIGHT:
-        return -2;
-    case SDL_BUTTON_MIDDLE:
-        return -3;
-    default:
-        return 0;
+    case SDL_BUTTON_LEFT: return -1;
+    case SDL_BUTTON_RIGHT: return -2;
+    case SDL_BUTTON_MIDDLE: return -3;
+    default: return 0;
     }
 }
 
 } // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowOptions &options, std::string &error) {
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: no video device (SDL: ") + SDL_GetError() + "); " + kHeadlessHint;
         return nullptr;
@@ -48,10 +44,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions &options, std::string
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.resizable)
-        flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
 
@@ -70,13 +64,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions &options, std::string
     }
     SDL_GL_MakeCurrent(win->window_, win->context_);
     if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
-        const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+        const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         error = std::string("OpenGL 3.3 core profile is not available (the driver offers ") + (v ? v : "none") + "); " +
                 kHeadlessHint;
         return nullptr;
     }
-    const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    const char *r = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     win->glVersion_ = v ? v : "";
     win->glRenderer_ = r ? r : "";
     win->fullscreen_ = options.fullscreen;
@@ -87,19 +81,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions &options, std::string
     return win;
 }
 
-Window *Window::Current() {
+Window* Window::Current() {
     return g_current;
 }
 
 Window::~Window() {
-    if (g_current == this)
-        g_current = nullptr;
-    if (context_)
-        SDL_GL_DeleteContext(context_);
-    if (window_)
-        SDL_DestroyWindow(window_);
-    if (window_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g_current == this) g_current = nullptr;
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::Swap() {
@@ -119,17 +109,15 @@ int Window::height() const {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-        fullscreen_ = on;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
-void Window::SetTitle(const std::string &title) {
+void Window::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool Window::SetVsync(bool on) {
-    if (!on)
-        return SDL_GL_SetSwapInterval(0) == 0;
+    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
     // Adaptive vsync first; plain vsync when the driver has no late swap tearing.
     return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
 }
@@ -177,8 +165,7 @@ std::vector<WindowEvent> Window::PollEvents() {
                 ev.type = WindowEvent::Type::Restored;
                 out.push_back(ev);
                 break;
-            default:
-                break;
+            default: break;
             }
             break;
         case SDL_KEYDOWN:
@@ -193,11 +180,9 @@ std::vector<WindowEvent> Window::PollEvents() {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches also arrive as synthetic mouse events; the finger events below already carry them.
-            if (e.button.which == SDL_TOUCH_MOUSEID)
-                break;
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             int id = MousePointerId(e.button.button);
-            if (id == 0)
-                break;
+            if (id == 0) break;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             ev.type = down ? WindowEvent::Type::PointerDown : WindowEvent::Type::PointerUp;
             ev.pointerId = id;
@@ -206,8 +191,7 @@ std::vector<WindowEvent> Window::PollEvents() {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID)
-                break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             ev.type = WindowEvent::Type::PointerMove;
             ev.pointerId = -1;
             ev.position = ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -231,8 +215,7 @@ std::vector<WindowEvent> Window::PollEvents() {
             out.push_back(ev);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return out;

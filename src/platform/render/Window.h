@@ -51,12 +51,12 @@ class Window {
 public:
     // Opens the window and its GL context and makes the context current. On failure returns null and puts a
     // message for the player in `error` (what is missing, and the hint to run with --headless).
-    static std::unique_ptr<Window> Create(const WindowOptions &options, std::string &error);
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
     // The most recently created window that still exists, or null.
-    static Window *Current();
+    static Window* Current();
     ~Window();
-    Window(const Window &) = delete;
-    Window &operator=(const Window &) = delete;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
     void Swap();
     // Every event since the last call, in order.
@@ -67,10 +67,10 @@ public:
     int height() const;
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
-    void SetTitle(const std::string &title);
+    void SetTitle(const std::string& title);
     bool SetVsync(bool on);
-    const std::string &glVersion() const { return glVersion_; }
-    const std::string &glRenderer() const { return glRenderer_; }
+    const std::string& glVersion() const { return glVersion_; }
+    const std::string& glRenderer() const { return glRenderer_; }
 
 private:
     struct Token {};
@@ -81,8 +81,8 @@ public:
 private:
     Vector2 ToDrawable(float windowX, float windowY) const;
 
-    SDL_Window *window_ = nullptr;
-    void *context_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
     bool fullscreen_ = false;
     bool f11Toggles_ = true;
     std::string glVersion_;
