@@ -254,6 +254,11 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
             }
         } else {
             s.stats.lastError = response.error;
+            // One line per outage, not one per retry.
+            if (failures == 0)
+                Log::Warning("Analytics: the collector did not take the events (" +
+                             (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error) +
+                             "); they stay queued and are sent later");
         }
         if (delivered) {
             failures = 0;

@@ -152,6 +152,7 @@ TEST(AnalyticsService, EventsAddedWhileSendingAllArrive) {
 }
 
 TEST(AnalyticsService, FailedAnswerKeepsTheEventsUntilALaterDelivery) {
+    LogCapture log;
     TempDir dir;
     Collector collector;
     collector.SetStatus(500);
@@ -169,6 +170,10 @@ TEST(AnalyticsService, FailedAnswerKeepsTheEventsUntilALaterDelivery) {
     service.Flush();
     ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 2; }, kGuard));
     EXPECT_EQ(service.pendingCount(), 3);
+    int outageLines = 0;
+    for (auto& l : log.lines())
+        if (l.level == LogLevel::Warning && l.text.find("collector did not take") != std::string::npos) ++outageLines;
+    EXPECT_EQ(outageLines, 1);
 
     collector.SetStatus(200);
     service.Flush();
