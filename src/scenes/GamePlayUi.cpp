@@ -65,11 +65,15 @@ Button& PanelButton(GameObject& parent, const std::string& name, const std::stri
     return b;
 }
 
+// Panels that ask for a big banner keep their box right of centre: the big banner takes the bottom-left of the
+// screen and the banner the bottom centre.
+const Vector2 kBesideBanners(430.0f, 40.0f);
+
 // A dimmed full-screen panel whose first child is its box (the level-9 rule reads the box's children).
-GameObject& Panel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 size,
-                  GameObject*& box) {
+GameObject& Panel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 size, GameObject*& box,
+                  Vector2 centre = Vector2(0.0f)) {
     GameObject& panel = UiBuild::Panel(canvas, name, UiRect::Fill(), kDim);
-    box = &UiBuild::Panel(panel, name + "Box", UiRect::Centered(Vector2(0.0f), size), kBox, "PanelBox");
+    box = &UiBuild::Panel(panel, name + "Box", UiRect::Centered(centre, size), kBox, "PanelBox");
     box->GetComponent<Image>()->color = kBox;
     box->SetTraced(false);
     UiBuild::Text(*box, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -30), Vector2(size.x, 110)),
@@ -192,7 +196,7 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
                 UiOp(&UIManager::CloseObjectivePanelGamePlayBtn));
 
     const Vector2 three(420, 130);
-    GameObject& pause = Panel(panels, "PausePanel", "PAUSED", Vector2(1000, 720), box);
+    GameObject& pause = Panel(panels, "PausePanel", "PAUSED", Vector2(960, 700), box, kBesideBanners);
     ui.PausePanel = Ref<GameObject>(pause);
     PanelButton(*box, "ResumeBtn", "RESUME", UiRect::Centered(Vector2(0, 90), three), UiOp(&UIManager::ResumeBtn));
     PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(0, -70), three), UiOp(&UIManager::RestartBtn),
@@ -200,31 +204,32 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(0, -230), three), UiOp(&UIManager::MainMenuBtn),
                 "MenuButtonDark");
 
-    GameObject& video = Panel(panels, "WatchVideoPanel", "OUT OF TIME", Vector2(1100, 660), box);
+    GameObject& video = Panel(panels, "WatchVideoPanel", "OUT OF TIME", Vector2(960, 620), box, kBesideBanners);
     ui.WatchVideoPanel = Ref<GameObject>(video);
-    Body(*box, "WatchVideoText", "Watch a video to get 40 more seconds?", Vector2(980, 160), 70);
-    PanelButton(*box, "WatchVideo", "WATCH VIDEO", UiRect::Centered(Vector2(-230, -170), three),
+    Body(*box, "WatchVideoText", "Watch a video to get 40 more seconds?", Vector2(900, 160), 70);
+    PanelButton(*box, "WatchVideo", "WATCH VIDEO", UiRect::Centered(Vector2(-215, -160), Vector2(400, 130)),
                 UiOp(&UIManager::WatchVideo), "VideoButton");
-    PanelButton(*box, "NoThanks", "NO THANKS", UiRect::Centered(Vector2(230, -170), three), UiOp(&UIManager::NoThanks),
-                "MenuButtonDark");
+    PanelButton(*box, "NoThanks", "NO THANKS", UiRect::Centered(Vector2(215, -160), Vector2(400, 130)),
+                UiOp(&UIManager::NoThanks), "MenuButtonDark");
 
     // The box's third child is the next-level control (hidden on the last level).
-    GameObject& complete = Panel(panels, "LevelCompletePanel", "LEVEL COMPLETE", Vector2(1200, 640), box);
+    GameObject& complete =
+        Panel(panels, "LevelCompletePanel", "LEVEL COMPLETE", Vector2(980, 620), box, kBesideBanners);
     ui.LevelCompletePanel = Ref<GameObject>(complete);
-    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(-380, -150), Vector2(340, 130)),
+    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(-315, -150), Vector2(290, 130)),
                 UiOp(&UIManager::MainMenuBtn), "MenuButtonDark");
-    PanelButton(*box, "NextBtn", "NEXT", UiRect::Centered(Vector2(0, -150), Vector2(340, 130)),
+    PanelButton(*box, "NextBtn", "NEXT", UiRect::Centered(Vector2(0, -150), Vector2(290, 130)),
                 UiOp(&UIManager::NextBtn), "VideoButton");
-    PanelButton(*box, "RestartBtn", "REPLAY", UiRect::Centered(Vector2(380, -150), Vector2(340, 130)),
+    PanelButton(*box, "RestartBtn", "REPLAY", UiRect::Centered(Vector2(315, -150), Vector2(290, 130)),
                 UiOp(&UIManager::RestartBtn), "MenuButtonDark");
-    Body(*box, "LevelCompleteText", "Well done, little mouse!", Vector2(1000, 120), 60);
+    Body(*box, "LevelCompleteText", "Well done, little mouse!", Vector2(900, 120), 60);
 
-    GameObject& failed = Panel(panels, "LevelFailed", "LEVEL FAILED", Vector2(1100, 620), box);
+    GameObject& failed = Panel(panels, "LevelFailed", "LEVEL FAILED", Vector2(960, 620), box, kBesideBanners);
     ui.LevelFailed = Ref<GameObject>(failed);
-    Body(*box, "LevelFailedText", "Try again!", Vector2(980, 120), 60);
-    PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(-220, -150), Vector2(380, 130)),
+    Body(*box, "LevelFailedText", "Try again!", Vector2(900, 120), 60);
+    PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(-215, -150), Vector2(380, 130)),
                 UiOp(&UIManager::RestartBtn));
-    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(220, -150), Vector2(380, 130)),
+    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(215, -150), Vector2(380, 130)),
                 UiOp(&UIManager::MainMenuBtn), "MenuButtonDark");
     return out;
 }
