@@ -27,7 +27,9 @@ bool ValidOptionName(const std::string& n) {
 
 const char* AppOptions::Usage() {
     return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
-           "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--name value]...\n";
+           "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--name value]...\n"
+           "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
+           "                  [--quit-after S]\n";
 }
 
 std::string AppOptions::DefaultDataDir() {
@@ -72,6 +74,10 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         }
         if (name == "help") {
             o.help = true;
+            continue;
+        }
+        if (name == "fullscreen") { // a window flag that takes no value
+            o.extra.emplace_back(name, "1");
             continue;
         }
         if (!ValidOptionName(name)) {

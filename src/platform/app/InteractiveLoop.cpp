@@ -18,7 +18,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 std::string InteractiveLoop::KeyName(const std::string& windowKey) {
     std::string out = windowKey;
@@ -35,8 +38,11 @@ void HandleEvent(const WindowEvent& e) {
     switch (e.type) {
     case WindowEvent::Type::Quit: Application::Quit(); break;
     case WindowEvent::Type::Resized: Screen::SetSize(e.width, e.height); break;
-    case WindowEvent::Type::Minimized: Application::SetAppState(true); break;
-    case WindowEvent::Type::Restored: Application::SetAppState(false); break;
+    // Losing focus or being minimised is the app going to the background (the app-open ad listens for the return).
+    case WindowEvent::Type::Minimized:
+    case WindowEvent::Type::FocusLost: Application::SetAppState(true); break;
+    case WindowEvent::Type::Restored:
+    case WindowEvent::Type::FocusGained: Application::SetAppState(false); break;
     case WindowEvent::Type::KeyDown:
         if (!e.repeat) Input::SetKey(InteractiveLoop::KeyName(e.key), true);
         break;
@@ -61,10 +67,40 @@ void HandleEvent(const WindowEvent& e) {
     default: break;
     }
 }
+std::optional<double> NumberOption(const AppOptions& options, const std::string& name) {
+    for (auto& [k, v] : options.extra) {
+        if (k != name) continue;
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        if (end && *end == '\0' && std::isfinite(d) && d >= 0.0) return d;
+        Log::Warning("--" + name + " needs a number of seconds or pixels; '" + v + "' ignored");
+    }
+    return std::nullopt;
+}
+
+std::string TextOption(const AppOptions& options, const std::string& name) {
+    for (auto& [k, v] : options.extra)
+        if (k == name) return v;
+    return {};
+}
+
+bool FlagOption(const AppOptions& options, const std::string& name) {
+    for (auto& [k, v] : options.extra)
+        if (k == name) return v.empty() || v == "1" || v == "true" || v == "on";
+    return false;
+}
 } // namespace
 
-int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::string& error) {
+WindowOptions InteractiveLoop::WindowOptionsFrom(const AppOptions& options) {
     WindowOptions wo;
+    if (auto w = NumberOption(options, "width"); w && *w >= 320 && *w <= 7680) wo.width = static_cast<int>(*w);
+    if (auto h = NumberOption(options, "height"); h && *h >= 240 && *h <= 4320) wo.height = static_cast<int>(*h);
+    wo.fullscreen = FlagOption(options, "fullscreen");
+    return wo;
+}
+
+int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::string& error) {
+    WindowOptions wo = WindowOptionsFrom(options);
     auto window = Window::Create(wo, error);
     if (!window) return 1;
     Screen::SetSize(window->width(), window->height());
@@ -77,13 +113,17 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     frame->textures().AddSearchPath((std::filesystem::path(Application::assetPath()) / "textures").string());
 
     if (runner) runner->SetWindowed(true);
+    // --screenshot FILE --screenshot-at S: one picture of the frame at that game time; --quit-after S ends the run.
+    std::string shotPath = TextOption(options, "screenshot");
+    double shotAt = NumberOption(options, "screenshot-at").value_or(0.0);
+    std::optional<double> quitAfter = NumberOption(options, "quit-after");
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (true) {
         for (const WindowEvent& e : window->PollEvents()) HandleEvent(e);
         auto now = Clock::now();
         // Clamped so a stall (a dragged window, a breakpoint) does not jump the game forward.
-        float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 1000.0f, 0.1f);
+        float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 1000.0f, 1.0f / 15.0f);
         last = now;
         if (runner) {
             runner->BeforeFrame();
@@ -100,7 +140,14 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
                 Trace::Emit("screenshot", {{"path", *shot}, {"ok", ok}});
                 if (!ok) Log::Warning("Could not write the screenshot '" + *shot + "'");
             }
+        if (!shotPath.empty() && Time::unscaledTime() >= shotAt) {
+            bool ok = Screenshot::Save(*window, shotPath);
+            Trace::Emit("screenshot", {{"path", shotPath}, {"ok", ok}});
+            if (!ok) Log::Warning("Could not write the screenshot '" + shotPath + "'");
+            shotPath.clear();
+        }
         window->Swap();
+        if (quitAfter && Time::unscaledTime() >= *quitAfter && !Application::quitRequested()) Application::Quit();
         if (Application::quitRequested()) break;
         if (options.maxSeconds && Time::unscaledTime() >= *options.maxSeconds) {
             if (runner) runner->ReportUnfinished("the time limit (--max-seconds) was reached");

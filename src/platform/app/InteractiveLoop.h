@@ -4,6 +4,7 @@
 #include <string>
 
 struct AppOptions;
+struct WindowOptions;
 class ScriptRunner;
 
 class InteractiveLoop {
@@ -12,4 +13,6 @@ public:
     static int Run(const AppOptions& options, ScriptRunner* runner, std::string& error);
     // Window key names ("left shift", "w", "up") as Input names ("Left Shift", "W", "Up").
     static std::string KeyName(const std::string& windowKey);
+    // --width, --height and --fullscreen of the command line.
+    static WindowOptions WindowOptionsFrom(const AppOptions& options);
 };
