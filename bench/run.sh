@@ -7,3 +7,5 @@ for b in "$BUILD"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2
 done
+echo "== window first frame"
+python3 bench/window_first_frame.py "$BUILD" || true
