@@ -22,8 +22,8 @@ void Component::SetEnabled(bool on) {
     if (!go_ || destroyed_ || World::Get().IsBuilding(*go_) || !go_->activeInHierarchy()) return;
     if (on) {
         World::Get().Activate(*this);
-    } else if (awoken_) {
-        SafeCall(*this, "OnDisable", [&] { OnDisable(); });
+    } else {
+        World::Get().Deactivate(*this);
     }
 }
 

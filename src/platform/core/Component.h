@@ -75,6 +75,7 @@ private:
     GameObject* go_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool enableSent_ = false; // had OnEnable and no OnDisable since: keeps the two paired
     bool started_ = false;
     bool destroyed_ = false; // destroy requested; no more callbacks
     size_t registryIndex_ = static_cast<size_t>(-1);

@@ -61,12 +61,16 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool quiet = w.IsBuilding(*this) || destroyed_;
     if (!quiet && traced_) Trace::Emit("active", {{"object", name}, {"active", now}});
     if (!quiet) {
-        if (now) {
-            for (size_t i = 0; i < components_.size(); ++i) w.Activate(*components_[i]);
-        } else {
-            for (size_t i = 0; i < components_.size(); ++i) w.Deactivate(*components_[i]);
-            Scheduler::StopOnObject(*this);
+        // A callback may flip the object back (SetActive inside OnDisable); that nested change has then done the
+        // rest of the components and the children, so this one stops.
+        for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
+            if (now) {
+                w.Activate(*components_[i]);
+            } else {
+                w.Deactivate(*components_[i]);
+            }
         }
+        if (!now && !activeInHierarchy_) Scheduler::StopOnObject(*this);
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
 }

@@ -51,12 +51,16 @@ void World::Activate(Component& c) {
         c.awoken_ = true;
         SafeCall(c, "Awake", [&] { c.Awake(); });
     }
-    if (c.enabled_ && !c.destroyed_ && c.go_ && c.go_->activeInHierarchy())
+    if (c.enabled_ && !c.destroyed_ && !c.enableSent_ && c.go_ && c.go_->activeInHierarchy()) {
+        c.enableSent_ = true;
         SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
+    }
 }
 
 void World::Deactivate(Component& c) {
-    if (c.awoken_ && c.enabled_) SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
+    if (!c.enableSent_) return;
+    c.enableSent_ = false;
+    SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::RunCreationSteps(GameObject& root) {
@@ -136,11 +140,8 @@ std::unique_ptr<GameObject> World::DetachFromParent(GameObject& go) {
 
 void World::DestroyNow(GameObject& go) {
     // Teardown callbacks run even though the destroy flag stops every other callback.
-    bool wasActive = go.activeInHierarchy_;
     for (size_t i = 0; i < go.children_.size(); ++i) DestroyNow(*go.children_[i]);
-    for (auto& c : go.components_) {
-        if (wasActive && c->awoken_ && c->enabled_) SafeCall(*c, "OnDisable", [&] { c->OnDisable(); });
-    }
+    for (auto& c : go.components_) Deactivate(*c);
     for (auto& c : go.components_) {
         if (c->awoken_) SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
         c->destroyed_ = true;
@@ -159,7 +160,7 @@ void World::ProcessDestroyQueue() {
             Component* c = ref.get();
             if (!c || !c->go_) continue;
             GameObject& go = *c->go_;
-            if (go.activeInHierarchy_ && c->awoken_ && c->enabled_) SafeCall(*c, "OnDisable", [&] { c->OnDisable(); });
+            Deactivate(*c);
             if (c->awoken_) SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
             Unregister(*c);
             c->ReleaseAnchor();
