@@ -64,7 +64,8 @@ bool Ready(const RoutineWait& w) {
 
 void Resume(RoutineEntry& e) {
     Component* c = e.owner.get();
-    if (!c || e.stopped || !e.handle) {
+    // A destroyed owner stops at once, not when the destroy is applied at the end of the frame.
+    if (!c || c->isDestroyed() || e.stopped || !e.handle) {
         e.stopped = true;
         return;
     }
@@ -178,7 +179,7 @@ void Scheduler::RunDue() {
     for (size_t i = 0; i < count && i < s.routines.size(); ++i) {
         RoutineEntry* e = s.routines[i].get();
         if (e->stopped || e->running) continue;
-        if (!e->owner) {
+        if (!e->owner || e->owner->isDestroyed()) {
             e->stopped = true;
             continue;
         }

@@ -122,3 +122,49 @@ TEST_F(EngineTest, RoutineOnInactiveObjectDoesNotStart) {
     EXPECT_FALSE(w.StartCoroutine(w.Run(0.1f, 0.1f)));
     EXPECT_EQ(log.lines().size(), 1u);
 }
+
+namespace {
+class Counter : public Component {
+    HM_COMPONENT(Counter)
+    Routine EveryFrame(int& steps) {
+        for (;;) {
+            co_await NextFrame{};
+            ++steps;
+        }
+    }
+};
+
+// Destroys its victim during Update, before the frame's routines run.
+class Destroyer : public Component {
+    HM_COMPONENT(Destroyer)
+    Ref<GameObject> victim;
+    bool componentOnly = false;
+    void Update() override {
+        if (!victim) return;
+        if (componentOnly) {
+            Destroy(*victim->GetComponent<Counter>());
+        } else {
+            Destroy(*victim);
+        }
+        victim.reset();
+    }
+};
+} // namespace
+
+class RoutineOfDestroyed : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RoutineOfDestroyed, StopsInTheFrameOfTheDestroy) {
+    auto& go = GameObject::Create("runner");
+    auto& c = go.AddComponent<Counter>();
+    int steps = 0;
+    c.StartCoroutine(c.EveryFrame(steps));
+    auto& d = GameObject::Create("destroyer").AddComponent<Destroyer>();
+    d.componentOnly = GetParam();
+    Frames(3);
+    EXPECT_EQ(steps, 3);
+    d.victim = Ref<GameObject>(go);
+    // The destroy is applied at the end of that frame, but no callback of the victim runs after the call.
+    Frames(3);
+    EXPECT_EQ(steps, 3);
+}
+INSTANTIATE_TEST_SUITE_P(ObjectOrComponent, RoutineOfDestroyed, ::testing::Bool());
