@@ -10,7 +10,7 @@ struct TweenState {
     Ref<Object> target;
     std::function<void(float)> apply; // eased progress 0..1 -> value written
     float duration = 0.0f;
-    float elapsed = 0.0f;
+    double elapsed = 0.0; // a float stops growing by a paused step (1e-4 of a frame) after half a minute
     Ease ease = Ease::OutQuad;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
@@ -182,7 +182,7 @@ void StepAll(float scaledDt, float unscaledDt) {
             Log::Error(std::string("tween failed: ") + e.what());
             s->killed = true;
             continue;
-        }
+
         if (finished) {
             s->killed = true;
             if (s->onComplete) {
@@ -190,7 +190,7 @@ void StepAll(float scaledDt, float unscaledDt) {
                     s->onComplete();
                 } catch (const std::exception& e) {
                     Log::Error(std::string("tween completion failed: ") + e.what());
-                }
+
             }
         }
     }

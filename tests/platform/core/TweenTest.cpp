@@ -69,3 +69,17 @@ TEST_F(EngineTest, TweensRunInScaledTime) {
     Seconds(1);
     EXPECT_NEAR(go.transform().localScale.x, 1.0f, 0.001f);
 }
+
+TEST_F(EngineTest, PausedEndlessLoopStillCreepsOnAfterALongRun) {
+    auto& go = GameObject::Create("pulse");
+    float value = 0.0f;
+    Tweens::FloatTo(go, [] { return 0.0f; }, [&](float v) { value = v; }, 1.0f, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Yoyo);
+    Seconds(40.25); // an even cycle: a quarter of the way up
+    EXPECT_NEAR(value, 0.25f, 0.01f);
+    float before = value;
+    Time::SetTimeScale(0.0001f);
+    Seconds(20); // 0.002 s of game time
+    EXPECT_NEAR(value - before, 0.002f, 0.0005f);
+}
