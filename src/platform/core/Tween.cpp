@@ -182,7 +182,7 @@ void StepAll(float scaledDt, float unscaledDt) {
             Log::Error(std::string("tween failed: ") + e.what());
             s->killed = true;
             continue;
-
+        }
         if (finished) {
             s->killed = true;
             if (s->onComplete) {
@@ -190,7 +190,7 @@ void StepAll(float scaledDt, float unscaledDt) {
                     s->onComplete();
                 } catch (const std::exception& e) {
                     Log::Error(std::string("tween completion failed: ") + e.what());
-
+                }
             }
         }
     }
