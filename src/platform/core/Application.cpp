@@ -74,6 +74,8 @@ void Application::SetAppState(bool background) {
             fn(background);
         } catch (const std::exception& e) {
             Log::Error(std::string("app-state listener failed: ") + e.what());
+        } catch (...) {
+            Log::Error("app-state listener failed");
         }
     }
 }

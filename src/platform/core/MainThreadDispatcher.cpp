@@ -32,6 +32,8 @@ void MainThreadDispatcher::Drain() {
             fn();
         } catch (const std::exception& e) {
             Log::Error(std::string("main-thread dispatch failed: ") + e.what());
+        } catch (...) {
+            Log::Error("main-thread dispatch failed");
         }
     }
 }

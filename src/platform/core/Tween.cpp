@@ -182,6 +182,10 @@ void StepAll(float scaledDt, float unscaledDt) {
             Log::Error(std::string("tween failed: ") + e.what());
             s->killed = true;
             continue;
+        } catch (...) {
+            Log::Error("tween failed");
+            s->killed = true;
+            continue;
         }
         if (finished) {
             s->killed = true;
@@ -190,6 +194,8 @@ void StepAll(float scaledDt, float unscaledDt) {
                     s->onComplete();
                 } catch (const std::exception& e) {
                     Log::Error(std::string("tween completion failed: ") + e.what());
+                } catch (...) {
+                    Log::Error("tween completion failed");
                 }
             }
         }

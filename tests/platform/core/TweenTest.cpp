@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
 
@@ -82,4 +83,18 @@ TEST_F(EngineTest, PausedEndlessLoopStillCreepsOnAfterALongRun) {
     Time::SetTimeScale(0.0001f);
     Seconds(20); // 0.002 s of game time
     EXPECT_NEAR(value - before, 0.002f, 0.0005f);
+}
+
+TEST_F(EngineTest, CompletionThrowingAnythingIsLoggedAndTheFrameGoesOn) {
+    LogCapture log;
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b");
+    Tweens::ScaleTo(a, 2.0f, 0.1f).OnComplete([] { throw 7; });
+    bool later = false;
+    Tweens::ScaleTo(b, 2.0f, 0.1f).OnComplete([&] { later = true; });
+    auto& r = GameObject::Create("r").AddComponent<Recorder>();
+    EXPECT_NO_THROW(Seconds(0.5));
+    EXPECT_TRUE(later);
+    EXPECT_EQ(r.ticks, 30);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
