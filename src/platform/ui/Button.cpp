@@ -4,7 +4,8 @@
 
 bool Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return false;
-    onClick.Invoke();
+    // A listener's fault is logged against this button; the press still counts as made.
+    SafeCall(*this, "onClick", [&] { onClick.Invoke(); });
     return true;
 }
 

@@ -108,6 +108,11 @@ Graphic* RaycastIn(GameObject& go, Vector2 p, const UiLayout& parent, bool isRoo
 }
 
 bool InputAllowed() { return !UiInput::blocked() && EventSystem::current() != nullptr; }
+
+// The slider's listeners run inside; their faults are logged against the slider.
+void DragSlider(Slider& s, Vector2 p) {
+    SafeCall(s, "onValueChanged", [&] { s.DragTo(p); });
+}
 } // namespace
 
 void UiInput::Install() {
@@ -149,7 +154,7 @@ std::string UiInput::TapAt(Vector2 p) {
     case HandlerKind::Slider: {
         auto* s = static_cast<Slider*>(h);
         if (!s->interactable) return "not-interactable";
-        s->DragTo(p);
+        DragSlider(*s, p);
         return "ok";
     }
     case HandlerKind::Joystick: {
@@ -211,7 +216,7 @@ void UiInput::HandlePointerDown(Vector2 p, int id) {
         if (b->interactable) b->SetPressed(true);
         break;
     }
-    case HandlerKind::Slider: static_cast<Slider*>(h)->DragTo(p); break;
+    case HandlerKind::Slider: DragSlider(*static_cast<Slider*>(h), p); break;
     case HandlerKind::Joystick: static_cast<VariableJoystick*>(h)->OnPointerDown(p); break;
     case HandlerKind::None: break;
     }
@@ -230,7 +235,7 @@ void UiInput::HandlePointerMove(Vector2 p, int id) {
     }
     Component* h = cap.target.get();
     if (!h || !h->isActiveAndEnabled()) return;
-    if (cap.kind == HandlerKind::Slider) static_cast<Slider*>(h)->DragTo(p);
+    if (cap.kind == HandlerKind::Slider) DragSlider(*static_cast<Slider*>(h), p);
     if (cap.kind == HandlerKind::Joystick) static_cast<VariableJoystick*>(h)->OnDrag(p);
 }
 
