@@ -3,6 +3,7 @@
 #include "CoreTestSupport.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -86,9 +87,9 @@ TEST_F(EngineTest, ParentReactivatedFromChildOnDisableKeepsTheChildEnabled) {
     auto& a = child.AddComponent<Pairing>();
     child.AddComponent<Pairing>();
     GameObject::Create("grandchild", &child).AddComponent<Pairing>();
-    bool once = true;
-    a.onDisable = [&](Pairing&) {
-        if (std::exchange(once, false)) parent.SetActive(true);
+    // Captures by value: the callback runs again when the test's objects are torn down.
+    a.onDisable = [target = Ref<GameObject>(parent), once = true](Pairing&) mutable {
+        if (std::exchange(once, false)) target->SetActive(true);
     };
     Frames(1);
     parent.SetActive(false);
