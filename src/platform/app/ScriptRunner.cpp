@@ -19,6 +19,10 @@
 #include <utility>
 
 namespace {
+// Frames past this (five centuries at 60 fps) are as good as forever; clamping keeps the casts and the frame
+// arithmetic defined for any finite number a script may hold.
+constexpr int64_t kForeverFrames = 1'000'000'000'000'000;
+
 double Num(const std::string& w) {
     double v = 0;
     ScriptParser::ParseNumber(w, v);
@@ -67,7 +71,9 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, int fps)
 }
 
 int64_t ScriptRunner::FramesFor(double seconds) const {
-    return static_cast<int64_t>(std::ceil(seconds * fps_ - 1e-6));
+    double frames = std::ceil(seconds * fps_ - 1e-6);
+    if (!(frames < static_cast<double>(kForeverFrames))) return kForeverFrames;
+    return static_cast<int64_t>(frames);
 }
 
 void ScriptRunner::SetDeadline(double seconds) {
@@ -177,7 +183,12 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
         return true;
     }
     if (n == "wait" || n == "frames") {
-        int64_t frames = n == "wait" ? FramesFor(Num(a[0])) : static_cast<int64_t>(Num(a[0]));
+        int64_t frames = kForeverFrames;
+        if (n == "wait") {
+            frames = FramesFor(Num(a[0]));
+        } else if (long long count = 0; ScriptParser::ParseInt(a[0], count) && count < kForeverFrames) {
+            frames = count;
+        }
         if (frames <= 0) return true;
         untilFrame_ = now + frames;
         wait_ = Wait::Frames;

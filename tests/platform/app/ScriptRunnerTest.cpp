@@ -227,3 +227,15 @@ TEST_F(ScriptRunnerTest, ScreenshotHeadlessIsAnErrorRecordOnly) {
     EXPECT_NE(Of("error")[0].fields["text"].get<std::string>().find("needs the window"), std::string::npos);
     EXPECT_EQ(Of("state").size(), 1u);
 }
+
+// Waits too long to count in frames are as good as forever: they neither end at once nor time out.
+class HugeWaitTest : public ScriptRunnerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HugeWaitTest, HoldsTheScript) {
+    EXPECT_EQ(Run(std::string(GetParam()) + "\nstate", 120), 0);
+    EXPECT_TRUE(Of("state").empty()) << GetParam();
+    EXPECT_TRUE(Of("error").empty()) << GetParam();
+}
+INSTANTIATE_TEST_SUITE_P(Lines, HugeWaitTest,
+                         ::testing::Values("wait 1e300", "wait 1e17", "frames 9223372036854775807",
+                                           "until scene Nowhere 1e300", "until active Nothing 1e17"));
