@@ -29,5 +29,5 @@ for level in 0 1 2 3 4 5 6 7 8 9; do
     printf '%-6s %-4s %-13s %-12s %s %s\n' "$level" "$([ "$won" = 1 ] && echo yes || echo no)" "$secs" "$health" "$ads" "$note"
 done
 end=$(date +%s.%N)
-printf 'wall time: %.1f s\n' "$(echo "$end - $start" | bc)"
+awk -v a="$start" -v b="$end" 'BEGIN { printf "wall time: %.1f s\n", b - a }'
 [ "$all_won" = 1 ]
