@@ -134,13 +134,14 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
     GameObject& canvas = UiBuild::Canvas("Canvas");
     MenuStyle::Label(canvas, "Title", "Choose your mouse",
                      UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -40), Vector2(1200, 120)), 80);
+    // Select and unlock sit low, between the banner and the spot level selection keeps clear for a double tap.
     for (int i = 0; i < MouseModel::kCharacters; ++i) {
         const std::string n = std::to_string(i);
         GameObject& select = MenuStyle::Button(canvas, "SlectBtn" + n, std::string("Play as ") + kNames[i],
-                                               UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 190), Vector2(620, 140)),
+                                               UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 170), Vector2(620, 130)),
                                                MenuStyle::Call(h, &H::CharacterSelect));
         GameObject& buy = MenuStyle::Button(canvas, "BuyBtn" + n, std::string("Unlock ") + kNames[i] + ": Video",
-                                            UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 190), Vector2(720, 140)),
+                                            UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 170), Vector2(720, 130)),
                                             MenuStyle::Call(h, &H::WatchVideo, i), "VideoButton");
         MenuStyle::Also(select, click);
         MenuStyle::Also(buy, click);

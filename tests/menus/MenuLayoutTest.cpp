@@ -1,0 +1,223 @@
+// Menu layouts on screen: nothing the player needs lies under the banner or the big banner that a screen asks
+// for, and the second tap of a double tap on a button that changes the screen lands on nothing of the next one.
+#include "state/GameTestSupport.h"
+
+#include "menus/CharacterSelection.h"
+#include "menus/MainMenuHandler.h"
+#include "monetization/MonetizationManager.h"
+#include "platform/core/Screen.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiInput.h"
+
+#include <functional>
+
+using gametest::GameTest;
+
+namespace {
+struct Size {
+    int width;
+    int height;
+};
+// The reference window, the reference canvas and a tall phone held sideways.
+const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+Rect Of(const AdOverlayRect& r) {
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+}
+
+std::string Describe(const Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+           std::to_string(r.height) + ")";
+}
+
+bool Under(const GameObject& go, const GameObject* root) {
+    if (!root) return true;
+    for (const GameObject* p = &go; p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
+
+// The pressable thing a tap at this point reaches: the nearest button or slider above the topmost element.
+const Component* HandlerAt(Vector2 p) {
+    Graphic* hit = UiInput::RaycastTop(p);
+    for (GameObject* go = hit ? &hit->gameObject() : nullptr; go; go = go->parent()) {
+        if (auto* b = go->GetComponent<Button>()) return b;
+        if (auto* s = go->GetComponent<Slider>()) return s;
+    }
+    return nullptr;
+}
+
+class MenuLayoutTest : public GameTest {
+protected:
+    void TearDown() override {
+        Screen::SetSize(1920, 1080);
+        GameTest::TearDown();
+    }
+
+    // Active buttons and sliders under the object `root` (the whole scene when empty), plus the named
+    // extras (the logo and labels of a loading screen).
+    static std::vector<std::pair<std::string, Rect>> Content(const std::string& root,
+                                                             const std::vector<std::string>& extras) {
+        const GameObject* top = root.empty() ? nullptr : GameObject::Find(root);
+        EXPECT_TRUE(root.empty() || top) << root;
+        std::vector<std::pair<std::string, Rect>> out;
+        for (Button* b : FindObjectsOfType<Button>())
+            if (Under(b->gameObject(), top))
+                out.emplace_back(b->gameObject().name, b->gameObject().GetComponent<RectTransform>()->ScreenRect());
+        for (Slider* s : FindObjectsOfType<Slider>())
+            if (Under(s->gameObject(), top))
+                out.emplace_back(s->gameObject().name, s->gameObject().GetComponent<RectTransform>()->ScreenRect());
+        for (const auto& name : extras) {
+            GameObject* go = GameObject::Find(name);
+            EXPECT_TRUE(go) << name;
+            if (go) out.emplace_back(name, go->GetComponent<RectTransform>()->ScreenRect());
+        }
+        return out;
+    }
+
+    // The banner and big banner where the mediation manager puts them (bottom-centre, bottom-left).
+    static Rect Banner() {
+        auto& m = *QuillmontMonetization::MonetizationManager::instance;
+        EXPECT_EQ(m.BPos, 4);
+        return Of(AdOverlay::LayOut(AdPosition::BottomCenter, m.BW, m.BH));
+    }
+    static Rect BigBanner() {
+        auto& m = *QuillmontMonetization::MonetizationManager::instance;
+        EXPECT_EQ(m.BBPos, 2);
+        return Of(AdOverlay::LayOut(AdPosition::BottomLeft, m.BBW, m.BBH));
+    }
+
+    void ExpectClearOfAds(const std::string& state, const std::string& root, const std::vector<std::string>& extras,
+                          bool bigBanner) {
+        for (const Size& size : kSizes) {
+            Screen::SetSize(size.width, size.height);
+            const Rect screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+            const Rect banner = Banner();
+            const Rect big = BigBanner();
+            auto content = Content(root, extras);
+            EXPECT_FALSE(content.empty()) << state;
+            for (const auto& [name, r] : content) {
+                const std::string where = state + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                          ": " + name + " " + Describe(r);
+                EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.xMax() <= screen.xMax() &&
+                            r.yMax() <= screen.yMax())
+                    << where << " leaves the screen";
+                EXPECT_FALSE(Overlap(r, banner)) << where << " lies under the banner " << Describe(banner);
+                if (bigBanner) {
+                    EXPECT_FALSE(Overlap(r, big)) << where << " lies under the big banner " << Describe(big);
+                }
+            }
+        }
+    }
+
+    static void Enter(const std::string& scene) {
+        GameManager::instance->ChangeScene(scene);
+        Frames(2);
+        ASSERT_EQ(SceneManager::GetActiveScene().name, scene);
+    }
+};
+} // namespace
+
+TEST_F(MenuLayoutTest, MainMenuAndItsPanelsStayClearOfTheBanners) {
+    StartGameAt("MainMenu");
+    MainMenuHandler& menu = *MainMenuHandler::instance;
+    ExpectClearOfAds("main menu", "MainPanel", {"Logo"}, false);
+
+    struct Panel {
+        const char* name;
+        void (MainMenuHandler::*open)();
+        void (MainMenuHandler::*close)();
+    };
+    const Panel panels[] = {{"SettingPanel", &MainMenuHandler::OpenSettingsBtn, &MainMenuHandler::CloseSettingsBtn},
+                            {"InfoPanel", &MainMenuHandler::OpenInfoBtn, &MainMenuHandler::CloseInfoBtn},
+                            {"ExitPanel", &MainMenuHandler::OpenExitPanel, &MainMenuHandler::CloseExitPanel}};
+    for (const Panel& p : panels) {
+        (menu.*p.open)();
+        Seconds(1.5); // past the opening animation
+        // The panels ask for the big banner as well; their box and its buttons sit beside it.
+        ExpectClearOfAds(p.name, p.name, {std::string(p.name) + "Box"}, true);
+        (menu.*p.close)();
+        Seconds(1.5);
+    }
+}
+
+TEST_F(MenuLayoutTest, CharacterSelectionAndLevelSelectionStayClearOfTheBanner) {
+    StartGameAt("CharacterSelection");
+    ExpectClearOfAds("character 0", "", {}, false);
+    CharacterSelection::instance->NextCharacter(); // locked: the unlock button
+    Frames(1);
+    ExpectClearOfAds("character 1", "", {}, false);
+
+    // Every arrangement of level selection: watch-video offers on the first and on the second row.
+    for (int levelCompleted : {0, 3, 5, 6, 7, 8, 10}) {
+        GameAssets::gameData().LevelCompleted = levelCompleted;
+        Enter("Level");
+        ExpectClearOfAds("level selection " + std::to_string(levelCompleted), "", {}, false);
+    }
+}
+
+TEST_F(MenuLayoutTest, LoadingScreensStayClearOfBothBanners) {
+    StartGameAt("FirstLoading");
+    ExpectClearOfAds("first loading", "", {"Logo", "loadingbar", "Progress"}, true);
+    Enter("Loading");
+    ExpectClearOfAds("loading", "", {"Logo", "slider", "Progress"}, true);
+}
+
+// A second tap that comes after the screen has changed lands where the first one did: there must be nothing
+// there that would change the screen again, start a level or ask for a video.
+TEST_F(MenuLayoutTest, ASecondTapOnAScreenChangingButtonLandsOnNothingOfTheNextScreen) {
+    struct Case {
+        const char* from;
+        const char* button;
+        const char* to;
+        int levelCompleted;
+    };
+    const Case cases[] = {
+        {"MainMenu", "PlayButton", "CharacterSelection", 0},
+        {"CharacterSelection", "SlectBtn0", "Level", 0},
+        {"CharacterSelection", "SlectBtn0", "Level", 6}, // level 8's watch-video offer on the second row
+        {"CharacterSelection", "SlectBtn0", "Level", 7}, // level 8 open
+        {"CharacterSelection", "SlectBtn0", "Level", 10},
+        {"CharacterSelection", "BackBtn", "MainMenu", 0},
+        {"Level", "levelButtons0", "Loading", 0},
+        {"Level", "BackBtn", "MainMenu", 0},
+    };
+    StartGameAt("MainMenu");
+    for (const Case& c : cases) {
+        for (const Size& size : kSizes) {
+            Screen::SetSize(size.width, size.height);
+            GameAssets::gameData().LevelCompleted = c.levelCompleted;
+            Enter(c.from);
+            GameObject* button = GameObject::Find(c.button);
+            ASSERT_TRUE(button) << c.from << " " << c.button;
+            const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
+            ASSERT_TRUE(button->GetComponent<Button>()->Press()) << c.button;
+            Frames(3); // the next screen is up and has started
+            ASSERT_EQ(SceneManager::GetActiveScene().name, c.to) << c.button;
+            const std::string where = std::string(c.from) + " " + c.button + " -> " + c.to + " (LevelCompleted " +
+                                      std::to_string(c.levelCompleted) + ", " + std::to_string(size.width) + "x" +
+                                      std::to_string(size.height) + ")";
+            for (int i = 0; i <= 4; ++i)
+                for (int j = 0; j <= 4; ++j) {
+                    Vector2 p(r.x + r.width * (0.05f + 0.225f * static_cast<float>(i)),
+                              r.y + r.height * (0.05f + 0.225f * static_cast<float>(j)));
+                    const Component* h = HandlerAt(p);
+                    // A lock only clicks; anything else would act on the second tap.
+                    const bool harmless = !h || h->gameObject().name.rfind("LockButton", 0) == 0;
+                    EXPECT_TRUE(harmless)
+                        << where << ": a tap at (" << p.x << ", " << p.y << ") reaches " << h->gameObject().name;
+                }
+            GameManager::instance->ChangeScene("MainMenu");
+            Frames(2);
+        }
+    }
+}
