@@ -23,9 +23,15 @@ void MenuStyle::DefineSprites() {
 }
 
 GameObject& MenuStyle::Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
-                              std::function<void()> onClick, const std::string& sprite) {
+                              std::function<void()> onClick, const std::string& sprite, int fontSize) {
     GameObject& go = UiBuild::Button(parent, name, label, rect, sprite);
     if (onClick) go.GetComponent<::Button>()->onClick.AddListener(std::move(onClick));
+    if (go.childCount() > 0)
+        if (auto* text = go.GetChild(0).GetComponent<::Text>()) {
+            // Black on the dark brown reads poorly.
+            if (sprite == "MenuButtonDark") text->color = TextLight;
+            if (fontSize > 0) text->fontSize = fontSize;
+        }
     return go;
 }
 

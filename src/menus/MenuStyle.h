@@ -22,9 +22,11 @@ public:
     // Defines the menu sprites once (buttons, logo, switches, locks).
     static void DefineSprites();
 
-    // A traced button with a label that runs `onClick` when pressed.
+    // A traced button with a label that runs `onClick` when pressed; the label is light on the dark button
+    // sprite and dark on the others. `fontSize` 0 keeps the standard label size.
     static GameObject& Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
-                              std::function<void()> onClick, const std::string& sprite = "MenuButton");
+                              std::function<void()> onClick, const std::string& sprite = "MenuButton",
+                              int fontSize = 0);
     // A title or body text.
     static GameObject& Label(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect,
                              int fontSize = 48, Vector4 color = TextLight);

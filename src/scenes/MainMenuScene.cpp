@@ -61,7 +61,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     GameObject& logo = MenuStyle::Logo(main, "Logo", UiRect::Centered(Vector2(0, 290), Vector2(820, 280)));
     GameObject& play =
         MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, 20), Vector2(480, 160)),
-                          MenuStyle::Call(h, &H::OpenCharacterSelectionPanel));
+                          MenuStyle::Call(h, &H::OpenCharacterSelectionPanel), "MenuButton", 72);
     MenuStyle::Also(play, click);
     struct Small {
         const char* name;
