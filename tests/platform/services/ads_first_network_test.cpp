@@ -3,6 +3,7 @@
 #include "ads_test_support.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -421,4 +423,36 @@ TEST_F(FirstNetworkTest, AnAdWhoseObjectIsDroppedLeavesTheScreen) {
     EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
     Seconds(6.0);
     EXPECT_EQ(closed, 0);
+}
+
+TEST_F(FirstNetworkTest, AClosedHandlerThatThrowsIsLoggedAndTheNextAdShows) {
+    LogCapture log;
+    FirstAdNetworkInterstitialAd first(kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd second(kTestInterstitial, 0);
+    LoadProbe p;
+    p.Attach(second);
+    first.OnAdClosed = [] { throw std::runtime_error("the handler is gone"); };
+    first.LoadAd({});
+    second.LoadAd({});
+    Seconds(0.6);
+    first.Show();
+    EXPECT_NO_THROW(Seconds(5.2)); // closes by the viewer, inside the frame
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    int errors = 0;
+    for (auto& l : log.lines())
+        if (l.level == LogLevel::Error && l.text.find("the handler is gone") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+
+    // And by the close button, from the window's tap.
+    second.OnAdClosed = [] { throw std::runtime_error("still gone"); };
+    second.Show();
+    Frames(2);
+    auto shown = AdOverlay::FullScreen();
+    ASSERT_TRUE(shown);
+    float x = shown->closeButton.x + shown->closeButton.width / 2.0f;
+    float y = shown->closeButton.y + shown->closeButton.height / 2.0f;
+    bool took = false;
+    EXPECT_NO_THROW(took = AdOverlay::HandleTap(x, y));
+    EXPECT_TRUE(took);
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
 }

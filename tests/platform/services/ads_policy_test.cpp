@@ -1,6 +1,7 @@
 // The answer policy and its script names, and the timeline that delivers answers in later frames.
 #include "ads_test_support.h"
 
+#include "platform/core/Log.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
 
 using AdPolicyTest = AdsSimTest;
@@ -100,4 +101,14 @@ TEST_F(AdPolicyTest, ACallbackThatThrowsIsLoggedAndOthersStillRun) {
     AdPolicyTimeline::Schedule(0.0, [&] { ++n; });
     Frames(1);
     EXPECT_EQ(n, 1);
+}
+
+TEST_F(AdPolicyTest, ACallbackThatThrowsANonExceptionIsLoggedToo) {
+    LogCapture log;
+    int n = 0;
+    AdPolicyTimeline::Schedule(0.0, [] { throw 42; });
+    AdPolicyTimeline::Schedule(0.0, [&] { ++n; });
+    EXPECT_NO_THROW(Frames(1));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(log.lines().size(), 1u);
 }

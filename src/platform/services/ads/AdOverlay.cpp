@@ -1,5 +1,6 @@
 #include "platform/services/ads/AdOverlay.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
@@ -56,13 +57,21 @@ bool CloseEnabled(const AdOverlayFullScreen& ad) {
     return ad.format != AdFormat::Rewarded || ad.elapsed + 1e-4f >= ad.duration;
 }
 
-// Ends the shown ad; the callback may show another, so the slot is cleared first.
+// Ends the shown ad; the callback may show another, so the slot is cleared first. The callback reaches game
+// code from inside the frame (or the window's tap), so a fault there is logged like any other callback's.
 void Close(bool watchedToEnd) {
     auto& s = state();
     if (!s.fullScreen) return;
     auto cb = std::move(s.fullScreen->onClosed);
     s.fullScreen.reset();
-    if (cb) cb(watchedToEnd);
+    if (!cb) return;
+    try {
+        cb(watchedToEnd);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("ad network callback failed: ") + e.what());
+    } catch (...) {
+        Log::Error("ad network callback failed");
+    }
 }
 
 } // namespace

@@ -61,6 +61,8 @@ void AdPolicyTimeline::Tick() {
             fn();
         } catch (const std::exception& e) {
             Log::Error(std::string("ad network callback failed: ") + e.what());
+        } catch (...) {
+            Log::Error("ad network callback failed");
         }
     }
     AdOverlay::Step(Time::unscaledDeltaTime());
