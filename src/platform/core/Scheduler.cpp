@@ -62,6 +62,28 @@ bool Ready(const RoutineWait& w) {
     return true;
 }
 
+void LogRoutineFailure(Component& c, std::exception_ptr err) {
+    try {
+        std::rethrow_exception(err);
+    } catch (const std::exception& ex) {
+        Log::Error(c.GetType().name + " on '" + (c.hasGameObject() ? c.gameObject().name : "?") +
+                   "': routine failed: " + ex.what());
+    } catch (...) {
+        Log::Error(c.GetType().name + ": routine failed");
+    }
+}
+
+// A WaitUntil condition is the routine's own code, run from the scheduler: its fault ends that routine only.
+bool ReadyOrStopped(RoutineEntry& e) {
+    try {
+        return Ready(e.handle.promise().wait);
+    } catch (...) {
+        if (Component* c = e.owner.get()) LogRoutineFailure(*c, std::current_exception());
+        e.stopped = true;
+        return false;
+    }
+}
+
 void Resume(RoutineEntry& e) {
     Component* c = e.owner.get();
     // A destroyed owner stops at once, not when the destroy is applied at the end of the frame.
@@ -75,14 +97,7 @@ void Resume(RoutineEntry& e) {
     e.running = false;
     if (auto err = e.handle.promise().error) {
         e.handle.promise().error = nullptr;
-        try {
-            std::rethrow_exception(err);
-        } catch (const std::exception& ex) {
-            Log::Error(c->GetType().name + " on '" + (c->hasGameObject() ? c->gameObject().name : "?") +
-                       "': routine failed: " + ex.what());
-        } catch (...) {
-            Log::Error(c->GetType().name + ": routine failed");
-        }
+        LogRoutineFailure(*c, err);
         e.stopped = true;
     }
     if (e.handle.done()) e.stopped = true;
@@ -183,7 +198,7 @@ void Scheduler::RunDue() {
             e->stopped = true;
             continue;
         }
-        if (Ready(e->handle.promise().wait)) Resume(*e);
+        if (ReadyOrStopped(*e)) Resume(*e);
     }
     Sweep();
 }

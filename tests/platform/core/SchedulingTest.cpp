@@ -168,3 +168,34 @@ TEST_P(RoutineOfDestroyed, StopsInTheFrameOfTheDestroy) {
     EXPECT_EQ(steps, 3);
 }
 INSTANTIATE_TEST_SUITE_P(ObjectOrComponent, RoutineOfDestroyed, ::testing::Bool());
+
+namespace {
+class Watcher : public Component {
+    HM_COMPONENT(Watcher)
+    Ref<GameObject> door;
+    bool passed = false;
+    Routine WaitForDoor() {
+        // Dereferencing the Ref throws once the door is gone.
+        co_await WaitUntil{[this] { return !door->activeSelf(); }};
+        passed = true;
+    }
+};
+} // namespace
+
+TEST_F(EngineTest, WaitUntilConditionThatThrowsStopsOnlyItsRoutine) {
+    LogCapture log;
+    auto& door = GameObject::Create("door");
+    auto& w = GameObject::Create("watcher").AddComponent<Watcher>();
+    w.door = Ref<GameObject>(door);
+    w.StartCoroutine(w.WaitForDoor());
+    auto& r = GameObject::Create("r").AddComponent<Recorder>();
+    Frames(2);
+    Destroy(door);
+    EXPECT_NO_THROW(Frames(3));
+    EXPECT_FALSE(w.passed);
+    EXPECT_EQ(r.ticks, 5);
+    int errors = 0;
+    for (auto& l : log.lines())
+        if (l.level == LogLevel::Error && l.text.find("Watcher") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+}
