@@ -15,9 +15,12 @@
 #include "level/Level9Handler.h"
 #include "platform/core/Layers.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/UiInput.h"
 #include "scenes/GamePlayScene.h"
 #include "state/GameManager.h"
+
+#include <cmath>
 
 namespace {
 class Content : public gametest::GameTest {
@@ -173,4 +176,24 @@ TEST_F(Content, TheGuideIsSlowerThanTheMouseAndSpawnsOnTheMesh) {
     auto* agent = manager->currentGuide()->GetComponent<NavMeshAgent>();
     ASSERT_NE(agent, nullptr);
     EXPECT_LT(agent->speed, 8.0f);
+}
+
+// A person walks up to an item and the follow camera comes with it: an item may sit in a corner, never in a pocket
+// between furniture and walls. Counts the compass directions in which the floor round it stays open at the mouse's
+// height.
+TEST_F(Content, EveryItemStandsInTheOpenForAPersonToReachAndSee) {
+    Open(0);
+    for (int n = 0; n < 10; ++n) {
+        for (auto& item : L(n).Pickables) {
+            ASSERT_TRUE(item);
+            Vector3 at = item->transform().position();
+            Vector3 origin(at.x, 0.35f, at.z);
+            int open = 0;
+            for (int k = 0; k < 8; ++k) {
+                float a = static_cast<float>(k) * 45.0f * Mathf::Deg2Rad;
+                if (!Physics::Raycast(origin, Vector3(std::cos(a), 0.0f, std::sin(a)), 2.5f)) ++open;
+            }
+            EXPECT_GE(open, 3) << "level " << n << " " << item->name << " at (" << at.x << ", " << at.z << ")";
+        }
+    }
 }
