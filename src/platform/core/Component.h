@@ -4,8 +4,10 @@
 // being loaded: after every object of the scene exists); Start once, before the component's first Update;
 // every frame Update, then due scheduled calls and routines, tweens, physics (OnTriggerEnter/Exit), navigation,
 // LateUpdate; OnDisable when disabled or its object deactivated; OnDestroy at the end of the frame in which it
-// was destroyed; OnApplicationQuit once when the application quits. Creation order decides the order among
-// components. An exception out of any callback is logged as an error and the frame goes on.
+// was destroyed (its routines and scheduled calls stop at the Destroy call); OnApplicationQuit once when the
+// application quits. OnEnable and OnDisable always alternate, also when one of them activates or deactivates
+// the object again. Creation order decides the order among components. An exception out of any callback is
+// logged as an error and the frame goes on.
 #pragma once
 
 #include "platform/core/Object.h"
