@@ -24,8 +24,8 @@ int ErrorsNaming(const LogCapture& log, const std::string& what) {
 TEST_F(UiTest, ThrowingClickListenerIsLoggedAndTheFrameGoesOn) {
     LogCapture log;
     GameObject& canvas = UiBuild::Canvas("Canvas");
-    auto& bad = *UiBuild::Button(canvas, "HomeBtn", "Home", UiRect::Centered({-400, 0}, {200, 80}))
-                     .GetComponent<Button>();
+    auto& bad =
+        *UiBuild::Button(canvas, "HomeBtn", "Home", UiRect::Centered({-400, 0}, {200, 80})).GetComponent<Button>();
     bad.onClick.AddListener([] { throw MissingReferenceError("missing reference"); });
     int good = 0;
     CountingButton(canvas, "NextBtn", UiRect::Centered({400, 0}, {200, 80}), good);
@@ -52,8 +52,7 @@ TEST_F(UiTest, ThrowingClickListenerIsLoggedAndTheFrameGoesOn) {
 TEST_F(UiTest, ThrowingSliderListenerDuringADragIsLogged) {
     LogCapture log;
     GameObject& canvas = UiBuild::Canvas("Canvas");
-    auto& slider =
-        *UiBuild::Slider(canvas, "Volume", UiRect::Centered({0, 0}, {400, 40})).GetComponent<Slider>();
+    auto& slider = *UiBuild::Slider(canvas, "Volume", UiRect::Centered({0, 0}, {400, 40})).GetComponent<Slider>();
     slider.onValueChanged.AddListener([](float) { throw std::runtime_error("no mixer"); });
     Frames(1);
     Pointer(PointerEvent::Type::Down, {860, 540});
