@@ -282,15 +282,20 @@ std::pair<Ref<Text>, Ref<Text>> CounterLabels(Levels& level, const char* progres
 void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObject>& markerPrefab) {
     Sprites::Define("HintArrow", Vector4(1.0f, 0.9f, 0.3f, 0.95f), "triangle");
     Sprites::Define("HintPad", Vector4(1.0f, 1.0f, 1.0f, 0.35f), "rounded");
+    Sprites::Define("HintNone", Vector4(0.0f), "rounded");
     if (GameObject* main = FindInScene(gp, "MainPanel")) {
-        // Points down at the joystick in the bottom-left corner.
+        // Points down at the joystick in the bottom-left corner, its label above it. The hint is an unrotated
+        // holder, so the label is not turned over with the arrow.
+        GameObject& hint =
+            UiBuild::Image(*main, "JoystickPointer", UiRect::At({0, 0}, {130, 470}, {300, 220}), "HintNone");
+        hint.GetComponent<Image>()->raycastTarget = false;
         GameObject& arrow =
-            UiBuild::Image(*main, "JoystickPointer", UiRect::At({0, 0}, {210, 470}, {140, 140}), "HintArrow");
+            UiBuild::Image(hint, "JoystickPointerArrow", UiRect::Centered({0, -40}, {140, 140}), "HintArrow");
         arrow.transform().localRotation = QuaternionEuler(0.0f, 0.0f, 180.0f);
         arrow.GetComponent<Image>()->raycastTarget = false;
-        UiBuild::Text(arrow, "JoystickPointerText", "MOVE", UiRect::At({0.5f, 0}, {0, -50}, {300, 60}), 44);
-        arrow.SetActive(false);
-        script.JoystickPointer = Ref<::Image>(arrow.GetComponent<::Image>());
+        UiBuild::Text(hint, "JoystickPointerText", "MOVE", UiRect::At({0.5f, 1}, {0, 0}, {300, 70}), 48);
+        hint.SetActive(false);
+        script.JoystickPointer = Ref<::Image>(hint.GetComponent<::Image>());
         // The free right half of the screen turns the camera.
         GameObject& pad =
             UiBuild::Image(*main, "TrackPadImg", UiRect::At({0.75f, 0.55f}, {0, 0}, {520, 360}), "HintPad");

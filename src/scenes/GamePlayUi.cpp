@@ -116,8 +116,9 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     out.joystick = stick.GetComponent<VariableJoystick>();
 
     auto action = [&](const char* name, const char* label) -> Button& {
-        Button& b = *UiBuild::Button(main, name, label, UiRect::At(Vector2(1, 0), Vector2(-350, 90), Vector2(230, 230)),
-                                     "ActionButton")
+        // Raised clear of the bottom-centre banner, left of the sprint button.
+        Button& b = *UiBuild::Button(main, name, label,
+                                     UiRect::At(Vector2(1, 0), Vector2(-350, 165), Vector2(230, 230)), "ActionButton")
                          .GetComponent<Button>();
         b.gameObject().SetActive(false);
         return b;
@@ -198,10 +199,11 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     const Vector2 three(420, 130);
     GameObject& pause = Panel(panels, "PausePanel", "PAUSED", Vector2(960, 700), box, kBesideBanners);
     ui.PausePanel = Ref<GameObject>(pause);
-    PanelButton(*box, "ResumeBtn", "RESUME", UiRect::Centered(Vector2(0, 90), three), UiOp(&UIManager::ResumeBtn));
-    PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(0, -70), three), UiOp(&UIManager::RestartBtn),
+    // Home sits where the main menu has no button: a second tap of a double tap must not open the menu's links.
+    PanelButton(*box, "ResumeBtn", "RESUME", UiRect::Centered(Vector2(0, 135), three), UiOp(&UIManager::ResumeBtn));
+    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(0, -15), three), UiOp(&UIManager::MainMenuBtn),
                 "MenuButtonDark");
-    PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(0, -230), three), UiOp(&UIManager::MainMenuBtn),
+    PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(0, -165), three), UiOp(&UIManager::RestartBtn),
                 "MenuButtonDark");
 
     GameObject& video = Panel(panels, "WatchVideoPanel", "OUT OF TIME", Vector2(960, 620), box, kBesideBanners);
