@@ -181,6 +181,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     // The quit lifecycle, whatever ended the run, then everything closes in order.
     Engine::RunApplicationQuit();
     Trace::Emit("quit");
+    // "quit" stays the last record: what the teardown does (a director stopped with its scene) is not traced.
+    Trace::ClearSink();
     Engine::Shutdown();
     UiInput::Reset();
     AnalyticsService::Instance().Shutdown();
