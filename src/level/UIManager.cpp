@@ -1,5 +1,6 @@
 #include "level/UIManager.h"
 
+#include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
 #include "level/TimeHandler.h"
 #include "platform/core/GameObject.h"
@@ -83,6 +84,18 @@ void UIManager::ReopenInput() {
     if (EventSystem) EventSystem->SetActive(true);
 }
 
+void UIManager::RestoreBiteBlock() {
+    // A bite still running keeps the UI deaf to its end, as it was before the panel opened.
+    auto* gp = GamePlayHandler::instance.get();
+    if (!EventSystem || !gp || !gp->Player) return;
+    for (auto* fruit : gp->Player->GetComponentsInChildren<FruitBehaviours>(true)) {
+        if (fruit->eating()) {
+            EventSystem->SetActive(false);
+            return;
+        }
+    }
+}
+
 void UIManager::AnimateOpen(GameObject& panel) {
     if (panel.childCount() == 0) return;
     GameObject& box = panel.GetChild(0);
@@ -119,6 +132,7 @@ void UIManager::CloseObjectivePanelGamePlayBtn() {
     Pause(false);
     if (ObjectivePanelGamePlay) ObjectivePanelGamePlay->SetActive(false);
     ShowControls(true);
+    RestoreBiteBlock();
 }
 
 void UIManager::PauseBtn() {
@@ -141,6 +155,7 @@ void UIManager::ResumeBtn() {
     Pause(false);
     if (PausePanel) PausePanel->SetActive(false);
     ShowControls(true);
+    RestoreBiteBlock();
     if (auto* gm = Manager()) gm->PauseBigBanner(false);
 }
 
@@ -185,6 +200,7 @@ void UIManager::CloseWatchVideoPanel() {
     Pause(false);
     ShowControls(true);
     if (WatchVideoPanel) WatchVideoPanel->SetActive(false);
+    RestoreBiteBlock();
     if (auto* gm = Manager()) gm->WatchVideoAds(false);
 }
 

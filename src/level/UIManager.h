@@ -75,6 +75,7 @@ public:
 private:
     void ShowControls(bool show);
     void ReopenInput();
+    void RestoreBiteBlock();
     void AnimateOpen(GameObject& panel);
     void LeaveScene(const std::string& sceneName);
     bool completeShown_ = false;

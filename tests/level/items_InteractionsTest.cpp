@@ -97,6 +97,47 @@ TEST_F(ItemsInteractions, ABiteSequenceCutShortGivesUiInputBack) {
     for (int i = 0; i < held.gameObject().childCount(); ++i) EXPECT_TRUE(held.gameObject().GetChild(i).activeSelf());
 }
 
+// A panel may open during a bite (the time runs out) and takes taps; once it closes the bite goes on and the UI
+// stays deaf until the last bite, as it was before the panel.
+TEST_F(ItemsInteractions, APanelClosedMidBiteLeavesTheUiDeafUntilTheLastBite) {
+    struct Case {
+        const char* name;
+        void (UIManager::*open)();
+        void (UIManager::*close)();
+    };
+    const Case cases[] = {{"offer taken", &UIManager::OpenWatchVideoPanel, &UIManager::OnWatchVideoSuccessful},
+                          {"offer closed", &UIManager::OpenWatchVideoPanel, &UIManager::CloseWatchVideoPanel},
+                          {"pause", &UIManager::PauseBtn, &UIManager::ResumeBtn},
+                          {"objective", &UIManager::OpenObjectivePanelGamePlayBtn,
+                           &UIManager::CloseObjectivePanelGamePlayBtn}};
+    FruitBehaviours& held = HeldFood("Banana", 3);
+    for (const char* panel : {"WatchVideoPanel", "PausePanel", "ObjectivePanelGamePlay"}) {
+        GameObject& go = GameObject::Create(panel);
+        go.SetActive(false);
+        if (std::string(panel) == "WatchVideoPanel") ui->WatchVideoPanel = Ref<GameObject>(go);
+        if (std::string(panel) == "PausePanel") ui->PausePanel = Ref<GameObject>(go);
+        if (std::string(panel) == "ObjectivePanelGamePlay") ui->ObjectivePanelGamePlay = Ref<GameObject>(go);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        float x = 5.0f + 4.0f * static_cast<float>(i);
+        Item("Banana" + std::to_string(i), "EatAble", "Banana", x);
+        Frames(2);
+        MoveMouseTo(x);
+        ASSERT_TRUE(ui->EatBtn->gameObject().activeSelf()) << c.name;
+        ui->EatBtn->Press();
+        Seconds(1.5);
+        (ui->*c.open)();
+        EXPECT_TRUE(eventSystem->activeSelf()) << c.name << ": the panel takes taps";
+        (ui->*c.close)();
+        EXPECT_FALSE(eventSystem->activeSelf()) << c.name << ": the bite goes on";
+        EXPECT_TRUE(held.eating()) << c.name;
+        Seconds(2.0);
+        EXPECT_FALSE(held.eating()) << c.name;
+        EXPECT_TRUE(eventSystem->activeSelf()) << c.name << ": input back after the last bite";
+    }
+}
+
 struct PickCase {
     const char* tag;
     const char* infoAfter;
