@@ -1,5 +1,6 @@
 #include "level/UIManager.h"
 
+#include "actors/MouseController.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
 #include "level/TimeHandler.h"
@@ -96,6 +97,12 @@ void UIManager::RestoreBiteBlock() {
     }
 }
 
+bool UIManager::MouseDead() const {
+    auto* gp = GamePlayHandler::instance.get();
+    auto* mouse = gp && gp->Player ? gp->Player->GetComponent<MouseController>() : nullptr;
+    return mouse && mouse->Health <= 0;
+}
+
 void UIManager::AnimateOpen(GameObject& panel) {
     if (panel.childCount() == 0) return;
     GameObject& box = panel.GetChild(0);
@@ -185,7 +192,8 @@ void UIManager::NextBtn() {
 }
 
 void UIManager::OpenWatchVideoPanel() {
-    if (LevelWon() || LevelLost()) return;
+    // A dead mouse's failed panel is on its way: a video bought now would buy nothing.
+    if (LevelWon() || LevelLost() || MouseDead()) return;
     ShowControls(false);
     if (WatchVideoPanel) {
         WatchVideoPanel->SetActive(true);

@@ -76,6 +76,7 @@ private:
     void ShowControls(bool show);
     void ReopenInput();
     void RestoreBiteBlock();
+    bool MouseDead() const;
     void AnimateOpen(GameObject& panel);
     void LeaveScene(const std::string& sceneName);
     bool completeShown_ = false;

@@ -218,6 +218,18 @@ TEST_F(OutcomeTest, PendingDeathAfterTheWinOpensNoFailedPanel) {
     EXPECT_FALSE(Ui().LevelFailed->activeSelf());
 }
 
+TEST_F(OutcomeTest, ADeadMouseIsOfferedNoContinueAndFailsOnTime) {
+    Play(1);
+    Mouse().DeductHealth(100);
+    TimeHandler::instance->timeLeft = 0.5f;
+    Seconds(1.0);
+    EXPECT_FALSE(Ui().WatchVideoPanel->activeSelf()) << "a video cannot bring the mouse back";
+    EXPECT_FLOAT_EQ(Scale(), 1.0f);
+    Seconds(1.2);
+    EXPECT_TRUE(Ui().LevelFailed->activeSelf());
+    EXPECT_EQ(Ui().counterlose, 1);
+}
+
 TEST_F(OutcomeTest, AFailedLevelIsNeverWonAfterwards) {
     GameAssets::gameData().LevelCompleted = 2;
     Play(2);
