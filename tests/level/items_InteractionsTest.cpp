@@ -105,11 +105,11 @@ TEST_F(ItemsInteractions, APanelClosedMidBiteLeavesTheUiDeafUntilTheLastBite) {
         void (UIManager::*open)();
         void (UIManager::*close)();
     };
-    const Case cases[] = {{"offer taken", &UIManager::OpenWatchVideoPanel, &UIManager::OnWatchVideoSuccessful},
-                          {"offer closed", &UIManager::OpenWatchVideoPanel, &UIManager::CloseWatchVideoPanel},
-                          {"pause", &UIManager::PauseBtn, &UIManager::ResumeBtn},
-                          {"objective", &UIManager::OpenObjectivePanelGamePlayBtn,
-                           &UIManager::CloseObjectivePanelGamePlayBtn}};
+    const Case cases[] = {
+        {"offer taken", &UIManager::OpenWatchVideoPanel, &UIManager::OnWatchVideoSuccessful},
+        {"offer closed", &UIManager::OpenWatchVideoPanel, &UIManager::CloseWatchVideoPanel},
+        {"pause", &UIManager::PauseBtn, &UIManager::ResumeBtn},
+        {"objective", &UIManager::OpenObjectivePanelGamePlayBtn, &UIManager::CloseObjectivePanelGamePlayBtn}};
     FruitBehaviours& held = HeldFood("Banana", 3);
     for (const char* panel : {"WatchVideoPanel", "PausePanel", "ObjectivePanelGamePlay"}) {
         GameObject& go = GameObject::Create(panel);
