@@ -1,6 +1,7 @@
 #include "platform/services/AnalyticsService.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Json.h"
 #include "platform/services/SqliteDatabase.h"
@@ -13,6 +14,13 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+
+namespace {
+// The sender thread hands its lines to the main thread: log sinks (the trace among them) are main-thread things.
+void WorkerLog(LogLevel level, std::string text) {
+    MainThreadDispatcher::Enqueue([level, text = std::move(text)] { Log::Write(level, text); });
+}
+} // namespace
 
 namespace {
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -226,7 +234,8 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
                                  {"p1", s.select.ColumnText(3)},
                                  {"p2", s.select.ColumnText(4)}});
             }
-            if (rc != SQLITE_DONE) Log::Error("Analytics: reading the queue failed (" + s.db->LastError() + ")");
+            if (rc != SQLITE_DONE)
+                WorkerLog(LogLevel::Error, "Analytics: reading the queue failed (" + s.db->LastError() + ")");
         }
         if (batch.empty()) {
             s.wake.wait(lock, [&] { return s.stop || s.newEvents || s.flush; });
@@ -250,13 +259,13 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
                 s.stats.lastError.clear();
             } else {
                 s.stats.lastError = "removing a sent batch failed: " + s.db->LastError();
-                Log::Error("Analytics: " + s.stats.lastError);
+                WorkerLog(LogLevel::Error, "Analytics: " + s.stats.lastError);
             }
         } else {
             s.stats.lastError = response.error;
             // One line per outage, not one per retry.
             if (failures == 0)
-                Log::Warning("Analytics: the collector did not take the events (" +
+                WorkerLog(LogLevel::Warning, "Analytics: the collector did not take the events (" +
                              (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error) +
                              "); they stay queued and are sent later");
         }

@@ -1,5 +1,6 @@
 // The analytics queue: stored first, traced, posted in batches, kept on failure, resent after a restart.
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadDispatcher.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Json.h"
 
@@ -170,6 +171,7 @@ TEST(AnalyticsService, FailedAnswerKeepsTheEventsUntilALaterDelivery) {
     service.Flush();
     ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 2; }, kGuard));
     EXPECT_EQ(service.pendingCount(), 3);
+    MainThreadDispatcher::Drain(); // the sender's lines reach the log through the main thread
     int outageLines = 0;
     for (auto& l : log.lines())
         if (l.level == LogLevel::Warning && l.text.find("collector did not take") != std::string::npos) ++outageLines;
