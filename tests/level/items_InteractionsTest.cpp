@@ -111,6 +111,7 @@ TEST_F(ItemsInteractions, APanelClosedMidBiteLeavesTheUiDeafUntilTheLastBite) {
         {"pause", &UIManager::PauseBtn, &UIManager::ResumeBtn},
         {"objective", &UIManager::OpenObjectivePanelGamePlayBtn, &UIManager::CloseObjectivePanelGamePlayBtn}};
     FruitBehaviours& held = HeldFood("Banana", 3);
+    UIManager& panels = *ui;
     for (const char* panel : {"WatchVideoPanel", "PausePanel", "ObjectivePanelGamePlay"}) {
         GameObject& go = GameObject::Create(panel);
         go.SetActive(false);
@@ -127,9 +128,9 @@ TEST_F(ItemsInteractions, APanelClosedMidBiteLeavesTheUiDeafUntilTheLastBite) {
         ASSERT_TRUE(ui->EatBtn->gameObject().activeSelf()) << c.name;
         ui->EatBtn->Press();
         Seconds(1.5);
-        (ui->*c.open)();
+        (panels.*c.open)();
         EXPECT_TRUE(eventSystem->activeSelf()) << c.name << ": the panel takes taps";
-        (ui->*c.close)();
+        (panels.*c.close)();
         EXPECT_FALSE(eventSystem->activeSelf()) << c.name << ": the bite goes on";
         EXPECT_TRUE(held.eating()) << c.name;
         Seconds(2.0);
