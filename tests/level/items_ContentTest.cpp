@@ -15,11 +15,13 @@
 #include "level/Level9Handler.h"
 #include "platform/core/Layers.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UiInput.h"
 #include "scenes/GamePlayScene.h"
 #include "state/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -195,5 +197,29 @@ TEST_F(Content, EveryItemStandsInTheOpenForAPersonToReachAndSee) {
             }
             EXPECT_GE(open, 3) << "level " << n << " " << item->name << " at (" << at.x << ", " << at.z << ")";
         }
+    }
+}
+
+// Traps make a level harder, but no item lies on one: the mouse can touch every item from a side where its body
+// keeps clear of every trap. The item's centre stays a mouse length from each trap's volume.
+TEST_F(Content, NoItemSitsOnATrap) {
+    for (int n : {1, 2, 5, 6, 8, 9}) {
+        Open(n);
+        ASSERT_TRUE(L(n).HaveMouseTraps) << n;
+        ASSERT_TRUE(gp->MouseTraps->activeInHierarchy()) << n;
+        for (auto& item : L(n).Pickables) {
+            Vector3 p = item->transform().position();
+            for (auto& trap : gp->MouseTraps->children()) {
+                auto* box = trap->GetComponent<BoxCollider>();
+                ASSERT_NE(box, nullptr) << trap->name;
+                Vector3 local =
+                    glm::inverse(trap->transform().rotation()) * (p - trap->transform().position()) - box->center;
+                float dx = std::max(0.0f, std::fabs(local.x) - box->size.x * 0.5f);
+                float dz = std::max(0.0f, std::fabs(local.z) - box->size.z * 0.5f);
+                EXPECT_GE(std::sqrt(dx * dx + dz * dz), 1.0f)
+                    << "level " << n << " " << item->name << " at (" << p.x << ", " << p.z << ") by " << trap->name;
+            }
+        }
+        Engine::ResetForTests();
     }
 }
