@@ -1,9 +1,7 @@
 #include "level/Level1Handler.h"
 
 #include "level/GamePlayHandler.h"
-#include "platform/core/GameObject.h"
-
-#include <string>
+#include "level/ItemCounter.h"
 
 void Level1Handler::DeclareOperations(Operations<Level1Handler>& ops) {
     ops.Add("AfterCutCam", &Level1Handler::AfterCutCam);
@@ -12,23 +10,12 @@ void Level1Handler::DeclareOperations(Operations<Level1Handler>& ops) {
 }
 
 void Level1Handler::AfterCutCam() {
-    if (auto* gp = GamePlayHandler::instance.get(); gp && Level < static_cast<int>(gp->levels.size())) {
-        Levels& level = gp->levels[Level];
-        if (level.Image) level.Image->gameObject().SetActive(true);
-        if (Total) Total->text = "/" + std::to_string(level.Pickables.size());
-    }
+    ItemCounter::Show(Level, Total.get());
     InvokeRepeating("CheckForBananas", 3.0f, 3.0f);
 }
 
 void Level1Handler::CheckForBananas() {
-    if (!check) return;
-    auto* gp = GamePlayHandler::instance.get();
-    if (!gp || Level >= static_cast<int>(gp->levels.size())) return;
-    auto [count, flag] = gp->CheckForExistingItems(Eaten.get(), true);
-    BananaEaten = count;
-    check = flag;
-    if (count != static_cast<int>(gp->levels[Level].Pickables.size())) return;
-    check = false;
+    if (!ItemCounter::AllCollected(Level, Eaten.get(), BananaEaten, check)) return;
     Invoke("End", 6.0f);
 }
 

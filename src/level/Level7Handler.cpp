@@ -1,11 +1,6 @@
 #include "level/Level7Handler.h"
 
-#include "actors/DestinationFinderManager.h"
-#include "level/GamePlayHandler.h"
-#include "level/UIManager.h"
-#include "platform/core/GameObject.h"
-
-#include <string>
+#include "level/ItemCounter.h"
 
 void Level7Handler::DeclareOperations(Operations<Level7Handler>& ops) {
     ops.Add("AfterCutCam", &Level7Handler::AfterCutCam);
@@ -13,25 +8,11 @@ void Level7Handler::DeclareOperations(Operations<Level7Handler>& ops) {
 }
 
 void Level7Handler::AfterCutCam() {
-    if (auto* gp = GamePlayHandler::instance.get(); gp && Level < static_cast<int>(gp->levels.size())) {
-        Levels& level = gp->levels[Level];
-        if (level.Image) level.Image->gameObject().SetActive(true);
-        if (Total) Total->text = "/" + std::to_string(level.Pickables.size());
-    }
+    ItemCounter::Show(Level, Total.get());
     InvokeRepeating("CheckForSticks", 3.0f, 3.0f);
 }
 
 void Level7Handler::CheckForSticks() {
-    if (!check) return;
-    auto* gp = GamePlayHandler::instance.get();
-    if (!gp || Level >= static_cast<int>(gp->levels.size())) return;
-    auto [count, flag] = gp->CheckForExistingItems(Picked.get(), true);
-    SticksPicked = count;
-    check = flag;
-    if (count != static_cast<int>(gp->levels[Level].Pickables.size())) return;
-    check = false;
-    if (auto* ui = UIManager::instance.get()) ui->InfoTextUpdate("Go To Your Home");
-    if (!MatchBox) return;
-    MatchBox->SetActive(true);
-    if (auto* guide = DestinationFinderManager::instance.get()) guide->DestinationFinder(*MatchBox);
+    if (!ItemCounter::AllCollected(Level, Picked.get(), SticksPicked, check)) return;
+    ItemCounter::OpenTheWay(MatchBox.get(), "Go To Your Home");
 }
