@@ -320,6 +320,20 @@ TEST_F(RemoteConfigTest, ADocumentThatIsNotAnObjectKeepsTheAuthoredValuesWithOne
     }
 }
 
+// A NUL byte ends nothing: the document with text after it is not JSON, so nothing of it is applied.
+TEST_F(RemoteConfigTest, ADocumentWithANulByteIsNotApplied) {
+    using namespace std::string_literals;
+    for (const std::string& body :
+         {R"({"PI1":"Unity"})"s + '\0' + "junk", R"({"PI1":"Unity"})"s + '\0', R"({"PI1":"Un)"s + '\0' + R"(ity"})"}) {
+        SCOPED_TRACE(testing::PrintToString(body));
+        data = FromJson(MarkedJson());
+        LogCapture log;
+        ApplyDocument(body);
+        EXPECT_EQ(Now(), MarkedJson());
+        EXPECT_EQ(log.Count(kWarning), 1);
+    }
+}
+
 TEST_F(RemoteConfigTest, TheSampleDocumentHasAll68MembersAndGivesTheAuthoredValues) {
     auto doc = nlohmann::json::parse(ReadFile(std::string(HM_TEST_SOURCE_DIR) + "/assets/remote/ads.json"));
     ASSERT_EQ(doc.size(), 68u);

@@ -8,6 +8,8 @@ struct TooDeep {};
 
 std::optional<nlohmann::json> Json::Parse(std::string_view text, std::size_t maxBytes, int maxDepth) {
     if (text.size() > maxBytes) return std::nullopt;
+    // The parser takes a NUL for the end of its input and would accept "{...}\0junk"; no JSON text holds one.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     // The callback sees the depth before each container opens; throwing stops the parse there.
     auto limit = [maxDepth](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
         if ((event == nlohmann::json::parse_event_t::object_start ||

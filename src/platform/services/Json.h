@@ -15,8 +15,8 @@ public:
     static constexpr std::size_t kDefaultMaxBytes = 1 << 20;
     static constexpr int kDefaultMaxDepth = 64;
 
-    // std::nullopt for invalid JSON (including invalid UTF-8), text over maxBytes, or nesting deeper than
-    // maxDepth arrays/objects.
+    // std::nullopt for invalid JSON (including invalid UTF-8 and a NUL byte anywhere), text over maxBytes, or
+    // nesting deeper than maxDepth arrays/objects.
     static std::optional<nlohmann::json> Parse(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes,
                                                int maxDepth = kDefaultMaxDepth);
     // Like Parse, and the top level must be an object.

@@ -29,6 +29,24 @@ TEST(Json, RejectsInvalidTextWithoutThrowing) {
     for (const auto& t : texts) EXPECT_FALSE(Json::Parse(t).has_value()) << t;
 }
 
+// The parser stops at a NUL as at the end of its input: the whole byte string must be the document.
+TEST(Json, ANulAnywhereMakesTheTextInvalid) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "{\"a\":1}\0"s, "{\"a\":1}\0junk"s, "{\"a\":1}\0{\"b\":2}"s, "\0{\"a\":1}"s, "{\"a\":1} \0 "s,
+        "[1,2]\0]"s,    "true\0"s,          "\"text\"\0\"more\""s,
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(testing::PrintToString(t));
+        EXPECT_FALSE(Json::Parse(t).has_value());
+        EXPECT_FALSE(Json::ParseObject(t).has_value());
+    }
+    // An escaped NUL inside a string is text, not a NUL byte of the document.
+    auto doc = Json::ParseObject(R"({"a":"x\u0000y"})");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ((*doc)["a"].get<std::string>(), "x\0y"s);
+}
+
 TEST(Json, NestingIsLimited) {
     EXPECT_TRUE(Json::Parse(Nested(64)).has_value());
     EXPECT_FALSE(Json::Parse(Nested(65)).has_value());
