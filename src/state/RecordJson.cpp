@@ -2,6 +2,8 @@
 
 #include "platform/services/Json.h"
 
+#include <algorithm>
+
 namespace {
 // Empty text and null are "nothing stored"; anything else must be an object.
 std::optional<nlohmann::json> ParseRecordObject(std::string_view text, std::string& problem, bool& absent) {
@@ -77,6 +79,14 @@ std::optional<GameData> RecordJson::ParseGameData(std::string_view text, std::st
             return std::nullopt;
         }
         d.CharacterUnlocked.push_back(e.get<bool>());
+    }
+    // A list with nothing unlocked would leave no way into play but a rewarded video: the first character
+    // is always playable.
+    if (std::find(d.CharacterUnlocked.begin(), d.CharacterUnlocked.end(), true) == d.CharacterUnlocked.end()) {
+        if (d.CharacterUnlocked.empty())
+            d.CharacterUnlocked.push_back(true);
+        else
+            d.CharacterUnlocked[0] = true;
     }
     d.LevelCompleted = Json::GetInt(*o, "LevelCompleted").value_or(0);
     d.Coins = Json::GetInt(*o, "Coins").value_or(0);

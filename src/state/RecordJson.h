@@ -19,7 +19,8 @@ public:
 
     // No record for an empty text or JSON null (problem left empty). Text that is not an object, or whose
     // CharacterUnlocked is not an array of booleans, is no record either, with `problem` saying why. A member of
-    // another type reads as its zero value; unknown members are ignored.
+    // another type reads as its zero value; unknown members are ignored. A CharacterUnlocked with no entry true
+    // reads with the first character unlocked.
     static std::optional<GameData> ParseGameData(std::string_view text, std::string& problem);
     static std::optional<GA> ParseGA(std::string_view text, std::string& problem);
 };

@@ -69,7 +69,7 @@ TEST_F(PersistentDataTest, SaveThenRestartRestoresEveryFieldWithTheStoredArrayLe
         {3, 10, 250, {true, false, true}, true, false},
         {9, 0, 0, {true}, false, false},
         {10, -4, 7, {true, true, true, false, true}, false, true},
-        {0, 0, 0, {}, false, false},
+        {0, 0, 0, {false, true}, false, false},
     };
     for (const GameData& c : cases) {
         auto& m = Boot();
@@ -195,4 +195,51 @@ TEST_F(PersistentDataTest, UnreadableOrPartialStoredFlags) {
     EXPECT_TRUE(GameAssets::ga().MainMenu);
     EXPECT_FALSE(GameAssets::ga().FirstLoading);
     EXPECT_FALSE(GameAssets::ga().LevelSelection);
+}
+
+// With no character unlocked nothing could be played without a rewarded video: the first one reads as
+// unlocked, the rest of the list as stored.
+TEST_F(PersistentDataTest, AStoredListWithNoCharacterUnlockedOpensTheFirst) {
+    struct Case {
+        const char* stored;
+        std::vector<bool> loaded;
+    };
+    const Case cases[] = {
+        {"[]", {true}},
+        {"[false]", {true}},
+        {"[false,false,false]", {true, false, false}},
+        {"[false,false,false,false]", {true, false, false, false}},
+        {"[false,true,false]", {false, true, false}},
+        {"[false,false,true]", {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::SetString("GameData", std::string(R"({"LevelCompleted":2,"CharacterUnlocked":)") + c.stored +
+                                               R"(,"FirstTime":false})");
+        log->Clear();
+        Boot();
+        EXPECT_EQ(LogCount("GameData Loaded From PlayerPrefs"), 1);
+        EXPECT_EQ(GameAssets::gameData().CharacterUnlocked, c.loaded);
+        EXPECT_EQ(GameAssets::gameData().LevelCompleted, 2);
+        Restart();
+    }
+}
+
+// A NUL byte in a stored record makes the whole text invalid, also when a valid record comes before it.
+TEST_F(PersistentDataTest, AStoredRecordWithANulByteLoadsLikeAnEmptyStore) {
+    using namespace std::string_literals;
+    const std::string data = R"({"LevelCompleted":5,"CharacterUnlocked":[true,true,true],"FirstTime":false})";
+    const std::string flags = R"({"FirstLoading":true,"MainMenu":true})";
+    for (const std::string& tail : {"\0"s, "\0junk"s, "\0{}"s}) {
+        SCOPED_TRACE(testing::PrintToString(tail));
+        PlayerPrefs::SetString("GameData", data + tail);
+        PlayerPrefs::SetString("GameAnalytics", flags + tail);
+        log->Clear();
+        Boot();
+        EXPECT_EQ(LogCount("No GameData Found"), 1);
+        EXPECT_EQ(LogCount("No GameAnalyticsData Found"), 1);
+        EXPECT_TRUE(Same(GameAssets::gameData(), GameData{}));
+        EXPECT_FALSE(GameAssets::ga().MainMenu);
+        Restart();
+    }
 }
