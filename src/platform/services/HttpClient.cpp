@@ -148,6 +148,8 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        // libcurl turns a POST into a GET on 301/302/303; a GET answered 2xx would count as delivered.
+        curl_easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
         if (!request.contentType.empty()) addHeader("Content-Type: " + request.contentType);
         // Waiting for "100 Continue" only adds a round trip with our small bodies.
         addHeader("Expect:");

@@ -1,5 +1,5 @@
 // Synchronous HTTP(S) on libcurl. Every failure comes back as a value; nothing throws and no signal is used.
-// Only http and https are spoken, also after a redirect.
+// Only http and https are spoken, also after a redirect; a redirected POST stays a POST.
 #pragma once
 
 #include "platform/services/HttpCancel.h"

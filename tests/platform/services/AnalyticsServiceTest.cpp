@@ -185,6 +185,41 @@ TEST(AnalyticsService, FailedAnswerKeepsTheEventsUntilALaterDelivery) {
               (std::vector<std::string>{"start:Main_Menu:", "start:Level_Selection:", "fail:Mode 0:Level2Failed"}));
 }
 
+// A collector that moved answers the POST with a redirect; its new address takes only POSTs of batches, and
+// a page that answers a GET with 200 must not count as the batch delivered.
+TEST(AnalyticsService, ARedirectedBatchIsDeliveredOnlyByAPostToTheNewAddress) {
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        std::mutex mutex;
+        std::vector<nlohmann::json> accepted;
+        TestHttpServer server([&](const TestRequest& req) {
+            if (req.path == "/old") return TestResponse{status, "", {{"Location", "/new"}}, true};
+            if (req.path == "/new" && req.method == "POST") {
+                auto batch = Json::Parse(req.body);
+                std::lock_guard lock(mutex);
+                if (batch && batch->is_array())
+                    for (const auto& e : *batch) accepted.push_back(e);
+                return TestResponse{200, "", {}, true};
+            }
+            return TestResponse{200, "<html>moved</html>", {}, true};
+        });
+        TempDir dir;
+        {
+            AnalyticsService offline;
+            offline.Open(dir.path(), "");
+            offline.AddProgressionEvent("start", "Main_Menu");
+            offline.AddProgressionEvent("complete", "Mode 0", "Level1Completed");
+        }
+        AnalyticsService service;
+        ASSERT_TRUE(service.Open(dir.path(), server.url("/old"), TestOptions()));
+        ASSERT_TRUE(service.WaitFor(Delivered(2), kGuard));
+        EXPECT_EQ(service.pendingCount(), 0);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(Names(accepted), (std::vector<std::string>{"start:Main_Menu:", "complete:Mode 0:Level1Completed"}));
+        for (const auto& req : server.requests()) EXPECT_EQ(req.method, "POST") << req.path;
+    }
+}
+
 TEST(AnalyticsService, UnreachableCollectorKeepsTheEventsAcrossARestart) {
     TempDir dir;
     RawListener closed(RawListener::Mode::Closed);

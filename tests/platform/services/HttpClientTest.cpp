@@ -44,6 +44,9 @@ TestResponse Route(const TestRequest& req) {
     if (p == "/to-ftp") return Reply(302, "", {{"Location", "ftp://127.0.0.1/x"}});
     if (p == "/to-file") return Reply(301, "", {{"Location", "file:///etc/passwd"}});
     if (p == "/to-dict") return Reply(302, "", {{"Location", "dict://127.0.0.1:1/d"}});
+    if (p.rfind("/moved/", 0) == 0) return Reply(std::stoi(p.substr(7)), "", {{"Location", "/echo"}});
+    if (p.rfind("/moved-to-get-only/", 0) == 0) return Reply(std::stoi(p.substr(19)), "", {{"Location", "/get-only"}});
+    if (p == "/get-only") return req.method == "GET" ? Reply(200, "a page") : Reply(405, "");
     if (p == "/echo")
         return Reply(200, req.method + "|" + (req.headers.count("content-type") ? req.headers.at("content-type") : "") +
                          "|" + req.body);
@@ -164,6 +167,32 @@ TEST(HttpClient, RedirectsAreFollowedUpToTheLimit) {
     HttpOptions noFollow = Quick();
     noFollow.maxRedirects = 0;
     EXPECT_EQ(client.Get(server.url("/chain/1"), noFollow).status, 302);
+}
+
+// Every redirect of a POST is followed as a POST with its body, and only a 2xx answer to that POST is ok: a
+// POST turned into a GET would be "delivered" by any page that answers a GET.
+TEST(HttpClient, APostFollowsRedirectsOnlyAsAPost) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    const std::string body = R"([{"id":7,"status":"start"}])";
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        HttpResponse r = client.Post(server.url("/moved/" + std::to_string(status)), body, "application/json", Quick());
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, "POST|application/json|" + body);
+
+        HttpResponse refused =
+            client.Post(server.url("/moved-to-get-only/" + std::to_string(status)), body, "application/json", Quick());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.status, 405);
+        EXPECT_EQ(refused.errorKind, HttpError::Status);
+    }
+    for (const auto& req : server.requests()) {
+        SCOPED_TRACE(req.path);
+        EXPECT_EQ(req.method, "POST");
+        EXPECT_EQ(req.body, body);
+    }
 }
 
 TEST(HttpClient, RedirectToAnotherSchemeIsRefused) {
