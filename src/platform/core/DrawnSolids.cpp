@@ -1,0 +1,135 @@
+#include "platform/core/DrawnSolids.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/Transform.h"
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+bool Under(const GameObject* go, const std::vector<const GameObject*>& roots) {
+    for (; go; go = go->parent())
+        if (std::find(roots.begin(), roots.end(), go) != roots.end()) return true;
+    return false;
+}
+
+Vector3 Local(const DrawnSolids::Shape& s, const Vector3& v) {
+    return Vector3(glm::dot(v, s.axis[0]), glm::dot(v, s.axis[1]), glm::dot(v, s.axis[2]));
+}
+} // namespace
+
+void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
+    shapes_.clear();
+    Engine::ForEachActiveComponent<MeshRenderer>([&](MeshRenderer& r) {
+        if (r.isDestroyed() || Under(&r.gameObject(), skip)) return;
+        Matrix4x4 m = r.transform().localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
+        Shape s;
+        s.renderer = &r;
+        s.center = Vector3(m[3]);
+        for (int i = 0; i < 3; ++i) {
+            Vector3 col = Vector3(m[i]) * std::fabs(r.size[i]);
+            float len = glm::length(col);
+            s.half[i] = 0.5f * len;
+            if (len > 1e-6f) s.axis[i] = col / len;
+        }
+        // Capsules are near enough to the ellipsoid in their box; a box round them would hide too much.
+        s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
+        s.opaque = r.material.color.a >= 0.999f;
+        shapes_.push_back(s);
+    });
+}
+
+void DrawnSolids::RefreshOpacity() {
+    for (Shape& s : shapes_) s.opaque = s.renderer->material.color.a >= 0.999f;
+}
+
+bool DrawnSolids::Contains(const Shape& s, const Vector3& point, float radius) {
+    Vector3 p = Local(s, point - s.center);
+    Vector3 h = s.half + Vector3(radius);
+    if (s.round) {
+        Vector3 q = p / glm::max(h, Vector3(1e-6f));
+        return glm::dot(q, q) <= 1.0f;
+    }
+    return std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y && std::fabs(p.z) <= h.z;
+}
+
+bool DrawnSolids::Span(const Shape& s, const Vector3& origin, const Vector3& direction, float radius, float& enter,
+                       float& exit) {
+    Vector3 o = Local(s, origin - s.center);
+    Vector3 d = Local(s, direction);
+    Vector3 h = glm::max(s.half + Vector3(radius), Vector3(1e-6f));
+    if (s.round) {
+        // In the space where the ellipsoid is the unit sphere.
+        Vector3 os = o / h, ds = d / h;
+        float a = glm::dot(ds, ds), b = glm::dot(os, ds), c = glm::dot(os, os) - 1.0f;
+        if (a < 1e-12f) return false;
+        float disc = b * b - a * c;
+        if (disc < 0.0f) return false;
+        float root = std::sqrt(disc);
+        enter = (-b - root) / a;
+        exit = (-b + root) / a;
+        return true;
+    }
+    enter = -INFINITY;
+    exit = INFINITY;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (std::fabs(o[i]) > h[i]) return false;
+            continue;
+        }
+        float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return true;
+}
+
+bool DrawnSolids::Cast(const Vector3& origin, const Vector3& direction, float maxDistance, float radius, Hit& hit,
+                       const Filter& keep) const {
+    bool any = false;
+    float best = maxDistance;
+    for (const Shape& s : shapes_) {
+        if (keep && !keep(s)) continue;
+        float enter, exit;
+        if (!Span(s, origin, direction, radius, enter, exit)) continue;
+        if (enter < 0.0f || enter > best) continue; // behind, started inside, or beyond what was found
+        best = enter;
+        hit.distance = enter;
+        hit.shape = &s;
+        any = true;
+    }
+    return any;
+}
+
+std::vector<const DrawnSolids::Shape*> DrawnSolids::Along(const Vector3& from, const Vector3& to, float radius,
+                                                          const Filter& keep) const {
+    std::vector<const Shape*> out;
+    Vector3 delta = to - from;
+    float length = glm::length(delta);
+    for (const Shape& s : shapes_) {
+        if (keep && !keep(s)) continue;
+        if (length < 1e-6f) {
+            if (Contains(s, from, radius)) out.push_back(&s);
+            continue;
+        }
+        float enter, exit;
+        if (!Span(s, from, delta / length, radius, enter, exit)) continue;
+        if (exit < 0.0f || enter > length) continue;
+        out.push_back(&s);
+    }
+    return out;
+}
+
+bool DrawnSolids::Overlaps(const Vector3& point, float radius, const Filter& keep) const {
+    for (const Shape& s : shapes_) {
+        if (keep && !keep(s)) continue;
+        if (Contains(s, point, radius)) return true;
+    }
+    return false;
+}

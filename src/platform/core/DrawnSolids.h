@@ -1,0 +1,56 @@
+// The drawn world as solid shapes, for sight lines and camera placement: every active MeshRenderer as the box or
+// ellipsoid it draws, in world space. Gather once a frame, then cast rays or spheres through it. Unlike physics
+// queries this sees everything on screen, colliders or not (table tops, plants, a television).
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <functional>
+#include <vector>
+
+class GameObject;
+class MeshRenderer;
+
+class DrawnSolids {
+public:
+    struct Shape {
+        MeshRenderer* renderer = nullptr;
+        Vector3 center{0.0f};
+        Vector3 axis[3]{Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)}; // unit
+        Vector3 half{0.5f};                                                    // along the axes
+        bool round = false;                                                    // an ellipsoid, else a box
+        bool opaque = true;                                                    // drawn without see-through
+        // The largest full size: what tells a chair leg from a wall.
+        float extent() const { return 2.0f * std::max(half.x, std::max(half.y, half.z)); }
+    };
+    struct Hit {
+        float distance = 0.0f;
+        const Shape* shape = nullptr;
+    };
+    using Filter = std::function<bool(const Shape&)>;
+
+    // Collects the shapes of every active, enabled renderer outside the `skip` object trees.
+    void Gather(const std::vector<const GameObject*>& skip = {});
+    const std::vector<Shape>& shapes() const { return shapes_; }
+    // Reads each shape's see-through state again (after materials faded or came back).
+    void RefreshOpacity();
+
+    // The nearest shape that a sphere of `radius` moving from `origin` along `direction` (unit) touches within
+    // `maxDistance`; radius 0 is a ray. Shapes the sphere starts in are passed through. Boxes are widened by the
+    // radius on every side, so the answer is a little early at their edges, never late.
+    bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, float radius, Hit& hit,
+              const Filter& keep = {}) const;
+    // Every shape that the segment from `from` to `to` meets, including those it starts or ends in.
+    std::vector<const Shape*> Along(const Vector3& from, const Vector3& to, float radius,
+                                    const Filter& keep = {}) const;
+    // Whether a sphere at `point` overlaps a shape.
+    bool Overlaps(const Vector3& point, float radius, const Filter& keep = {}) const;
+
+    // Entry and exit distances of a ray (unit direction) through one shape widened by `radius`; false on a miss.
+    static bool Span(const Shape& s, const Vector3& origin, const Vector3& direction, float radius, float& enter,
+                     float& exit);
+    static bool Contains(const Shape& s, const Vector3& point, float radius);
+
+private:
+    std::vector<Shape> shapes_;
+};

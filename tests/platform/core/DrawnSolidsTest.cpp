@@ -1,0 +1,97 @@
+// The drawn world as solid shapes: rays and spheres meet boxes and ellipsoids where they are drawn, pass out of
+// what they start in, and leave out the object trees asked for.
+#include "CoreTestSupport.h"
+
+#include "platform/core/DrawnSolids.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/Transform.h"
+
+namespace {
+class DrawnSolidsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::ResetForTests(); }
+    void TearDown() override { Engine::ResetForTests(); }
+
+    static GameObject& Shape(const std::string& name, PrimitiveMesh mesh, Vector3 at, Vector3 size,
+                             Vector3 euler = Vector3(0.0f), GameObject* parent = nullptr) {
+        GameObject& go = GameObject::Create(name, parent);
+        go.transform().localPosition = at;
+        go.transform().SetLocalEulerAngles(euler);
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.size = size;
+        return go;
+    }
+};
+
+TEST_F(DrawnSolidsTest, RaysAndSpheresMeetShapesWhereTheyAreDrawn) {
+    Shape("Box", PrimitiveMesh::Box, Vector3(0, 0, 10), Vector3(2, 2, 2));
+    Shape("Ball", PrimitiveMesh::Sphere, Vector3(10, 0, 0), Vector3(4, 2, 2));
+    // A slab turned 90 degrees about y: thin along x once turned.
+    Shape("Slab", PrimitiveMesh::Box, Vector3(0, 0, -10), Vector3(0.2f, 2, 6), Vector3(0, 90, 0));
+    struct Case {
+        const char* what;
+        Vector3 origin, direction;
+        float radius;
+        bool hits;
+        float distance;
+    };
+    const Case cases[] = {
+        {"ray into the box face", Vector3(0), Vector3(0, 0, 1), 0.0f, true, 9.0f},
+        {"sphere stops a radius early", Vector3(0), Vector3(0, 0, 1), 0.5f, true, 8.5f},
+        {"ray past the box", Vector3(1.5f, 0, 0), Vector3(0, 0, 1), 0.0f, false, 0.0f},
+        {"sphere grazes the box edge", Vector3(1.3f, 0, 0), Vector3(0, 0, 1), 0.4f, true, 8.6f},
+        {"ray into the ellipsoid's long side", Vector3(0), Vector3(1, 0, 0), 0.0f, true, 8.0f},
+        {"ray past the ellipsoid's rounded corner", Vector3(0, 0.9f, 0.9f), Vector3(1, 0, 0), 0.0f, false, 0.0f},
+        {"turned slab is wide along x", Vector3(2.5f, 0, 0), Vector3(0, 0, -1), 0.0f, true, 9.9f},
+        {"turned slab is thin along z", Vector3(0, 0, -5), Vector3(0, 0, -1), 0.0f, true, 4.9f},
+        {"too short to reach", Vector3(0), Vector3(0, 0, 1), 0.0f, false, 0.0f},
+    };
+    DrawnSolids solids;
+    solids.Gather();
+    ASSERT_EQ(solids.shapes().size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawnSolids::Hit hit;
+        float reach = std::string(c.what) == "too short to reach" ? 8.0f : 50.0f;
+        bool hits = solids.Cast(c.origin, Vec3::Normalized(c.direction), reach, c.radius, hit);
+        EXPECT_EQ(hits, c.hits);
+        if (hits && c.hits) {
+            EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+        }
+    }
+}
+
+TEST_F(DrawnSolidsTest, ACastPassesOutOfWhatItStartsInButTheSegmentCountsIt) {
+    Shape("Room", PrimitiveMesh::Box, Vector3(0), Vector3(4, 4, 4));
+    Shape("Wall", PrimitiveMesh::Box, Vector3(0, 0, 6), Vector3(4, 4, 1));
+    DrawnSolids solids;
+    solids.Gather();
+    DrawnSolids::Hit hit;
+    ASSERT_TRUE(solids.Cast(Vector3(0), Vector3(0, 0, 1), 20.0f, 0.0f, hit));
+    EXPECT_EQ(hit.shape->renderer->gameObject().name, "Wall");
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+    auto along = solids.Along(Vector3(0), Vector3(0, 0, 3), 0.0f);
+    ASSERT_EQ(along.size(), 1u) << "starting inside counts for a sight line";
+    EXPECT_EQ(along[0]->renderer->gameObject().name, "Room");
+    EXPECT_TRUE(solids.Overlaps(Vector3(0, 0, 5.1f), 0.5f)) << "touches the wall's face";
+    EXPECT_FALSE(solids.Overlaps(Vector3(0, 0, 4.4f), 0.0f));
+}
+
+TEST_F(DrawnSolidsTest, SkippedTreesInactiveObjectsAndDisabledRenderersAreLeftOut) {
+    GameObject& mouse = Shape("Mouse", PrimitiveMesh::Sphere, Vector3(0), Vector3(1));
+    Shape("Head", PrimitiveMesh::Sphere, Vector3(0, 0, 0.5f), Vector3(0.5f), Vector3(0.0f), &mouse);
+    Shape("Gone", PrimitiveMesh::Box, Vector3(0, 0, 5), Vector3(1)).SetActive(false);
+    Shape("Off", PrimitiveMesh::Box, Vector3(0, 0, 7), Vector3(1)).GetComponent<MeshRenderer>()->SetEnabled(false);
+    GameObject& seen = Shape("Seen", PrimitiveMesh::Box, Vector3(0, 0, 9), Vector3(1));
+    seen.GetComponent<MeshRenderer>()->material.color.a = 0.3f;
+    DrawnSolids solids;
+    solids.Gather({&mouse});
+    ASSERT_EQ(solids.shapes().size(), 1u);
+    EXPECT_EQ(solids.shapes()[0].renderer->gameObject().name, "Seen");
+    EXPECT_FALSE(solids.shapes()[0].opaque);
+    seen.GetComponent<MeshRenderer>()->material.color.a = 1.0f;
+    solids.RefreshOpacity();
+    EXPECT_TRUE(solids.shapes()[0].opaque);
+}
+} // namespace
