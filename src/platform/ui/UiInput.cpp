@@ -22,7 +22,7 @@ struct Capture {
     Ref<Component> target;
     HandlerKind kind = HandlerKind::None;
     Vector2 last{0.0f};
-    bool look = false; // a drag on no UI element: it turns the view ("Mouse X")
+    bool look = false; // a drag on no UI element: it turns the view ("Mouse X", "Mouse Y")
 };
 
 struct State {
@@ -134,6 +134,12 @@ bool UiInput::blocked() {
 
 void UiInput::SetMouseSensitivity(float perPixel) { st().sensitivity = perPixel; }
 
+bool UiInput::lookHeld() {
+    for (const auto& [id, cap] : st().captures)
+        if (cap.look) return true;
+    return false;
+}
+
 Graphic* UiInput::RaycastTop(Vector2 p) {
     for (Canvas* c : Canvas::SortedForInput())
         if (auto* g = RaycastIn(c->gameObject(), p, UiLayout::Screen(c->scaleFactor()), true)) return g;
@@ -230,7 +236,10 @@ void UiInput::HandlePointerMove(Vector2 p, int id) {
     Vector2 delta = p - cap.last;
     cap.last = p;
     if (cap.look) {
-        if (!blocked()) Input::AddAxisDelta("Mouse X", delta.x * st().sensitivity);
+        if (!blocked()) {
+            Input::AddAxisDelta("Mouse X", delta.x * st().sensitivity);
+            Input::AddAxisDelta("Mouse Y", delta.y * st().sensitivity);
+        }
         return;
     }
     Component* h = cap.target.get();

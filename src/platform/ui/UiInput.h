@@ -1,5 +1,5 @@
 // Pointer routing: taps and drags at screen points go to the topmost active raycast-target element of the
-// topmost canvas; moves of a pointer no element took become the "Mouse X" axis.
+// topmost canvas; moves of a pointer no element took become the "Mouse X" and "Mouse Y" axes.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -30,8 +30,10 @@ public:
     // While this returns true every tap is "blocked" (a full-screen ad overlay).
     static void SetBlocker(std::function<bool()> blocker);
     static bool blocked();
-    // Screen pixels to "Mouse X" units (default 0.1).
+    // Screen pixels to "Mouse X" / "Mouse Y" units (default 0.1).
     static void SetMouseSensitivity(float perPixel);
+    // Whether a pointer that pressed on no element (a look drag) is held down now.
+    static bool lookHeld();
 
     // Handles one pointer event now (the Input hook calls this for every event of the frame).
     static void HandlePointerDown(Vector2 p, int id);
