@@ -12,7 +12,7 @@ fi
 DATA="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-autopilot.XXXXXX")"
 trap 'rm -rf "$DATA"' EXIT
 
-printf '%-6s %-4s %-13s %-12s %s\n' level won game-seconds health-left ads-shown
+printf '%-6s %-4s %-13s %-12s %-10s %s\n' level won game-seconds health-left ads-shown hidden-%
 all_won=1
 start=$(date +%s.%N)
 for level in 0 1 2 3 4 5 6 7 8 9; do
@@ -21,12 +21,13 @@ for level in 0 1 2 3 4 5 6 7 8 9; do
     secs=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
     health=$(sed -n 's/.* health=\(-\{0,1\}[0-9]*\).*/\1/p' <<<"$line")
     ads=$(sed -n 's/.* ads=\([0-9]*\).*/\1/p' <<<"$line")
+    hidden=$(sed -n 's/.* hidden=\([0-9.]*\).*/\1/p' <<<"$line")
     note=$(sed -n 's/.* note=\(.*\)/\1/p' <<<"$line")
     if [ -z "$line" ]; then
-        won=0 secs=- health=- ads=- note="no result"
+        won=0 secs=- health=- ads=- hidden=- note="no result"
     fi
     [ "$won" = "1" ] || all_won=0
-    printf '%-6s %-4s %-13s %-12s %s %s\n' "$level" "$([ "$won" = 1 ] && echo yes || echo no)" "$secs" "$health" "$ads" "$note"
+    printf '%-6s %-4s %-13s %-12s %-10s %s %s\n' "$level" "$([ "$won" = 1 ] && echo yes || echo no)" "$secs" "$health" "$ads" "${hidden:--}" "$note"
 done
 end=$(date +%s.%N)
 awk -v a="$start" -v b="$end" 'BEGIN { printf "wall time: %.1f s\n", b - a }'

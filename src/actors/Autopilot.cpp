@@ -3,6 +3,7 @@
 #include "actors/EnemyController.h"
 #include "actors/MouseController.h"
 #include "level/GamePlayHandler.h"
+#include "level/ThirdPersonCamera.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -170,7 +171,7 @@ std::string Autopilot::Describe(const Result& r) {
     s.setf(std::ios::fixed);
     s.precision(1);
     s << "level=" << r.level << " won=" << (r.won ? 1 : 0) << " seconds=" << r.gameSeconds << " health=" << r.health
-      << " ads=" << r.adsShown;
+      << " ads=" << r.adsShown << " hidden=" << r.hiddenPercent();
     if (!r.note.empty()) s << " note=" << r.note;
     return s.str();
 }
@@ -196,6 +197,16 @@ void Autopilot::CountAds() {
     bool showing = AdOverlay::IsFullScreenShowing();
     if (showing && !adShowing_) ++result_.adsShown;
     adShowing_ = showing;
+}
+
+void Autopilot::CountSight(GameObject& mouse) {
+    // Paused frames and panels are not play.
+    if (Time::timeScale() < 0.5f) return;
+    GameObject* rig = GameObject::Find("PlayerCam");
+    auto* cam = rig ? rig->GetComponent<ThirdPersonCamera>() : nullptr;
+    if (!cam || !cam->isActiveAndEnabled() || cam->target.get() != &mouse) return;
+    ++result_.playFrames;
+    if (cam->mouseHidden()) ++result_.hiddenFrames;
 }
 
 void Autopilot::Update() {
@@ -306,6 +317,7 @@ void Autopilot::Play() {
         lastPos_ = mouse->transform().position();
         lastPosAt_ = Time::time();
     }
+    CountSight(*mouse);
     if (mc && mc->Health <= 0) {
         Hold(Vector2(0.0f));
         return;
@@ -531,6 +543,7 @@ void Autopilot::Finish() {
                               {"seconds", result_.gameSeconds},
                               {"health", result_.health},
                               {"ads", result_.adsShown},
+                              {"hidden", result_.hiddenPercent()},
                               {"note", result_.note}});
     Log::Info("Autopilot: " + line);
     if (done_) done_->SetActive(true);

@@ -23,7 +23,11 @@ public:
         double gameSeconds = 0.0; // scaled seconds from the start of play to the outcome
         int health = 0;           // the mouse's health at the outcome
         int adsShown = 0;         // full-screen ads that came up during the run
+        int playFrames = 0;       // frames of play with the mouse out and the play camera on
+        int hiddenFrames = 0;     // of those, frames in which the camera could not see the mouse
         std::string note;         // why it stopped without playing ("locked", ...), empty otherwise
+
+        double hiddenPercent() const { return playFrames > 0 ? 100.0 * hiddenFrames / playFrames : 0.0; }
     };
 
     int level = -1; // idle below 0
@@ -38,7 +42,7 @@ public:
     // Sets the one autopilot to work on `level`, from whatever scene is showing.
     static Autopilot& Begin(int level, bool quitWhenDone);
     static Autopilot* current() { return current_.get(); }
-    // "level=3 won=1 seconds=61.2 health=100 ads=2" (and note=... when set).
+    // "level=3 won=1 seconds=61.2 health=100 ads=2 hidden=0.4" (and note=... when set).
     static std::string Describe(const Result& r);
 
     const Result& result() const { return result_; }
@@ -66,6 +70,7 @@ private:
     Vector3 ClearOfTraps(Vector3 point) const;
     bool InTrap(const Vector3& p, float margin) const;
     void CountAds();
+    void CountSight(GameObject& mouse);
 
     static inline Ref<Autopilot> current_;
 

@@ -1,55 +1,206 @@
 #include "level/ThirdPersonCamera.h"
 
+#include "level/CameraSight.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
+#include "platform/core/Renderer.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Physics.h"
+#include "platform/ui/UiInput.h"
 
+#include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr float kMinDistance = 0.25f;       // never closer to the pivot than this
+constexpr float kSurfaceGap = 0.05f;        // kept between the camera's sphere and what it met
+constexpr float kMaxFollowSpeed = 40.0f;    // faster than this is a door carrying the mouse, not running
+constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does not spin it round
+constexpr float kQuickTurn = 240.0f;        // degrees per second of the mouse's heading
+constexpr float kTurnSettle = 0.3f;         // seconds of game time after a quick turn
+
+float Ease(float sharpness, float dt) {
+    return 1.0f - std::exp(-sharpness * dt);
+}
+} // namespace
+
 void ThirdPersonCamera::OnEnable() {
+    hidden_ = false;
+    hiddenBy_.clear();
     Snap();
+}
+
+void ThirdPersonCamera::OnDisable() {
+    RestoreFaded();
 }
 
 void ThirdPersonCamera::Snap() {
     if (!target) return;
     yaw = target->transform().eulerAngles().y;
-    transform().SetPosition(target->transform().position() + Vector3(0.0f, pivotHeight, 0.0f));
-    PlaceCamera();
+    lastTargetPos_ = target->transform().position();
+    lastHeading_ = yaw;
+    haveLast_ = true;
+    FollowPivot(0.0f, true);
+    PlaceCamera(0.0f, true);
 }
 
 void ThirdPersonCamera::LateUpdate() {
-    // The left half holds the joystick: drags there never turn the view.
-    bool leftHalfDrag = Input::pointerHeld() && Input::mousePosition().x < Screen::width() * 0.5f;
-    if (!leftHalfDrag) {
-        yaw = std::fmod(yaw + Input::GetAxis("Mouse X") * lookSensitivity, 360.0f);
-        pitch = Mathf::Clamp(pitch - Input::GetAxis("Mouse Y") * lookSensitivity, minPitch, maxPitch);
-    }
-    if (target) {
-        Vector3 goal = target->transform().position() + Vector3(0.0f, pivotHeight, 0.0f);
-        float dt = Time::deltaTime();
-        float t = 1.0f - std::exp(-followSharpness * dt);
-        Vector3 at = transform().position();
-        // Door triggers move the mouse far in one frame: follow at once rather than glide through the wall.
-        if (Vec3::Distance(at, goal) > 4.0f) t = 1.0f;
-        transform().SetPosition(at + (goal - at) * t);
-    }
-    PlaceCamera();
+    float dt = Time::deltaTime();
+    Look(dt);
+    FollowPivot(dt, false);
+    PlaceCamera(dt, false);
 }
 
-void ThirdPersonCamera::PlaceCamera() {
-    transform().SetRotation(QuaternionEuler(pitch, yaw, 0.0f));
-    if (!cameraObject) return;
+void ThirdPersonCamera::Look(float dt) {
+    // The left half holds the joystick: drags there never turn the view.
+    bool leftHalfDrag = Input::pointerHeld() && Input::mousePosition().x < Screen::width() * 0.5f;
+    float mx = Input::GetAxis("Mouse X"), my = Input::GetAxis("Mouse Y");
+    if (!leftHalfDrag) {
+        yaw = std::fmod(yaw + mx * lookSensitivity, 360.0f);
+        // Dragging up raises the view: the camera drops toward the floor and looks up.
+        pitch = Mathf::Clamp(pitch - my * lookSensitivity, minPitch, maxPitch);
+        if (UiInput::lookHeld() || mx != 0.0f || my != 0.0f) lookUntil_ = Time::unscaledTime() + lookHold;
+    }
+    if (!target) return;
+    Vector3 now = target->transform().position();
+    float heading = target->transform().eulerAngles().y;
+    // A quick turn (the stick pulled round) is not a new way to follow: wait until the mouse runs straight.
+    if (haveLast_ && dt > 0.0f && std::fabs(Mathf::DeltaAngle(lastHeading_, heading)) / dt > kQuickTurn)
+        turningUntil_ = Time::time() + kTurnSettle;
+    if (haveLast_ && dt > 0.0f && Time::unscaledTime() >= lookUntil_ && Time::time() >= turningUntil_) {
+        Vector3 moved = now - lastTargetPos_;
+        moved.y = 0.0f;
+        float speed = glm::length(moved) / dt;
+        if (speed > 1.0f && speed < kMaxFollowSpeed) {
+            float delta = Mathf::DeltaAngle(yaw, heading);
+            if (std::fabs(delta) < kFollowBehindOnly) yaw = std::fmod(yaw + delta * Ease(headingFollow, dt), 360.0f);
+        }
+    }
+    lastTargetPos_ = now;
+    lastHeading_ = heading;
+    haveLast_ = true;
+}
+
+void ThirdPersonCamera::FollowPivot(float dt, bool snap) {
+    if (!target) return;
+    solids_.Gather({target.get()});
+    Vector3 goal = target->transform().position() + Vector3(0.0f, pivotHeight, 0.0f);
+    Vector3 at = transform().position();
+    float t = snap ? 1.0f : Ease(followSharpness, dt);
+    // Door triggers move the mouse far in one frame: follow at once rather than glide through the wall.
+    if (Vec3::Distance(at, goal) > 4.0f) t = 1.0f;
+    Vector3 pivot = at + (goal - at) * t;
+    // The pivot rises from the body and stops under a table top rather than inside it.
+    Vector3 body = CameraSight::BodyCentre(*target);
+    Vector3 up = pivot - body;
+    float length = glm::length(up);
+    if (length > 1e-4f) {
+        DrawnSolids::Hit hit;
+        float small = smallOccluder;
+        auto large = [small](const DrawnSolids::Shape& s) { return s.extent() > small; };
+        if (solids_.Cast(body, up / length, length, cameraRadius, hit, large))
+            pivot = body + up / length * std::max(0.0f, hit.distance - kSurfaceGap);
+    }
+    transform().SetPosition(pivot);
+}
+
+float ThirdPersonCamera::ClearDistance(const Vector3& pivot, float atPitch) const {
+    Vector3 back = -(QuaternionEuler(atPitch, yaw, 0.0f) * Vec3::forward);
+    float small = smallOccluder;
+    auto large = [small](const DrawnSolids::Shape& s) { return s.extent() > small; };
+    DrawnSolids::Hit hit;
+    if (!solids_.Cast(pivot, back, distance, cameraRadius, hit, large)) return distance;
+    return std::max(kMinDistance, hit.distance - kSurfaceGap);
+}
+
+void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     Vector3 pivot = transform().position();
-    Vector3 back = -transform().forward();
-    float d = distance;
-    RaycastHit hit;
-    int mask = Physics::DefaultRaycastLayers;
-    if (target && target->layer > 0) mask &= ~(1 << target->layer);
-    if (Physics::Raycast(pivot, back, distance + 0.3f, hit, mask)) d = std::max(0.4f, hit.distance - 0.3f);
-    cameraObject->transform().localPosition = Vector3(0.0f, 0.0f, -d);
-    cameraObject->transform().localRotation = QuaternionIdentity();
+    if (!target) {
+        transform().SetRotation(QuaternionEuler(pitch, yaw, 0.0f));
+        return;
+    }
+    // Under a low table the view flattens so the camera can stay back rather than sit on the mouse's rump.
+    float bestPitch = pitch;
+    float best = ClearDistance(pivot, pitch);
+    if (best < distance * 0.6f) {
+        for (float p : {pitch * 0.5f, 0.0f, -6.0f}) {
+            float d = ClearDistance(pivot, p);
+            if (d > best + 0.3f) {
+                best = d;
+                bestPitch = p;
+            }
+        }
+    }
+    placedPitch_ = snap ? bestPitch : placedPitch_ + (bestPitch - placedPitch_) * Ease(6.0f, dt);
+    float allowed = ClearDistance(pivot, placedPitch_);
+    if (snap || allowed <= current_)
+        current_ = allowed; // in at once: never a frame inside a wall
+    else
+        current_ = std::min(allowed, current_ + (allowed - current_) * Ease(pullOut, dt));
+
+    Quaternion rotation = QuaternionEuler(placedPitch_, yaw, 0.0f);
+    Vector3 back = -(rotation * Vec3::forward);
+    // Small things may not push the camera in, but the camera never sits inside one either.
+    DrawnSolids::Hit hit;
+    if (solids_.Overlaps(pivot + back * current_, cameraRadius) &&
+        solids_.Cast(pivot, back, current_, cameraRadius, hit))
+        current_ = std::max(kMinDistance, hit.distance - kSurfaceGap);
+
+    transform().SetRotation(rotation);
+    if (cameraObject) {
+        cameraObject->transform().localPosition = Vector3(0.0f, 0.0f, -current_);
+        cameraObject->transform().localRotation = QuaternionIdentity();
+    }
+    Vector3 eye = pivot + back * current_;
+    Vector3 body = CameraSight::BodyCentre(*target);
+    FadeOccluders(eye, body);
+    UpdateSight(eye);
+}
+
+void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
+    float small = smallOccluder;
+    auto isSmall = [small](const DrawnSolids::Shape& s) { return s.extent() <= small; };
+    std::vector<const DrawnSolids::Shape*> between = solids_.Along(eye, body, 0.1f, isSmall);
+    std::vector<Faded> keep;
+    for (Faded& f : faded_) {
+        if (!f.renderer) continue;
+        bool still = std::any_of(between.begin(), between.end(),
+                                 [&](const DrawnSolids::Shape* s) { return s->renderer == f.renderer.get(); });
+        if (still)
+            keep.push_back(f);
+        else
+            f.renderer->material.color.a = f.alpha;
+    }
+    faded_ = std::move(keep);
+    for (const DrawnSolids::Shape* s : between) {
+        MeshRenderer* r = s->renderer;
+        bool already = std::any_of(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.renderer.get() == r; });
+        if (already || r->material.color.a < 0.999f) continue;
+        faded_.push_back({Ref<MeshRenderer>(r), r->material.color.a});
+        r->material.color.a = fadedAlpha;
+    }
+    solids_.RefreshOpacity();
+}
+
+void ThirdPersonCamera::RestoreFaded() {
+    for (Faded& f : faded_)
+        if (f.renderer) f.renderer->material.color.a = f.alpha;
+    faded_.clear();
+}
+
+void ThirdPersonCamera::UpdateSight(const Vector3& eye) {
+    const GameObject* blocker = CameraSight::Blocker(solids_, eye, CameraSight::BodyCentre(*target));
+    bool hidden = blocker != nullptr;
+    std::string by = blocker ? blocker->name : std::string();
+    if (hidden != hidden_) {
+        Vector3 at = target->transform().position();
+        nlohmann::json fields = {{"hidden", hidden}, {"x", at.x}, {"y", at.y}, {"z", at.z}};
+        if (hidden) fields["by"] = by;
+        Trace::Emit("sight", fields);
+    }
+    hidden_ = hidden;
+    hiddenBy_ = by;
 }
