@@ -27,3 +27,8 @@ foreach(top ${test_dirs})
   endif()
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endforeach()
+
+# The trace tools, run on traces the built game writes.
+add_test(NAME tools.trace_timeline
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/trace_timeline_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
+set_tests_properties(tools.trace_timeline PROPERTIES TIMEOUT 300)

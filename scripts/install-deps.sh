@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libspdlog-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  libepoxy-dev libgl1-mesa-dri libstb-dev xvfb xauth python3
+  libepoxy-dev libgl1-mesa-dri libstb-dev xvfb xauth python3 python3-matplotlib
 )
 
 missing=()
