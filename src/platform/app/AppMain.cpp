@@ -5,6 +5,7 @@
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptRunner.h"
+#include "platform/app/SessionRecorder.h"
 #include "platform/app/TraceWriter.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
@@ -28,6 +29,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -72,9 +74,8 @@ std::string AnalyticsUrl(const AppOptions& o) {
 
 // Fixed step as fast as the CPU allows, until the game quits, the script ends or the time limit.
 void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
-    const float dt = 1.0f / static_cast<float>(o.fps);
-    const int64_t maxFrames =
-        o.maxSeconds ? static_cast<int64_t>(std::ceil(*o.maxSeconds * o.fps - 1e-6)) : -1;
+    const float fixedDt = 1.0f / static_cast<float>(o.fps);
+    const int64_t maxFrames = o.maxSeconds ? static_cast<int64_t>(std::ceil(*o.maxSeconds * o.fps - 1e-6)) : -1;
     while (true) {
         if (runner) {
             runner->BeforeFrame();
@@ -84,6 +85,8 @@ void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
             if (runner) runner->ReportUnfinished("the time limit (--max-seconds) was reached");
             break;
         }
+        // A recorded session's `step` lines give each frame the step it was measured with.
+        const float dt = runner && runner->frameStep() ? *runner->frameStep() : fixedDt;
         Engine::Step(dt);
         Mixer::Advance(dt);
         if (Application::quitRequested()) {
@@ -92,6 +95,28 @@ void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
             break;
         }
     }
+}
+// The options a replay needs to play the same game, as `# args:` words (a value with spaces cannot be one).
+std::vector<std::string> RecordingHeader(const AppOptions& o) {
+    static const std::set<std::string> windowOnly = {"width",         "height",     "fullscreen", "screenshot",
+                                                     "screenshot-at", "quit-after", "map"};
+    std::vector<std::string> words;
+    if (o.seed) words.push_back("--seed=" + std::to_string(*o.seed));
+    for (auto& [k, v] : o.prefs) words.push_back("--pref=" + k + "=" + v);
+    for (auto& [k, v] : o.extra)
+        if (!windowOnly.count(k)) words.push_back("--" + k + "=" + v);
+    std::string args;
+    std::vector<std::string> header = {"Recorded session: replay with housemouse --headless --script THIS_FILE "
+                                       "and the same data folder state (the words below)."};
+    for (auto& w : words) {
+        if (w.find_first_of(" \t\r\n") != std::string::npos) {
+            header.push_back("not replayable as an args word (has spaces): " + w);
+            continue;
+        }
+        args += " " + w;
+    }
+    if (!args.empty()) header.push_back("args:" + args);
+    return header;
 }
 } // namespace
 
@@ -169,6 +194,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     UiInput::Install();
     UiInput::SetBlocker([] { return AdOverlay::IsFullScreenShowing(); });
 
+    SessionRecorder recorder;
+    if (!o.recordPath.empty()) {
+        if (!recorder.Open(o.recordPath, RecordingHeader(o), error)) return Fail(error);
+        recorder.Install();
+    }
+
     SceneManager::LoadFirstScene();
     int code = 0;
     if (o.headless) {
@@ -178,6 +209,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         if (code != 0) std::fprintf(stderr, "housemouse: %s\n", error.c_str());
     }
 
+    recorder.Finish();
     // The quit lifecycle, whatever ended the run, then everything closes in order.
     Engine::RunApplicationQuit();
     Trace::Emit("quit");

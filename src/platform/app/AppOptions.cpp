@@ -27,7 +27,8 @@ bool ValidOptionName(const std::string& n) {
 
 const char* AppOptions::Usage() {
     return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
-           "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--name value]...\n"
+           "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
+           "                  [--autopilot LEVEL [--map FILE.png]] [--name value]...\n"
            "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
            "                  [--quit-after S]\n";
 }
@@ -125,6 +126,12 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             o.scriptPath = value;
         } else if (name == "trace") {
             o.tracePath = value;
+        } else if (name == "record") {
+            if (value.empty()) {
+                error = "--record needs a file";
+                return std::nullopt;
+            }
+            o.recordPath = value;
         } else if (name == "pref") {
             auto eq = value.find('=');
             if (eq == std::string::npos || eq == 0) {

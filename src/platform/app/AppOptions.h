@@ -16,6 +16,7 @@ struct AppOptions {
     std::optional<double> maxSeconds;
     std::string scriptPath; // "-" reads standard input
     std::string tracePath;  // "-" writes standard output
+    std::string recordPath; // the player's input written as a headless script
     std::vector<std::pair<std::string, std::string>> prefs;
     // Every other `--name value`, in order (game options such as remote-config-url).
     std::vector<std::pair<std::string, std::string>> extra;

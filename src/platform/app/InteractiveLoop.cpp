@@ -1,14 +1,16 @@
 #include "platform/app/InteractiveLoop.h"
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptRunner.h"
+#include "platform/app/SessionRecorder.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Screenshot.h"
@@ -35,6 +37,7 @@ std::string InteractiveLoop::KeyName(const std::string& windowKey) {
 
 namespace {
 void HandleEvent(const WindowEvent& e) {
+    if (auto* recorder = SessionRecorder::Current()) recorder->WindowInput(e);
     switch (e.type) {
     case WindowEvent::Type::Quit: Application::Quit(); break;
     case WindowEvent::Type::Resized: Screen::SetSize(e.width, e.height); break;
@@ -50,18 +53,13 @@ void HandleEvent(const WindowEvent& e) {
     case WindowEvent::Type::PointerDown:
     case WindowEvent::Type::PointerMove:
     case WindowEvent::Type::PointerUp: {
-        // A full-screen ad owns the screen: its close button takes the tap, nothing below sees the pointer.
-        if (AdOverlay::IsFullScreenShowing()) {
-            if (e.type == WindowEvent::Type::PointerDown) AdOverlay::HandleTap(e.position.x, e.position.y);
-            break;
-        }
         PointerEvent p;
         p.type = e.type == WindowEvent::Type::PointerDown ? PointerEvent::Type::Down
                  : e.type == WindowEvent::Type::PointerUp ? PointerEvent::Type::Up
                                                           : PointerEvent::Type::Move;
         p.position = e.position;
         p.id = e.pointerId;
-        Input::QueuePointer(p);
+        PointerDelivery::Deliver(p);
         break;
     }
     default: break;

@@ -126,8 +126,7 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
         return {};
     }
     if (n == "until") {
-        if (auto e = Count(c, 2, 3, "until scene NAME [TIMEOUT] | until active OBJECT [TIMEOUT]"); !e.empty())
-            return e;
+        if (auto e = Count(c, 2, 3, "until scene NAME [TIMEOUT] | until active OBJECT [TIMEOUT]"); !e.empty()) return e;
         if (a[0] != "scene" && a[0] != "active") return "until needs 'scene' or 'active', got '" + a[0] + "'";
         if (a.size() == 3) return NonNegative(a[2], "the timeout");
         return {};
@@ -172,6 +171,32 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
     }
     if (n == "ads") return CheckAds(c);
     if (n == "screenshot") return Count(c, 1, 1, "screenshot FILE.png");
+    if (n == "step") {
+        if (auto e = Count(c, 1, 1, "step SECONDS"); !e.empty()) return e;
+        double v;
+        if (!ParseNumber(a[0], v) || !(v > 0.0) || v > 1.0)
+            return "step needs a frame step of more than 0 and at most 1 second, got '" + a[0] + "'";
+        return {};
+    }
+    if (n == "pointer") {
+        if (auto e = Count(c, 3, 4, "pointer down|move|up X Y [ID]"); !e.empty()) return e;
+        if (a[0] != "down" && a[0] != "move" && a[0] != "up")
+            return "pointer needs 'down', 'move' or 'up', got '" + a[0] + "'";
+        if (auto e = Number(a[1], "X"); !e.empty()) return e;
+        if (auto e = Number(a[2], "Y"); !e.empty()) return e;
+        long long id;
+        if (a.size() == 4 && (!ParseInt(a[3], id) || id < -3 || id > 0x3fffffff))
+            return "bad pointer id '" + a[3] + "'";
+        return {};
+    }
+    if (n == "screen") {
+        if (auto e = Count(c, 2, 2, "screen WIDTH HEIGHT"); !e.empty()) return e;
+        for (const auto& w : a) {
+            long long v;
+            if (!ParseInt(w, v) || v < 1 || v > 16384) return "bad screen size '" + w + "' (1 to 16384 pixels)";
+        }
+        return {};
+    }
     if (n == "log") return a.empty() ? "usage: log TEXT..." : std::string();
     if (ScriptCommands::Has(n)) {
         if (auto* v = ScriptCommands::FindValidator(n); v && *v) return (*v)(a);

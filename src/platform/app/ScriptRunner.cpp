@@ -1,12 +1,15 @@
 #include "platform/app/ScriptRunner.h"
 
+#include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/app/ScriptParser.h"
+#include "platform/app/SessionRecorder.h"
 #include "platform/app/StateSnapshot.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/ads/AdPolicy.h"
@@ -35,6 +38,13 @@ void QueuePointer(PointerEvent::Type type, Vector2 p) {
     e.position = p;
     e.id = 0;
     Input::QueuePointer(e);
+    // A drag is recorded as the pointer events it makes, frame by frame.
+    if (auto* r = SessionRecorder::Current())
+        r->Command({"pointer",
+                    type == PointerEvent::Type::Down ? "down"
+                    : type == PointerEvent::Type::Up ? "up"
+                                                     : "move",
+                    SessionRecorder::Number(p.x), SessionRecorder::Number(p.y), "0"});
 }
 
 // Only lines the parser accepted reach here, so the words are known to be well formed.
@@ -56,10 +66,14 @@ std::string RunAds(const std::vector<std::string>& a) {
         ++i;
     }
     AdAnswer answer;
-    if (a[i] == "yes") answer = AdAnswer::Yes();
-    else if (a[i] == "no") answer = AdAnswer::No();
-    else if (a[i] == "never") answer = AdAnswer::Never();
-    else answer = AdAnswer::Yes(static_cast<float>(Num(a[i + 1])));
+    if (a[i] == "yes")
+        answer = AdAnswer::Yes();
+    else if (a[i] == "no")
+        answer = AdAnswer::No();
+    else if (a[i] == "never")
+        answer = AdAnswer::Never();
+    else
+        answer = AdAnswer::Yes(static_cast<float>(Num(a[i + 1])));
     AdPolicy::SetFill(net, format, tier, answer);
     return {};
 }
@@ -84,7 +98,9 @@ void ScriptRunner::SetDeadline(double seconds) {
     }
 }
 
-std::optional<std::string> ScriptRunner::TakeScreenshotRequest() { return std::exchange(screenshot_, std::nullopt); }
+std::optional<std::string> ScriptRunner::TakeScreenshotRequest() {
+    return std::exchange(screenshot_, std::nullopt);
+}
 
 int ScriptRunner::currentLine() const {
     if (waiting_) return waiting_->line;
@@ -114,13 +130,38 @@ void ScriptRunner::BeforeFrame() {
             if (!Poll()) return;
             wait_ = Wait::None;
             waiting_ = nullptr;
+            if (recordHeld_) {
+                recordHeld_ = false;
+                if (auto* r = SessionRecorder::Current()) r->SetHeld(false);
+            }
         }
         if (next_ >= commands_.size()) return;
         const ScriptCommand& c = commands_[next_++];
-        if (!Start(c)) {
+        bool done = Start(c);
+        Record(c, !done);
+        if (!done) {
             waiting_ = &c;
             return;
         }
+    }
+}
+
+void ScriptRunner::Record(const ScriptCommand& c, bool waits) {
+    auto* r = SessionRecorder::Current();
+    if (!r) return;
+    const std::string& n = c.name;
+    // Waits become the frames they took; the recorder writes steps, the screen and the quit itself; a drag
+    // writes its pointer events; a screenshot needs the window.
+    if (n == "wait" || n == "frames" || n == "until" || n == "step" || n == "screen" || n == "quit" || n == "drag" ||
+        n == "screenshot")
+        return;
+    std::vector<std::string> words{n};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    r->Command(words);
+    if (waits) {
+        // A game command that waits (autopilot) waits the same frames again when the recording replays.
+        recordHeld_ = true;
+        r->SetHeld(true);
     }
 }
 
@@ -289,6 +330,29 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
         } else {
             Error(c, "screenshot needs the window (run without --headless)", false);
         }
+        return true;
+    }
+    if (n == "step") {
+        step_ = static_cast<float>(Num(a[0]));
+        return true;
+    }
+    if (n == "pointer") {
+        PointerEvent e;
+        e.type = a[0] == "down" ? PointerEvent::Type::Down
+                 : a[0] == "up" ? PointerEvent::Type::Up
+                                : PointerEvent::Type::Move;
+        e.position = Vector2(static_cast<float>(Num(a[1])), static_cast<float>(Num(a[2])));
+        long long id = 0;
+        if (a.size() == 4) ScriptParser::ParseInt(a[3], id);
+        e.id = static_cast<int>(id);
+        PointerDelivery::Deliver(e);
+        return true;
+    }
+    if (n == "screen") {
+        long long w = 0, h = 0;
+        ScriptParser::ParseInt(a[0], w);
+        ScriptParser::ParseInt(a[1], h);
+        Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
         return true;
     }
     if (n == "log") {

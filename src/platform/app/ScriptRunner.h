@@ -29,6 +29,8 @@ public:
     void SetWindowed(bool windowed) { windowed_ = windowed; }
     // The path of a screenshot the script asked for since the last call (the window loop saves it after drawing).
     std::optional<std::string> TakeScreenshotRequest();
+    // The frame step a `step S` line set (headless runs use it instead of 1/fps), none before the first.
+    std::optional<float> frameStep() const { return step_; }
     // Where expectation messages go besides the trace (stderr by default; tests capture it).
     void SetMessageSink(std::function<void(const std::string&)> sink) { messages_ = std::move(sink); }
 
@@ -36,6 +38,8 @@ private:
     enum class Wait { None, Frames, Seconds, Until, Drag };
     // True when the command finished at once.
     bool Start(const ScriptCommand& c);
+    // Hands a command that ran to the session recorder, when one records.
+    void Record(const ScriptCommand& c, bool waits);
     bool Poll();
     bool BeginUntil(const ScriptCommand& c);
     void Error(const ScriptCommand& c, const std::string& text, bool failure);
@@ -61,4 +65,6 @@ private:
     Vector2 dragFrom_{0.0f}, dragTo_{0.0f};
     int64_t dragSteps_ = 0, dragDone_ = 0;
     std::function<void(const std::string&)> messages_;
+    std::optional<float> step_;
+    bool recordHeld_ = false;
 };

@@ -62,6 +62,16 @@ TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
         {"ads first fill banner delay -2", "must not be negative"},
         {"ads viewer sleeps", "usage: ads viewer"},
         {"tap \"Unclosed", "unclosed quote"},
+        {"step", "usage: step SECONDS"},
+        {"step 0", "more than 0 and at most 1 second"},
+        {"step -0.01", "more than 0 and at most 1 second"},
+        {"step 2", "more than 0 and at most 1 second"},
+        {"pointer down 10", "usage: pointer"},
+        {"pointer press 10 20", "needs 'down', 'move' or 'up'"},
+        {"pointer up 10 high", "bad number 'high'"},
+        {"pointer move 1 2 finger", "bad pointer id 'finger'"},
+        {"screen 1280", "usage: screen WIDTH HEIGHT"},
+        {"screen 0 720", "bad screen size '0'"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;
