@@ -17,6 +17,7 @@
 namespace {
 constexpr float kMinDistance = 0.25f;       // never closer to the pivot than this
 constexpr float kSurfaceGap = 0.05f;        // kept between the camera's sphere and what it met
+constexpr float kSightStep = 0.25f;         // how finely the camera comes in to see round a table top
 constexpr float kMaxFollowSpeed = 40.0f;    // faster than this is a door carrying the mouse, not running
 constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does not spin it round
 constexpr float kQuickTurn = 240.0f;        // degrees per second of the mouse's heading
@@ -116,6 +117,17 @@ float ThirdPersonCamera::ClearDistance(const Vector3& pivot, float atPitch) cons
     return std::max(kMinDistance, hit.distance - kSurfaceGap);
 }
 
+float ThirdPersonCamera::SightDistance(const Vector3& pivot, const Vector3& back, float upTo,
+                                       const Vector3& body) const {
+    // The pivot rides above the mouse, so a table top can lie under the camera's ray yet across its view of the
+    // body: come in until the view is clear of everything large (small things fade instead).
+    float small = smallOccluder;
+    auto largeOpaque = [small](const DrawnSolids::Shape& s) { return s.opaque && s.extent() > small; };
+    for (float d = upTo; d > kMinDistance; d -= kSightStep)
+        if (solids_.Along(pivot + back * d, body, 0.0f, largeOpaque).empty()) return d;
+    return kMinDistance;
+}
+
 void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     Vector3 pivot = transform().position();
     if (!target) {
@@ -134,15 +146,19 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
             }
         }
     }
-    placedPitch_ = snap ? bestPitch : placedPitch_ + (bestPitch - placedPitch_) * Ease(6.0f, dt);
-    float allowed = ClearDistance(pivot, placedPitch_);
+    // The player's tilt applies at once; only the flattening under a table eases in and out.
+    float offset = bestPitch - pitch;
+    pitchOffset_ = snap ? offset : pitchOffset_ + (offset - pitchOffset_) * Ease(6.0f, dt);
+    placedPitch_ = pitch + pitchOffset_;
+    Quaternion rotation = QuaternionEuler(placedPitch_, yaw, 0.0f);
+    Vector3 back = -(rotation * Vec3::forward);
+    Vector3 body = CameraSight::BodyCentre(*target);
+    float allowed = SightDistance(pivot, back, ClearDistance(pivot, placedPitch_), body);
     if (snap || allowed <= current_)
         current_ = allowed; // in at once: never a frame inside a wall
     else
         current_ = std::min(allowed, current_ + (allowed - current_) * Ease(pullOut, dt));
 
-    Quaternion rotation = QuaternionEuler(placedPitch_, yaw, 0.0f);
-    Vector3 back = -(rotation * Vec3::forward);
     // Small things may not push the camera in, but the camera never sits inside one either.
     DrawnSolids::Hit hit;
     if (solids_.Overlaps(pivot + back * current_, cameraRadius) &&
@@ -155,7 +171,6 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         cameraObject->transform().localRotation = QuaternionIdentity();
     }
     Vector3 eye = pivot + back * current_;
-    Vector3 body = CameraSight::BodyCentre(*target);
     FadeOccluders(eye, body);
     UpdateSight(eye);
 }

@@ -56,6 +56,7 @@ private:
     void FollowPivot(float dt, bool snap);
     void PlaceCamera(float dt, bool snap);
     float ClearDistance(const Vector3& pivot, float atPitch) const;
+    float SightDistance(const Vector3& pivot, const Vector3& back, float upTo, const Vector3& body) const;
     void FadeOccluders(const Vector3& eye, const Vector3& body);
     void RestoreFaded();
     void UpdateSight(const Vector3& eye);
@@ -68,6 +69,7 @@ private:
     double lookUntil_ = -1.0; // unscaled
     float current_ = 0.0f;
     float placedPitch_ = 22.0f;
+    float pitchOffset_ = 0.0f; // placed minus chosen pitch
     bool hidden_ = false;
     std::string hiddenBy_;
     struct Faded {
