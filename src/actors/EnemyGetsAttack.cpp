@@ -4,7 +4,18 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 
+#include <algorithm>
+
+void EnemyGetsAttack::OnEnable() {
+    // The volume comes on once per swing.
+    hitThisSwing_.clear();
+}
+
 void EnemyGetsAttack::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Enemy")) return;
-    if (auto* enemy = other.gameObject().GetComponent<EnemyController>()) enemy->GetDamage(HitDamage);
+    auto* enemy = other.gameObject().GetComponent<EnemyController>();
+    if (!enemy) return;
+    if (std::find(hitThisSwing_.begin(), hitThisSwing_.end(), enemy) != hitThisSwing_.end()) return;
+    hitThisSwing_.push_back(enemy);
+    enemy->GetDamage(HitDamage);
 }

@@ -1,7 +1,12 @@
-// On the mouse's hit volume: an enemy volume it meets takes 25.
+// On the mouse's hit volume: an enemy volume it meets takes 25, once per enemy each time the volume comes on
+// (an enemy's body and its own strike volume are two volumes of one enemy).
 #pragma once
 
 #include "platform/core/Component.h"
+
+#include <vector>
+
+class EnemyController;
 
 class EnemyGetsAttack : public Component {
     HM_COMPONENT(EnemyGetsAttack)
@@ -9,5 +14,9 @@ class EnemyGetsAttack : public Component {
 public:
     static constexpr float HitDamage = 25.0f;
 
+    void OnEnable() override;
     void OnTriggerEnter(Collider& other) override;
+
+private:
+    std::vector<const EnemyController*> hitThisSwing_;
 };

@@ -242,3 +242,28 @@ TEST_F(Enemies, TheMousesHitVolumeTakes25FromAnEnemyItEnters) {
     Seconds(0.5);
     EXPECT_FLOAT_EQ(enemy->Health, 50.0f);
 }
+
+// The mouse's volume meets the enemy's body and, mid-strike, its live strike volume too: two volumes of one
+// enemy, one swing, one hit. The next swing is a new one and hits again.
+TEST_F(Enemies, OneSwingHitsAnEnemyOnceWhateverItsVolumesOverlap) {
+    GameObject& attack = GameObject::Create("AttackTrigger", player);
+    attack.transform().localPosition = Vector3(0.0f, 0.0f, 0.6f);
+    auto& box = attack.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = Vector3(1.0f);
+    attack.AddComponent<EnemyGetsAttack>();
+    attack.SetActive(false);
+    mouse->AttackTrigger = Ref<GameObject>(attack);
+    auto& body = enemyObj->AddComponent<BoxCollider>();
+    body.size = Vector3(0.8f);
+    hit->SetEnabled(true); // its strike volume is live and reaches the mouse's volume as well
+    player->transform().SetPosition(Vector3(0.0f, 0.5f, -1.0f));
+    Frames(2);
+    for (int swing = 1; swing <= 2; ++swing) {
+        SCOPED_TRACE(swing);
+        mouse->Attack();
+        Seconds(0.5);
+        EXPECT_FLOAT_EQ(enemy->Health, 100.0f - 25.0f * static_cast<float>(swing));
+        EXPECT_EQ(Sounds("ScorpionGetAttack"), swing);
+    }
+}
