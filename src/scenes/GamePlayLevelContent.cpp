@@ -34,6 +34,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
+#include "scenes/EnemyTuning.h"
 
 #include <algorithm>
 #include <functional>
@@ -368,10 +369,7 @@ EnemyController& BuildScorpion(GameObject& parent, Vector3 at, GamePlayHandler& 
     agent.height = 0.8f;
     agent.angularSpeed = 360.0f;
     auto& enemy = s.AddComponent<EnemyController>();
-    enemy.enemyType = EnemyType::Scorpion;
-    enemy.walkSpeed = 1.5f;
-    enemy.runSpeed = 3.5f;
-    enemy.Damage = 20;
+    ApplyTuning(enemy, agent, EnemyType::Scorpion);
     enemy.animatorController = Ref<Animator>(anim);
     enemy.objectToChase = gp.Player;
     // A loop round the cave floor.
@@ -392,10 +390,7 @@ EnemyController* EquipCat(GamePlayHandler& gp) {
     agent.height = 2.0f;
     agent.angularSpeed = 360.0f;
     auto& enemy = cat.AddComponent<EnemyController>();
-    enemy.enemyType = EnemyType::Cat;
-    enemy.walkSpeed = 2.0f;
-    enemy.runSpeed = 5.0f; // the mouse (8) can get away
-    enemy.Damage = 20;     // level 9 sets 10 at bring-up
+    ApplyTuning(enemy, agent, EnemyType::Cat); // level 9 sets its damage to 10 at bring-up
     enemy.animatorController = Ref<Animator>(cat.GetComponent<Animator>());
     enemy.objectToChase = gp.Player;
     for (int i = 0;; ++i) {

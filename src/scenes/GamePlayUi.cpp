@@ -4,10 +4,12 @@
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
 #include "menus/MenuStyle.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -52,6 +54,20 @@ std::function<void()> MouseOp(void (MouseController::*op)()) {
         auto* gp = GamePlayHandler::instance.get();
         if (!gp || !gp->Player) return;
         if (auto* mouse = gp->Player->GetComponent<MouseController>()) (mouse->*op)();
+    };
+}
+
+// One swing at a time: a press while the last swing is still under way does nothing, so hits land at the pace
+// of the swing, not of the tapping finger or a held key's repeats. Shared by the two weapon buttons.
+constexpr double kSwingEvery = 0.4;
+
+std::function<void()> Swing() {
+    auto last = std::make_shared<double>(-1e9);
+    return [last] {
+        double now = Time::time();
+        if (now - *last < kSwingEvery) return;
+        *last = now;
+        MouseOp (&MouseController::Attack)();
     };
 }
 
@@ -127,11 +143,12 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     ui.PickBtn = Ref<Button>(action("PickBtn", "PICK"));
     ui.FlameBtn = Ref<Button>(action("FlameBtn", "BURN"));
 
+    std::function<void()> swing = Swing();
     auto weapon = [&](const char* name, const char* label) -> Button& {
         Button& b = *UiBuild::Button(main, name, label, UiRect::At(Vector2(1, 0), Vector2(-90, 350), Vector2(210, 210)),
                                      "AttackButton")
                          .GetComponent<Button>();
-        b.onClick.AddListener(MouseOp(&MouseController::Attack));
+        b.onClick.AddListener(swing);
         b.gameObject().SetActive(false);
         return b;
     };
