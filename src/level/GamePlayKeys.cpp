@@ -1,5 +1,7 @@
 #include "level/GamePlayKeys.h"
 
+#include "actors/MouseController.h"
+#include "level/GamePlayHandler.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -20,6 +22,22 @@ bool GamePlayKeys::PressIfShown(Button* button) {
     return button->Press();
 }
 
+void GamePlayKeys::FollowSprintKey(Button* sprintButton) {
+    auto* gp = GamePlayHandler::instance.get();
+    auto* mouse = gp && gp->Player ? gp->Player->GetComponent<MouseController>() : nullptr;
+    if (!mouse) return;
+    bool held = Input::GetKey("Left Shift") || Input::GetKey("Right Shift");
+    if (held && !shiftHeld_) {
+        releasePending_ = false;
+        if (!mouse->isSprint) PressIfShown(sprintButton);
+    } else if (!held && shiftHeld_) {
+        releasePending_ = true;
+    }
+    shiftHeld_ = held;
+    // Walk again once the button can be pressed (a panel may hide it as the key comes up).
+    if (releasePending_ && (!mouse->isSprint || PressIfShown(sprintButton))) releasePending_ = false;
+}
+
 void GamePlayKeys::Update() {
     UIManager* ui = UIManager::instance.get();
     if (!ui) return;
@@ -33,7 +51,7 @@ void GamePlayKeys::Update() {
     if (AnyKeyDown({"Space"})) {
         if (!PressIfShown(ui->Stickbtn.get())) PressIfShown(ui->KnifeBtn.get());
     }
-    if (AnyKeyDown({"Left Shift", "Right Shift"})) PressIfShown(ui->SprintBtn.get());
+    FollowSprintKey(ui->SprintBtn.get());
     if (AnyKeyDown({"E"})) {
         if (!PressIfShown(ui->EatBtn.get()) && !PressIfShown(ui->PickBtn.get())) PressIfShown(ui->FlameBtn.get());
     }

@@ -1,5 +1,5 @@
-// Keyboard play in the window: Space attacks while a weapon button shows, Shift toggles sprint, E presses the
-// action button that shows, Escape pauses and resumes. Keys press the same buttons a tap would.
+// Keyboard play in the window: Space attacks while a weapon button shows, Shift held sprints and released walks,
+// E presses the action button that shows, Escape pauses and resumes. Keys press the same buttons a tap would.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -19,4 +19,9 @@ public:
 
 private:
     static bool AnyKeyDown(std::initializer_list<const char*> names);
+    // Presses the sprint button when the mouse's sprint differs from what the held key asks for.
+    void FollowSprintKey(Button* sprintButton);
+
+    bool shiftHeld_ = false;
+    bool releasePending_ = false; // Shift came up while the button could not be pressed
 };

@@ -106,9 +106,11 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     GameObject* info = nullptr;
     GameObject& infoPanel = AnimatedPanel(canvas, "InfoPanel", "How to play", Vector2(880, 700), info);
     MenuStyle::Label(*info, "InfoText",
-                     "Steer the mouse with the joystick. Eat, pick up and burn what each level asks for, "
-                     "keep away from traps and enemies, and beat the clock.",
-                     UiRect::Centered(Vector2(0, 20), Vector2(780, 380)), 40);
+                     "Steer the mouse with the joystick or W A S D / the arrow keys; drag on the right half "
+                     "of the screen to look around. Hold Shift or tap RUN to sprint, press E for Eat, Pick "
+                     "or Burn, Space to strike once you hold a stick or a knife, Escape to pause. Eat, pick up "
+                     "and burn what each level asks for, keep away from traps and enemies, and beat the clock.",
+                     UiRect::Centered(Vector2(0, 30), Vector2(800, 440)), 32);
     MenuStyle::Also(MenuStyle::Button(*info, "CloseInfoBtn", "Close",
                                       UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 20), Vector2(320, 110)),
                                       MenuStyle::Call(h, &H::CloseInfoBtn), "MenuButtonDark"),
