@@ -111,6 +111,10 @@ void UIManager::AnimateOpen(GameObject& panel) {
     Tweens::ScaleTo(box, 1.0f, 0.25f).SetUnscaled();
 }
 
+void UIManager::CloseObjectivePanelUnder() {
+    if (ObjectivePanelGamePlay && ObjectivePanelGamePlay->activeSelf()) ObjectivePanelGamePlay->SetActive(false);
+}
+
 void UIManager::InfoTextUpdate(const std::string& newText) {
     if (InfoText) InfoText->text = newText;
 }
@@ -195,6 +199,7 @@ void UIManager::OpenWatchVideoPanel() {
     // A dead mouse's failed panel is on its way: a video bought now would buy nothing.
     if (LevelWon() || LevelLost() || MouseDead()) return;
     ShowControls(false);
+    CloseObjectivePanelUnder();
     if (WatchVideoPanel) {
         WatchVideoPanel->SetActive(true);
         AnimateOpen(*WatchVideoPanel);
@@ -244,6 +249,7 @@ void UIManager::OpenLevelComplete() {
     if (auto* gp = GamePlayHandler::instance.get()) gp->WinLevel(level);
     // An offer left open under the complete panel would let a late reward resume the game.
     if (WatchVideoPanel && WatchVideoPanel->activeSelf()) WatchVideoPanel->SetActive(false);
+    CloseObjectivePanelUnder();
     if (LevelCompletePanel) {
         LevelCompletePanel->SetActive(true);
         AnimateOpen(*LevelCompletePanel);
@@ -269,6 +275,7 @@ void UIManager::OpenLevelFail() {
     if (auto* gp = GamePlayHandler::instance.get(); gp && gp->Player) gp->Player->SetActive(false);
     ShowControls(false);
     if (WatchVideoPanel && WatchVideoPanel->activeSelf()) WatchVideoPanel->SetActive(false);
+    CloseObjectivePanelUnder();
     if (LevelFailed) {
         LevelFailed->SetActive(true);
         AnimateOpen(*LevelFailed);

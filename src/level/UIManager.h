@@ -74,6 +74,8 @@ public:
 
 private:
     void ShowControls(bool show);
+    // A panel that ends or interrupts play takes the place of an open objective panel.
+    void CloseObjectivePanelUnder();
     void ReopenInput();
     void RestoreBiteBlock();
     bool MouseDead() const;

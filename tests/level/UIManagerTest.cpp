@@ -53,6 +53,22 @@ TEST_F(PanelTest, InGameObjectivePanelNeverPauses) {
     EXPECT_FLOAT_EQ(Scale(), 1.0f);
 }
 
+// The time-out offer and the two outcome panels take the place of an open objective panel.
+TEST_F(PanelTest, OfferAndOutcomePanelsCloseAnOpenObjectivePanel) {
+    const std::vector<std::pair<const char*, void (UIManager::*)()>> openers = {
+        {"watch video", &UIManager::OpenWatchVideoPanel},
+        {"complete", &UIManager::OpenLevelComplete},
+        {"failed", &UIManager::OpenLevelFail}};
+    for (auto& [what, open] : openers) {
+        SCOPED_TRACE(what);
+        Play(1);
+        ASSERT_EQ(UiInput::TapByName("OpenObjectivePanelGamePlayBtn"), "ok");
+        ASSERT_TRUE(Ui().ObjectivePanelGamePlay->activeSelf());
+        (Ui().*open)();
+        EXPECT_FALSE(Ui().ObjectivePanelGamePlay->activeSelf());
+    }
+}
+
 TEST_F(PanelTest, EveryPanelOpeningGivesUiInputBack) {
     const std::vector<std::pair<const char*, void (UIManager::*)()>> openers = {
         {"pause", &UIManager::PauseBtn},
