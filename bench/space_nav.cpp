@@ -1,6 +1,7 @@
 // Navigation cost: baking a house-sized scene and a 50-room test mesh, and ten agents pathing on the house.
 #include "SpaceBenchScenes.h"
 
+#include "platform/core/CpuCount.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 void Counters(benchmark::State &state, int boxes) {
     state.counters["boxes"] = boxes;
     state.counters["polygons"] = NavMesh::polygonCount();
-    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["cores"] = static_cast<double>(CpuCount::Usable());
 }
 
 // House: 4 x 3 rooms of 10 m (40 x 30 m), 20 pieces of furniture each, about 300 boxes. Arg: cell size in mm
@@ -127,7 +127,7 @@ void BM_TenAgentsFrame(benchmark::State &state) {
         onMesh += a->isOnNavMesh() ? 1 : 0;
     if (onMesh != 10)
         state.SkipWithError("agents fell off the mesh");
-    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["cores"] = static_cast<double>(CpuCount::Usable());
     NavMesh::Clear();
     Engine::ResetForTests();
 }

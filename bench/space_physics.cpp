@@ -2,6 +2,7 @@
 // per-frame controller move plus ground ray.
 #include "SpaceBenchScenes.h"
 
+#include "platform/core/CpuCount.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -82,7 +82,7 @@ void BM_PhysicsStep200Colliders20Movers(benchmark::State &state) {
     state.counters["colliders"] = static_cast<double>(ps.colliderCount());
     state.counters["events_per_frame"] =
         static_cast<double>(g_events) / static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["cores"] = static_cast<double>(CpuCount::Usable());
     Engine::ResetForTests();
 }
 BENCHMARK(BM_PhysicsStep200Colliders20Movers)->Unit(benchmark::kMicrosecond);

@@ -10,5 +10,5 @@ struct NavMeshBuildSettings {
     float cellHeight = 0.0f;    // vertical voxel size; 0 picks half the cell size
     int tileSize = 64;          // tile edge in cells; tiles bake in parallel
     float minRegionArea = 2.0f; // islands smaller than this (square units) are dropped
-    int maxThreads = 0;         // 0: one per core
+    int maxThreads = 0;         // 0: one per processor the process may use
 };

@@ -1,5 +1,6 @@
 #include "platform/nav/NavMeshBuilder.h"
 
+#include "platform/core/CpuCount.h"
 #include "platform/nav/NavMeshData.h"
 
 #include <DetourCommon.h>
@@ -459,7 +460,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
         for (int i = next++; i < tiles; i = next++)
             blobs[static_cast<size_t>(i)] = BuildTile(job, i % job.tilesX, i / job.tilesX, local);
     };
-    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int cores = CpuCount::Usable();
     int threads = std::min({tiles, s.maxThreads > 0 ? s.maxThreads : cores, 64});
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i)
