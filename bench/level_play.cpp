@@ -10,6 +10,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsScene.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiInput.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +73,29 @@ void BM_GamePlayFrameHeadless(benchmark::State& state) {
         if (++frames % 600 == 0) KeepPlaying();
     }
     state.counters["components"] = static_cast<double>(Engine::liveComponentCount());
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    Engine::ResetForTests();
+}
+
+// The same frame with range(1) extra static box colliders in a grid under the house: what colliders that never
+// move cost each frame (nothing, once they are in the world).
+void BM_GamePlayFrameHeadlessExtraStatic(benchmark::State& state) {
+    OpenLevel(static_cast<int>(state.range(0)));
+    GameObject& extras = GameObject::Create("ExtraStatic");
+    for (int i = 0; i < state.range(1); ++i) {
+        GameObject& go = GameObject::Create("Extra" + std::to_string(i), &extras);
+        go.transform().localPosition =
+            Vector3(static_cast<float>(i % 50) * 1.5f - 37.0f, -20.0f, static_cast<float>(i / 50) * 1.5f - 30.0f);
+        go.AddComponent<BoxCollider>().size = Vector3(1.0f);
+    }
+    KeepPlaying();
+    for (int i = 0; i < 10; ++i) Engine::Step(kDt);
+    int frames = 0;
+    for (auto _ : state) {
+        Engine::Step(kDt);
+        if (++frames % 600 == 0) KeepPlaying();
+    }
+    state.counters["colliders"] = static_cast<double>(PhysicsScene::Get().colliderCount());
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     Engine::ResetForTests();
 }
@@ -129,6 +155,7 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_GamePlayFrameHeadless)->Arg(9)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePlayFrameHeadlessExtraStatic)->Args({9, 0})->Args({9, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HouseNavBake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayWindowFrame)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

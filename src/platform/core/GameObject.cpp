@@ -110,6 +110,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
     }
+    // A new parent moves it in the world even when its local values stay.
+    transform_.NoteMoved();
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

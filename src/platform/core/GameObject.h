@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Noted.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -21,7 +22,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    Noted<int> layer{0}; // a change reaches the physics world
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

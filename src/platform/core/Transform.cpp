@@ -4,6 +4,27 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+Transform::~Transform() {
+    if (movedSlot_ < 0) return;
+    // Swap-remove keeps teardown of a large scene linear.
+    Transform* last = moved_.back();
+    moved_[static_cast<size_t>(movedSlot_)] = last;
+    last->movedSlot_ = movedSlot_;
+    moved_.pop_back();
+}
+
+void Transform::NoteMoved() {
+    if (movedSlot_ >= 0) return;
+    movedSlot_ = static_cast<int>(moved_.size());
+    moved_.push_back(this);
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out) t->movedSlot_ = -1;
+}
+
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent();
     return p ? &p->transform() : nullptr;
@@ -22,7 +43,7 @@ void Transform::SetPosition(const Vector3& pos) {
 
 Quaternion Transform::rotation() const {
     Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+    return p ? p->rotation() * localRotation : localRotation.value();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -32,7 +53,7 @@ void Transform::SetRotation(const Quaternion& q) {
 
 Vector3 Transform::lossyScale() const {
     Transform* p = parent();
-    return p ? p->lossyScale() * localScale : localScale;
+    return p ? p->lossyScale() * localScale : localScale.value();
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {

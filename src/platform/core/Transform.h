@@ -2,16 +2,30 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/Noted.h"
+
+#include <vector>
 
 class GameObject;
 
 class Transform {
+    // Assigning a local value puts the transform on the moved list (once).
+    struct Moved {
+        Transform* transform = nullptr;
+        void operator()() const {
+            if (transform) transform->NoteMoved();
+        }
+    };
+
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
-    Vector3 localPosition{0.0f};
-    Quaternion localRotation{1, 0, 0, 0};
-    Vector3 localScale{1.0f};
+    NotedVector3<Moved> localPosition{Moved{this}, Vector3(0.0f)};
+    NotedQuaternion<Moved> localRotation{Moved{this}};
+    NotedVector3<Moved> localScale{Moved{this}, Vector3(1.0f)};
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
@@ -45,7 +59,15 @@ public:
     int childCount() const;
     Transform& GetChild(int index) const;
 
+    // Puts this transform on the moved list: its world pose, and those of its children, may have changed.
+    void NoteMoved();
+    // Hands over (in `out`, replacing its contents) the transforms moved since the last call, each once, and
+    // starts a new list. The physics world is the one reader: it refreshes the colliders at and below them.
+    static void TakeMoved(std::vector<Transform*>& out);
+
 private:
     friend class GameObject;
     GameObject* owner_;
+    int movedSlot_ = -1; // index in the moved list, -1 when not on it
+    static inline std::vector<Transform*> moved_;
 };

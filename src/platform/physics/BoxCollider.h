@@ -5,7 +5,7 @@
 
 class BoxCollider : public Collider {
     HM_COMPONENT(BoxCollider)
-    Vector3 size{1.0f};
+    NotedVector3<SettingsChanged> size{Vector3(1.0f)};
 
 protected:
     ShapeDesc Shape(const Vector3 &lossyScale) const override;

@@ -6,9 +6,9 @@
 
 class CapsuleCollider : public Collider {
     HM_COMPONENT(CapsuleCollider)
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+    Noted<float> radius{0.5f};
+    Noted<float> height{2.0f};
+    Noted<int> direction{1};
 
 protected:
     ShapeDesc Shape(const Vector3 &lossyScale) const override;

@@ -42,7 +42,7 @@ int CharacterController::Move(const Vector3 &motion) {
     }
     PhysicsScene &ps = PhysicsScene::Get();
     // The sweep must see where everything is now, not where it was at the last physics step.
-    ps.SyncAll();
+    ps.SyncChanged();
     if (body() < 0)
         return CollisionFlags::None; // degenerate or bad transform: reported by the sync
 

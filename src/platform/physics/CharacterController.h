@@ -10,8 +10,8 @@ class CharacterController : public Collider {
     CharacterController() = default;
     CharacterController(const CharacterController &o);
 
-    float height = 2.0f; // full height, caps included
-    float radius = 0.5f;
+    Noted<float> height{2.0f}; // full height, caps included
+    Noted<float> radius{0.5f};
     float skinWidth = 0.08f;  // gap kept from what it touches
     float stepOffset = 0.3f;  // ledges up to this high are climbed
     float slopeLimit = 45.0f; // degrees

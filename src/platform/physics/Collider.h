@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Noted.h"
 #include "platform/physics/CollisionWorld.h"
 
 #include <string>
@@ -18,8 +19,10 @@ public:
     Collider(const Collider &o);
     ~Collider() override;
 
-    bool isTrigger = false;
-    Vector3 center{0.0f}; // in the object's local space
+    // Shape settings are Noted: a change reaches the physics world before the next query. Settings added to a
+    // collider type must be Noted too.
+    Noted<bool> isTrigger{false};
+    NotedVector3<SettingsChanged> center{Vector3(0.0f)}; // in the object's local space
     // Part of the navigation bake: its upward faces are floor, the rest carves the mesh. Static things only.
     bool walkable = false;
 
@@ -57,6 +60,7 @@ private:
     friend class PhysicsScene;
     int body_ = -1;
     bool registered_ = false;
+    bool dirty_ = false;
     bool degenerateReported_ = false;
     bool badTransformReported_ = false;
     bool hasShape_ = false;

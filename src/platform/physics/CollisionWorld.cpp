@@ -231,6 +231,7 @@ int CollisionWorld::AddBody(const ShapeDesc &shape, const Vector3 &position, con
     }
     Body &b = *bodies_[static_cast<size_t>(id)];
     b.id = id;
+    moved_.push_back(id);
     impl_->world.addCollisionObject(&b.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.live = true;
     ++liveBodies_;
@@ -270,7 +271,13 @@ void CollisionWorld::SetPose(int body, const Vector3 &position, const Quaternion
         return;
     b->object.setWorldTransform(Pose(position, rotation));
     impl_->world.updateSingleAabb(&b->object);
-    b->moved = true;
+    MarkMoved(*b);
+}
+
+void CollisionWorld::MarkMoved(Body& b) {
+    if (b.moved) return;
+    b.moved = true;
+    moved_.push_back(b.id);
 }
 
 void CollisionWorld::SetLayer(int body, int layer) {
@@ -293,7 +300,7 @@ void CollisionWorld::SetTrigger(int body, bool trigger) {
     b->trigger = trigger;
     b->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    b->moved = true;
+    MarkMoved(*b);
     Reinsert(impl_->world, b->object);
 }
 
@@ -302,7 +309,7 @@ void CollisionWorld::SetOwner(int body, uint64_t ownerId) {
     if (!b || b->owner == ownerId)
         return;
     b->owner = ownerId;
-    b->moved = true;
+    MarkMoved(*b);
     Reinsert(impl_->world, b->object);
 }
 
@@ -617,7 +624,8 @@ void CollisionWorld::TriggerOverlaps(std::vector<std::pair<uint64_t, uint64_t>> 
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    for (auto &b : bodies_)
-        if (b)
-            b->moved = false;
+    // A slot freed and reused since is a new body, and it too has had its first step.
+    for (int id : moved_)
+        if (Body* b = Get(id)) b->moved = false;
+    moved_.clear();
 }

@@ -83,8 +83,10 @@ public:
 
 private:
     Body *Get(int body) const;
+    void MarkMoved(Body& b);
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<int> freeSlots_;
+    std::vector<int> moved_; // bodies whose pairs need the narrow phase at the next step
     int liveBodies_ = 0;
 };

@@ -5,6 +5,7 @@
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
     vertices_ = std::make_shared<const std::vector<Vector3>>(std::move(vertices));
     triangles_ = std::make_shared<const std::vector<int>>(std::move(triangles));
+    SettingsChanged()();
 }
 
 void MeshCollider::SetBox(const Vector3 &size) {

@@ -12,7 +12,7 @@ Transform *RaycastHit::transform() const {
 bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RaycastHit &hit,
                       int layerMask) {
     PhysicsScene &ps = PhysicsScene::Get();
-    ps.SyncAll();
+    ps.SyncChanged();
     CollisionWorld::Hit h;
     if (!ps.world().Raycast(origin, direction, maxDistance, layerMask, false, h))
         return false;
@@ -37,7 +37,7 @@ bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, float max
 }
 
 void Physics::SyncTransforms() {
-    PhysicsScene::Get().SyncAll();
+    PhysicsScene::Get().SyncChanged();
 }
 
 int Physics::bodyCount() {

@@ -28,10 +28,12 @@ void PhysicsScene::Add(Collider &c) {
     c.registered_ = true;
     colliders_.push_back(&c);
     byId_[c.instanceId()] = &c;
+    onObject_[&c.gameObject()].push_back(&c);
     hook_.Ensure();
     // Its creator may still be giving it a size (AddComponent runs OnEnable at once): problems are reported from
-    // the next sync on.
+    // the next sync on, which takes it up again.
     Sync(c, false);
+    MarkDirty(c);
 }
 
 void PhysicsScene::Remove(Collider &c) {
@@ -44,6 +46,14 @@ void PhysicsScene::Remove(Collider &c) {
     c.hasShape_ = false;
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
     byId_.erase(c.instanceId());
+    if (auto it = onObject_.find(&c.gameObject()); it != onObject_.end()) {
+        std::erase(it->second, &c);
+        if (it->second.empty()) onObject_.erase(it);
+    }
+    if (c.dirty_) {
+        c.dirty_ = false;
+        std::erase(dirty_, &c);
+    }
     // Leaving the world ends its overlaps without exit events; coming back raises fresh enters.
     uint64_t id = c.instanceId();
     overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
@@ -137,8 +147,41 @@ void PhysicsScene::SyncAll() {
         Sync(*colliders_[i]);
 }
 
+void PhysicsScene::MarkDirty(Collider& c) {
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirty_.push_back(&c);
+}
+
+void PhysicsScene::MarkSubtree(const GameObject& go) {
+    if (auto it = onObject_.find(&go); it != onObject_.end())
+        for (Collider* c : it->second) MarkDirty(*c);
+    for (const auto& child : go.children()) MarkSubtree(*child);
+}
+
+void PhysicsScene::SyncChanged() {
+    Transform::TakeMoved(moved_);
+    if (settingsSeen_ != SettingsChanged::count() || rigidbodiesSeen_ != rigidbodyEpoch_) {
+        settingsSeen_ = SettingsChanged::count();
+        rigidbodiesSeen_ = rigidbodyEpoch_;
+        for (Collider* c : dirty_) c->dirty_ = false;
+        dirty_.clear();
+        lastSyncCount_ = colliders_.size();
+        SyncAll();
+        return;
+    }
+    for (Transform* t : moved_) MarkSubtree(t->gameObject());
+    lastSyncCount_ = dirty_.size();
+    // Syncing reads transforms and never writes them, so the list cannot grow under the loop.
+    for (Collider* c : dirty_) {
+        c->dirty_ = false;
+        Sync(*c);
+    }
+    dirty_.clear();
+}
+
 void PhysicsScene::Step() {
-    SyncAll();
+    SyncChanged();
     world_.TriggerOverlaps(scratch_);
     std::vector<std::pair<uint64_t, uint64_t>> exits, enters;
     std::set_difference(overlaps_.begin(), overlaps_.end(), scratch_.begin(), scratch_.end(),

@@ -5,7 +5,7 @@
 
 class SphereCollider : public Collider {
     HM_COMPONENT(SphereCollider)
-    float radius = 0.5f;
+    Noted<float> radius{0.5f};
 
 protected:
     ShapeDesc Shape(const Vector3 &lossyScale) const override;
