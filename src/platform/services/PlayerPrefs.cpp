@@ -76,3 +76,7 @@ bool PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     return WithStore([](PreferenceStore& s) { return s.Save(); });
 }
+
+bool PlayerPrefs::Flush(std::chrono::milliseconds wait) {
+    return WithStore([&](PreferenceStore& s) { return s.Flush(wait); });
+}

@@ -1,6 +1,7 @@
 // What game code calls to read and write preferences: one process-wide store, in memory until Open.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,4 +24,7 @@ public:
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
     static bool Save();
+    // Lands changes the file has not taken yet, trying for up to `wait`; what still cannot be saved is named
+    // in an error line. True when nothing waits. Closing does the same.
+    static bool Flush(std::chrono::milliseconds wait);
 };

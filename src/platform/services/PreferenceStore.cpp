@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
                             "WITHOUT ROWID;";
@@ -14,11 +16,29 @@ const char* const kSet = "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
 const char* const kDelete = "DELETE FROM prefs WHERE key = ?1";
 const char* const kDeleteAll = "DELETE FROM prefs";
 
+// The retry thread's waits between attempts, while another program holds the file.
+constexpr std::chrono::milliseconds kFirstRetry{20};
+constexpr std::chrono::milliseconds kLongestRetry{1000};
+
 // Resets the statement whatever way the caller leaves.
 struct ResetOnExit {
     SqliteStatement& st;
     ~ResetOnExit() { st.Reset(); }
 };
+
+bool IsBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const auto& k : keys) {
+        if (out.size() > 200) return out + ", ...";
+        out += (out.empty() ? "'" : ", '") + k + "'";
+    }
+    return out;
+}
 } // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& dir) {
@@ -32,14 +52,33 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 
 PreferenceStore::PreferenceStore(std::unique_ptr<SqliteDatabase> db)
     : db_(db ? std::move(db) : std::make_unique<SqliteDatabase>()), get_(db_->handle(), kGet),
-      set_(db_->handle(), kSet), delete_(db_->handle(), kDelete), deleteAll_(db_->handle(), kDeleteAll) {}
+      set_(db_->handle(), kSet), delete_(db_->handle(), kDelete), deleteAll_(db_->handle(), kDeleteAll) {
+    // A locked file answers at once; waiting for it would stop the frame that saves.
+    if (db_->handle() != nullptr) sqlite3_busy_timeout(db_->handle(), 0);
+}
 
-PreferenceStore::~PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (retrier_.joinable()) retrier_.join();
+    Flush(closeWait_);
+}
 
 bool PreferenceStore::inMemory() const { return db_->storage() != SqliteDatabase::Storage::File; }
 
+std::optional<std::optional<std::string>> PreferenceStore::PendingValue(std::string_view key) const {
+    auto it = pending_.values.find(key);
+    if (it != pending_.values.end()) return it->second;
+    if (pending_.clearAll) return std::optional<std::string>();
+    return std::nullopt;
+}
+
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(mutex_);
+    if (auto waiting = PendingValue(key)) return waiting->value_or(std::string(defaultValue));
     ResetOnExit reset{get_};
     if (!get_.Bind(1, key)) return std::string(defaultValue);
     int rc = get_.Step();
@@ -50,54 +89,148 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
+    if (auto waiting = PendingValue(key)) return waiting->has_value();
     ResetOnExit reset{get_};
     return get_.Bind(1, key) && get_.Step() == SQLITE_ROW;
 }
 
-bool PreferenceStore::Write(SqliteStatement& st, const std::string& what) {
+bool PreferenceStore::Step(SqliteStatement& st) {
     ResetOnExit reset{st};
-    int rc = st.Step();
-    if (rc == SQLITE_DONE) return true;
-    Log::Error("Preferences: " + what + " failed (" +
-               (db_->handle() != nullptr ? db_->LastError() : std::string("no database")) + ")");
+    return st.Step() == SQLITE_DONE;
+}
+
+void PreferenceStore::KeepPending(std::optional<std::string_view> key, std::optional<std::string_view> value) {
+    if (!key) {
+        pending_.clearAll = true;
+        pending_.values.clear();
+    } else {
+        auto& slot = pending_.values[std::string(*key)];
+        slot = value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+    }
+    ++changes_;
+}
+
+bool PreferenceStore::Change(std::optional<std::string_view> key, std::optional<std::string_view> value,
+                             const std::string& what) {
+    std::lock_guard lock(mutex_);
+    if (db_->handle() == nullptr) {
+        Log::Error("Preferences: " + what + " failed (no database)");
+        return false;
+    }
+    // Behind a waiting change the new one waits too, so the file never takes them out of order.
+    if (!pending_.empty()) {
+        KeepPending(key, value);
+        wake_.notify_all();
+        return false;
+    }
+    SqliteStatement& st = !key ? deleteAll_ : value ? set_ : delete_;
+    bool bound = !key || (st.Bind(1, *key) && (!value || st.Bind(2, *value)));
+    int rc = bound ? st.Step() : SQLITE_MISUSE;
+    if (rc == SQLITE_DONE) {
+        st.Reset();
+        return true;
+    }
+    lastFailure_ = bound ? db_->LastError() : "binding failed";
+    st.Reset();
+    KeepPending(key, value);
+    // One line per spell: the retries that follow say nothing until the file takes the changes.
+    if (IsBusy(rc))
+        Log::Warning("Preferences: " + db_->file().filename().string() + " is locked by another program (" + what +
+                     "); the change is kept and saved as soon as the file is free");
+    else
+        Log::Error("Preferences: " + what + " failed (" + lastFailure_ + "); the change is kept and retried");
+    StartRetrying();
     return false;
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!set_.Bind(1, key) || !set_.Bind(2, value)) {
-            set_.Reset();
-            Log::Error("Preferences: storing key '" + std::string(key) + "' failed (no database)");
-            return false;
-        }
-        if (!Write(set_, "storing key '" + std::string(key) + "'")) return false;
-    }
-    Trace::Emit("prefs", {{"key", key}, {"value", value}});
-    return true;
+    bool stored = Change(key, value, "storing key '" + std::string(key) + "'");
+    if (db_->handle() != nullptr) Trace::Emit("prefs", {{"key", key}, {"value", value}});
+    return stored;
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!delete_.Bind(1, key)) {
-            delete_.Reset();
-            Log::Error("Preferences: deleting key '" + std::string(key) + "' failed (no database)");
-            return false;
-        }
-        if (!Write(delete_, "deleting key '" + std::string(key) + "'")) return false;
-    }
-    Trace::Emit("prefs", {{"key", key}, {"value", nullptr}, {"op", "delete"}});
-    return true;
+    bool stored = Change(key, std::nullopt, "deleting key '" + std::string(key) + "'");
+    if (db_->handle() != nullptr) Trace::Emit("prefs", {{"key", key}, {"value", nullptr}, {"op", "delete"}});
+    return stored;
 }
 
 bool PreferenceStore::DeleteAll() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!Write(deleteAll_, "deleting all keys")) return false;
+    bool stored = Change(std::nullopt, std::nullopt, "deleting all keys");
+    if (db_->handle() != nullptr) Trace::Emit("prefs", {{"key", nullptr}, {"value", nullptr}, {"op", "deleteAll"}});
+    return stored;
+}
+
+bool PreferenceStore::LandPending() {
+    if (pending_.empty()) return true;
+    sqlite3* db = db_->handle();
+    auto fail = [&] {
+        lastFailure_ = db_->LastError();
+        if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (pending_.clearAll && !Step(deleteAll_)) return fail();
+    for (const auto& [key, value] : pending_.values) {
+        SqliteStatement& st = value ? set_ : delete_;
+        if (!st.Bind(1, key) || (value && !st.Bind(2, *value))) {
+            st.Reset();
+            return fail();
+        }
+        if (!Step(st)) return fail();
     }
-    Trace::Emit("prefs", {{"key", nullptr}, {"value", nullptr}, {"op", "deleteAll"}});
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    pending_ = Pending{};
+    landed_.notify_all();
     return true;
+}
+
+void PreferenceStore::StartRetrying() {
+    if (!retrier_.joinable() && !stop_) retrier_ = std::thread(&PreferenceStore::RetryLoop, this);
+    wake_.notify_all();
+}
+
+void PreferenceStore::RetryLoop() {
+    std::unique_lock lock(mutex_);
+    auto delay = kFirstRetry;
+    while (!stop_) {
+        wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+        if (stop_) break;
+        if (LandPending()) {
+            delay = kFirstRetry;
+            continue;
+        }
+        wake_.wait_for(lock, delay, [&] { return stop_; });
+        delay = std::min(delay * 2, kLongestRetry);
+    }
+}
+
+bool PreferenceStore::Flush(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    auto delay = kFirstRetry;
+    while (!pending_.empty() && !LandPending()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        // The retry thread, if it runs, may land them meanwhile; either way the wait ends early.
+        landed_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(delay, deadline - now),
+                         [&] { return pending_.empty(); });
+        delay = std::min(delay * 2, kLongestRetry);
+    }
+    if (pending_.empty()) return true;
+    if (reportedChanges_ != changes_) {
+        reportedChanges_ = changes_;
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : pending_.values) keys.push_back(key);
+        std::string what = keys.empty() ? std::string("deleting all keys") : "keys " + KeyList(keys);
+        Log::Error("Preferences: not saved to " + db_->file().filename().string() + " (" + lastFailure_ + "): " + what);
+    }
+    return false;
+}
+
+std::size_t PreferenceStore::pendingWrites() const {
+    std::lock_guard lock(mutex_);
+    return pending_.values.size() + (pending_.clearAll ? 1 : 0);
 }
 
 bool PreferenceStore::Save() {

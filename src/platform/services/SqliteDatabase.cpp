@@ -5,13 +5,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <tuple>
 
 namespace {
 
-enum class Outcome { Ok, Damaged, Unusable };
+namespace fs = std::filesystem;
+
+// Unwritable: the file is there and may be read, but this run cannot write it.
+enum class Outcome { Ok, Damaged, Unwritable, Unusable };
 
 struct Attempt {
     Outcome outcome = Outcome::Unusable;
@@ -27,6 +34,38 @@ std::string ErrorText(sqlite3* db, int rc) {
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+const char* const kSidecars[] = {"-wal", "-shm", "-journal"};
+
+const char* KindName(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::character: return "a character device";
+    default: return "not a regular file";
+    }
+}
+
+// Says what lies at the path when it is there and is not a regular file (a link counts as what it points
+// to). Decided without opening it: opening a named pipe waits for a writer that never comes.
+std::optional<std::string> Irregular(const fs::path& path) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec || st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular) return std::nullopt;
+    return path.filename().string() + " is " + KindName(st.type());
+}
+
+bool IsRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
 }
 
 Attempt Fail(sqlite3* db, Outcome outcome, std::string reason) {
@@ -50,9 +89,60 @@ std::string PragmaText(sqlite3* db, const char* sql, int& rc) {
     return {};
 }
 
+// One row of sqlite_master.
+using SchemaObject = std::tuple<std::string, std::string, std::string, std::string>;
+
+std::vector<SchemaObject> ReadSchema(sqlite3* db, int& rc) {
+    std::vector<SchemaObject> out;
+    SqliteStatement st(db, "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_master");
+    if (!st.valid()) {
+        rc = st.prepareCode();
+        return out;
+    }
+    while ((rc = st.Step()) == SQLITE_ROW)
+        out.emplace_back(st.ColumnText(0), st.ColumnText(1), st.ColumnText(2), st.ColumnText(3));
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    return out;
+}
+
+// What `schema` makes, as SQLite records it, read from a scratch database in memory.
+std::vector<SchemaObject> ExpectedSchema(const std::string& schema) {
+    sqlite3* db = nullptr;
+    std::vector<SchemaObject> out;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        out = ReadSchema(db, rc);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+// Why what the connection sees is not a store of ours (nullopt when it is, or when it could not be read:
+// rc then holds the error). The full integrity check, not the quick one: a key edited in place breaks the
+// key order, which only the full check sees, and a store read in that state answers wrongly and takes a
+// second row under the same key. Anything beside our tables, or one of them in another shape (an extra NOT
+// NULL column, a trigger, a CHECK), would refuse or twist our writes.
+std::optional<std::string> FindDamage(sqlite3* db, const std::string& schema, int& rc) {
+    std::string check = PragmaText(db, "PRAGMA integrity_check", rc);
+    if (rc != SQLITE_OK) return IsDamage(rc) ? std::optional<std::string>(ErrorText(db, rc)) : std::nullopt;
+    if (check != "ok") return "integrity check: " + check;
+    std::vector<SchemaObject> found = ReadSchema(db, rc);
+    if (rc != SQLITE_OK) return IsDamage(rc) ? std::optional<std::string>(ErrorText(db, rc)) : std::nullopt;
+    // Tables of ours that are missing are made by the schema; an older file may lack a newer one.
+    const std::vector<SchemaObject> ours = ExpectedSchema(schema);
+    for (const auto& object : found) {
+        if (std::find(ours.begin(), ours.end(), object) != ours.end()) continue;
+        const auto& [type, name, table, sql] = object;
+        bool sameName = std::any_of(ours.begin(), ours.end(), [&](const SchemaObject& o) {
+            return std::get<0>(o) == type && std::get<1>(o) == name;
+        });
+        return type + " '" + name + "' " + (sameName ? "is not of our shape" : "is not ours");
+    }
+    return std::nullopt;
+}
+
 // Checks an existing file over a read-only connection: closing a writable one would fold or delete a
 // journal that belongs to the damaged file before it can be moved aside.
-std::optional<std::string> ProbeDamage(const std::filesystem::path& file) {
+std::optional<std::string> ProbeDamage(const fs::path& file, const std::string& schema) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -62,29 +152,27 @@ std::optional<std::string> ProbeDamage(const std::filesystem::path& file) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    std::string check = PragmaText(db, "PRAGMA quick_check", rc);
-    std::optional<std::string> damage;
-    if (rc != SQLITE_OK && IsDamage(rc))
-        damage = ErrorText(db, rc);
-    else if (rc == SQLITE_OK && check != "ok")
-        damage = "quick check: " + check;
+    std::optional<std::string> damage = FindDamage(db, schema, rc);
     sqlite3_close_v2(db);
     return damage;
 }
 
-Attempt TryOpen(const std::filesystem::path& file, const std::string& schema,
-                const std::vector<std::string>& required) {
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        if (auto damage = ProbeDamage(file)) return {Outcome::Damaged, nullptr, *damage};
+Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vector<std::string>& required) {
+    if (auto what = Irregular(file)) return {Outcome::Damaged, nullptr, *what};
+    // SQLite opens the journal files itself: one that is a folder or a pipe makes the file unwritable (a pipe
+    // would also hang the read), so it is read without them.
+    for (const char* suffix : kSidecars)
+        if (auto what = Irregular(file.string() + suffix)) return {Outcome::Unwritable, nullptr, *what};
+    if (IsRegularFile(file)) {
+        if (auto damage = ProbeDamage(file, schema)) return {Outcome::Damaged, nullptr, *damage};
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) return Fail(db, Outcome::Unusable, ErrorText(db, rc));
+    if (rc != SQLITE_OK) return Fail(db, Outcome::Unwritable, ErrorText(db, rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, Outcome::Unusable, "the file is read-only");
+    if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, Outcome::Unwritable, "the file is read-only");
 
     // WAL with FULL sync makes each commit durable with one sync; if WAL is refused the rollback journal with
     // FULL sync is durable as well, only slower.
@@ -99,7 +187,7 @@ Attempt TryOpen(const std::filesystem::path& file, const std::string& schema,
         sqlite3_free(err);
         // Plain SQLITE_ERROR here means the file holds tables of another shape.
         bool damaged = IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR;
-        return Fail(db, damaged ? Outcome::Damaged : Outcome::Unusable, reason);
+        return Fail(db, damaged ? Outcome::Damaged : Outcome::Unwritable, reason);
     }
     for (const auto& sql : required) {
         SqliteStatement st(db, sql);
@@ -107,10 +195,70 @@ Attempt TryOpen(const std::filesystem::path& file, const std::string& schema,
             int code = st.prepareCode();
             std::string reason = ErrorText(db, code);
             bool damaged = IsDamage(code) || (code & 0xff) == SQLITE_ERROR;
-            return Fail(db, damaged ? Outcome::Damaged : Outcome::Unusable, reason);
+            return Fail(db, damaged ? Outcome::Damaged : Outcome::Unwritable, reason);
         }
     }
+    // A commit that changes nothing, to learn at launch whether commits land at all: a folder that takes no
+    // journal, a full disk or an immutable file all open and read fine, then refuse the first save.
+    std::string version = PragmaText(db, "PRAGMA user_version", rc);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, ("PRAGMA user_version = " + version).c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !IsBusy(rc)) return Fail(db, Outcome::Unwritable, ErrorText(db, rc));
     return {Outcome::Ok, db, {}};
+}
+
+// A file URI for SQLite: every byte but the plain ones percent-encoded, so '?', '#' and '%' in a folder
+// name stay part of the path.
+std::string FileUri(const fs::path& file, const char* query) {
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out + "?" + query;
+}
+
+sqlite3* OpenReadable(const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr) == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
+        if (probe.valid() && probe.Step() == SQLITE_ROW) return db;
+    }
+    sqlite3_close_v2(db);
+    return nullptr;
+}
+
+// Copies what an unwritable file holds into a database in memory. The ordinary read-only open sees the
+// write-ahead log too; where the journal files are unusable only the main file is read.
+sqlite3* ReadIntoMemory(const fs::path& file, bool journalsUsable, std::string& reason) {
+    sqlite3* src = journalsUsable ? OpenReadable(file.string(), 0) : nullptr;
+    if (src == nullptr) src = OpenReadable(FileUri(file, "immutable=1"), SQLITE_OPEN_URI);
+    if (src == nullptr) {
+        reason = "it cannot be read either";
+        return nullptr;
+    }
+    sqlite3* mem = nullptr;
+    int rc =
+        sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(mem, "main", src, "main");
+        rc = copy != nullptr ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(mem);
+        if (copy != nullptr) sqlite3_backup_finish(copy);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        reason = "reading it failed (" + ErrorText(src, rc) + ")";
+        sqlite3_close_v2(mem);
+        mem = nullptr;
+    }
+    sqlite3_close_v2(src);
+    return mem;
 }
 
 std::string UtcStamp() {
@@ -121,8 +269,6 @@ std::string UtcStamp() {
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
     return buf;
 }
-
-const char* const kSidecars[] = {"-wal", "-shm", "-journal"};
 
 // Moves the file and its journal files aside together, so the damaged copy stays readable as a whole and a
 // stale journal never meets the fresh database.
@@ -180,6 +326,34 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
         Log::Warning(label + " database " + name + " was damaged (" + attempt.reason + "); moved aside to " +
                      aside->filename().string() + ", starting empty");
         attempt = TryOpen(file, schema, required);
+    }
+    if (attempt.outcome != Outcome::Ok && IsRegularFile(file)) {
+        // The player's progress is in there: run on a copy of it rather than on an empty store.
+        std::string readError;
+        bool journalsUsable = std::none_of(std::begin(kSidecars), std::end(kSidecars), [&](const char* suffix) {
+            return Irregular(file.string() + suffix).has_value();
+        });
+        if (sqlite3* mem = ReadIntoMemory(file, journalsUsable, readError)) {
+            auto out = std::make_unique<SqliteDatabase>();
+            out->db_ = mem;
+            out->storage_ = Storage::Snapshot;
+            out->file_ = file;
+            out->movedAside_ = aside;
+            sqlite3_extended_result_codes(mem, 1);
+            int rc = SQLITE_OK;
+            std::optional<std::string> damage = FindDamage(mem, schema, rc);
+            if (!damage && sqlite3_exec(mem, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                damage = ErrorText(mem, sqlite3_errcode(mem));
+            for (std::size_t i = 0; !damage && i < required.size(); ++i)
+                if (SqliteStatement st(mem, required[i]); !st.valid()) damage = ErrorText(mem, st.prepareCode());
+            if (!damage) {
+                Log::Warning(label + " database " + name + " cannot be written (" + attempt.reason +
+                             "); what it holds is used for this run, but changes will not be saved");
+                return out;
+            }
+            return toMemory(attempt.reason + "; what it holds is damaged too (" + *damage + ")");
+        }
+        return toMemory(attempt.reason + "; " + readError);
     }
     if (attempt.outcome != Outcome::Ok) return toMemory(attempt.reason);
 

@@ -1,5 +1,6 @@
 // One of our SQLite files, opened the way every store here wants it: durable commits, a damaged file moved
-// aside with a warning, and a database in memory as the last resort. Opening never fails and never throws.
+// aside with a warning, a file that cannot be written read into memory, and an empty database in memory as
+// the last resort. Opening never fails, never throws and never blocks on what lies at the path.
 #pragma once
 
 #include <filesystem>
@@ -12,11 +13,14 @@ struct sqlite3;
 
 class SqliteDatabase {
 public:
-    enum class Storage { File, Memory, None };
+    // File: the file itself. Snapshot: in memory, holding what the file held when it could be read but not
+    // written. Memory: in memory and empty at open. None: not even memory could be had.
+    enum class Storage { File, Snapshot, Memory, None };
 
     // `label` names the store in log lines ("Preferences"). `schema` runs on every open (CREATE ... IF NOT
-    // EXISTS); every statement of `required` must prepare, else the file holds something else and counts as
-    // damaged.
+    // EXISTS) and is the whole of what the file may hold: a file that fails the integrity check, holds
+    // anything else, or holds one of these tables in another shape counts as damaged. Every statement of
+    // `required` must prepare.
     static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& file, const std::string& label,
                                                 const std::string& schema, const std::vector<std::string>& required);
     static std::unique_ptr<SqliteDatabase> OpenInMemory(const std::string& label, const std::string& schema);

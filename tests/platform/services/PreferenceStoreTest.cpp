@@ -36,6 +36,14 @@ std::vector<fs::path> DamagedCopies(const fs::path& dir) {
         if (e.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0) out.push_back(e.path());
     return out;
 }
+void Sql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
 int Warnings(const LogCapture& log) {
     int n = 0;
     for (const auto& l : log.lines()) n += l.level == LogLevel::Warning;
@@ -148,6 +156,66 @@ TEST(PreferenceStore, AWriteSurvivesSigkillOfTheWritingProcess) {
     EXPECT_EQ(store->GetString("before"), "changed");
 }
 
+// A record the size of a real one and more, numbered, so a partial or mixed write cannot pass for a whole one.
+std::string NumberedRecord(int n) {
+    std::string unlocked;
+    for (int i = 0; i < 300; ++i) unlocked += std::string(i ? "," : "") + ((i + n) % 3 ? "false" : "true");
+    return R"({"LevelCompleted":)" + std::to_string(n) + R"(,"CharacterUnlocked":[)" + unlocked + R"(],"n":)" +
+           std::to_string(n) + "}";
+}
+
+// The child saves record after record and reports each save that returned; it is killed in the middle of a
+// later one. The restarted store holds a whole record, at least as new as the last one reported.
+TEST(PreferenceStore, KilledDuringASaveTheRestartHoldsAWholeRecentRecord) {
+    for (int killAfter : {1, 4, 9, 25, 60}) {
+        SCOPED_TRACE("killed after save " + std::to_string(killAfter));
+        TempDir dir;
+        {
+            auto store = PreferenceStore::Open(dir.path());
+            ASSERT_TRUE(store->SetString("GameData", NumberedRecord(0)));
+        }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto store = PreferenceStore::Open(dir.path());
+            for (int n = 1;; ++n) {
+                if (!store->SetString("GameData", NumberedRecord(n)) ||
+                    !store->SetString("GameAnalytics", std::to_string(n)))
+                    _exit(3);
+                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(4);
+            }
+        }
+        close(fds[1]);
+        int reported = 0, n = 0;
+        while (reported < killAfter && read(fds[0], &n, sizeof n) == sizeof n) reported = n;
+        kill(child, SIGKILL);
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child exited with " << WEXITSTATUS(status);
+        ASSERT_EQ(reported, killAfter);
+
+        LogCapture log;
+        auto store = PreferenceStore::Open(dir.path());
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+        EXPECT_FALSE(store->inMemory());
+        std::string text = store->GetString("GameData");
+        auto record = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(record.is_object()) << text.substr(0, 80);
+        int stored = record.value("n", -1);
+        EXPECT_GE(stored, killAfter);
+        EXPECT_EQ(text, NumberedRecord(stored));
+        // The two keys were saved one after the other: the second is the same save or the one before.
+        int flags = std::stoi(store->GetString("GameAnalytics", "-1"));
+        EXPECT_TRUE(flags == stored || flags == stored - 1) << flags << " beside " << stored;
+        // Writes go on as before.
+        EXPECT_TRUE(store->SetString("GameData", "after the restart"));
+    }
+}
+
 // Each case leaves a file that is not a usable store; opening moves it aside once with one warning and the
 // store starts empty on disk.
 TEST(PreferenceStore, DamagedFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {
@@ -179,6 +247,54 @@ TEST(PreferenceStore, DamagedFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpt
              sqlite3_close(db);
          }},
         {"a folder in the file's place", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        // Opening a named pipe waits for a writer: the launch would hang with no line in the log.
+        {"a named pipe in the file's place", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to a named pipe",
+         [](const fs::path& f) {
+             ASSERT_EQ(mkfifo((f.string() + ".pipe").c_str(), 0644), 0);
+             fs::create_symlink(f.filename().string() + ".pipe", f);
+         }},
+        // The quick check passes this one; read as it is, it answers wrongly and takes a second row under
+        // an existing key.
+        {"a key edited in place",
+         [](const fs::path& f) {
+             {
+                 auto store = PreferenceStore::Open(f.parent_path());
+                 for (const char* k : {"aaaa-key", "bbbb-key", "cccc-key", "key1"}) store->SetString(k, "value");
+             }
+             std::string bytes = ReadFile(f);
+             auto at = bytes.find("aaaa-key");
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, 8, "zzzz-key");
+             WriteFile(f, bytes);
+         }},
+        // Tables named like ours that refuse or twist every write.
+        {"an extra NOT NULL column",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, extra TEXT NOT NULL) "
+                    "WITHOUT ROWID; INSERT INTO prefs VALUES('key1', 'v', 'x');");
+         }},
+        {"an aborting trigger",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID; "
+                    "INSERT INTO prefs VALUES('key1', 'v'); "
+                    "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+         }},
+        {"a CHECK that fails",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL CHECK(length(value) < 2)) "
+                    "WITHOUT ROWID; INSERT INTO prefs VALUES('key1', 'v');");
+         }},
+        {"an INTEGER key",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE prefs(key INTEGER PRIMARY KEY NOT NULL, value TEXT NOT NULL); "
+                    "INSERT INTO prefs VALUES(1, 'v');");
+         }},
+        {"another program's index beside our table",
+         [](const fs::path& f) {
+             Sql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID; "
+                    "INSERT INTO prefs VALUES('key1', 'v'); CREATE UNIQUE INDEX one_value ON prefs(value);");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
