@@ -16,8 +16,10 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/Device.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/UiInput.h"
 
@@ -152,6 +154,23 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     }
     if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
 
+    // The folder is ours for the whole run, taken before anything else waits (a script read from a pipe).
+    std::string dataDir = o.dataDir.empty() ? AppOptions::DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir, ec))
+        return Fail("cannot create the data folder '" + dataDir + "': " + ec.message());
+    DataFolderLock folderLock;
+    std::string holder;
+    if (folderLock.Acquire(dataDir, holder) == DataFolderLock::Result::Busy) {
+        std::fprintf(stderr,
+                     "housemouse: the data folder '%s' is in use by another instance of the game%s; quit that one "
+                     "first, or give this one another folder with --data-dir\n",
+                     dataDir.c_str(), holder.empty() ? "" : (" (process " + holder + ")").c_str());
+        return kExitFolderInUse;
+    }
+    Application::SetDataPath(dataDir);
+
     // The whole script is checked before anything runs.
     std::unique_ptr<ScriptRunner> runner;
     if (!o.scriptPath.empty()) {
@@ -168,13 +187,6 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         }
         runner = std::make_unique<ScriptRunner>(std::move(commands), o.fps);
     }
-
-    std::string dataDir = o.dataDir.empty() ? AppOptions::DefaultDataDir() : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec || !std::filesystem::is_directory(dataDir, ec))
-        return Fail("cannot create the data folder '" + dataDir + "': " + ec.message());
-    Application::SetDataPath(dataDir);
 
     PlayerPrefs::Open(dataDir);
     for (auto& [k, v] : o.prefs) PlayerPrefs::SetString(k, v);
@@ -212,6 +224,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     recorder.Finish();
     // The quit lifecycle, whatever ended the run, then everything closes in order.
     Engine::RunApplicationQuit();
+    // The quit saves land now or are named in the log (and the trace) as not saved.
+    PlayerPrefs::Flush(PreferenceStore::kDefaultCloseWait);
     Trace::Emit("quit");
     // "quit" stays the last record: what the teardown does (a director stopped with its scene) is not traced.
     Trace::ClearSink();

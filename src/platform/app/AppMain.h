@@ -11,6 +11,10 @@ struct AppHooks {
     std::string assetDir;
 };
 
+// Another running instance holds the data folder.
+inline constexpr int kExitFolderInUse = 4;
+
 // Returns the process exit code: 0 fine, 1 no window could be opened, 2 bad command line / script / trace
-// path / data folder, 3 a failed expectation or timed-out wait.
+// path / data folder, 3 a failed expectation or timed-out wait, 4 (kExitFolderInUse) the data folder is in
+// use by another instance.
 int RunApp(int argc, char** argv, const AppHooks& hooks);
