@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,18 +13,28 @@
 namespace {
 using nlohmann::json;
 
+// A number that a float holds: 1e39 would read as infinity and poison the clock, the camera or physics.
+bool ReadFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    float v = j.get<float>();
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
 bool ReadVec3(const json& j, Vector3& out) {
     if (!j.is_array() || j.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i)
-        if (!j[i].is_number()) return false;
-    out = Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    Vector3 v;
+    for (glm::length_t i = 0; i < 3; ++i)
+        if (!ReadFloat(j[static_cast<size_t>(i)], v[i])) return false;
+    out = v;
     return true;
 }
 
 std::optional<CutSceneData> ReadCut(const json& j, std::string& problem) {
     if (!j.is_object()) return std::nullopt;
     CutSceneData cut;
-    if (auto d = j.find("duration"); d != j.end() && d->is_number()) cut.duration = d->get<float>();
+    if (auto d = j.find("duration"); d != j.end()) ReadFloat(*d, cut.duration);
     if (!(cut.duration > 0.0f)) {
         problem = "cut-scene without a positive duration";
         return std::nullopt;
@@ -31,12 +42,11 @@ std::optional<CutSceneData> ReadCut(const json& j, std::string& problem) {
     if (auto keys = j.find("keys"); keys != j.end() && keys->is_array()) {
         for (const auto& k : *keys) {
             CameraKeyframe key;
-            if (!k.is_object() || !k.contains("t") || !k["t"].is_number() || !k.contains("pos") ||
+            if (!k.is_object() || !k.contains("t") || !ReadFloat(k["t"], key.time) || !k.contains("pos") ||
                 !ReadVec3(k["pos"], key.position)) {
                 problem = "cut-scene key without time and position";
                 continue;
             }
-            key.time = k["t"].get<float>();
             if (k.contains("euler")) ReadVec3(k["euler"], key.euler);
             cut.keyframes.push_back(key);
         }
@@ -63,10 +73,12 @@ LevelRecordData ReadLevel(const json& j, std::string& problem) {
     str("counter", r.counterSprite);
     boolean("traps", r.HaveMouseTraps);
     boolean("cat", r.CatEnable);
-    if (auto it = j.find("time"); it != j.end() && it->is_number()) r.LevelTime = it->get<float>();
+    if (auto it = j.find("time"); it != j.end() && it->is_number() && !ReadFloat(*it, r.LevelTime))
+        problem = "time out of range";
     if (auto it = j.find("spawn"); it != j.end() && it->is_object()) {
         if (it->contains("position") && !ReadVec3((*it)["position"], r.spawnPosition)) problem = "bad spawn position";
-        if (it->contains("yaw") && (*it)["yaw"].is_number()) r.spawnYaw = (*it)["yaw"].get<float>();
+        if (it->contains("yaw") && (*it)["yaw"].is_number() && !ReadFloat((*it)["yaw"], r.spawnYaw))
+            problem = "spawn yaw out of range";
     }
     if (auto it = j.find("startCut"); it != j.end()) r.startCut = ReadCut(*it, problem);
     if (auto it = j.find("endCut"); it != j.end()) r.endCut = ReadCut(*it, problem);

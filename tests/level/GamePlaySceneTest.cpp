@@ -68,6 +68,32 @@ TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
     std::string problem;
+    // Numbers a float cannot hold would read as infinity: the default stays and the problem is named.
+    struct Huge {
+        const char* text;
+        const char* problem;
+    };
+    for (const Huge& c :
+         {Huge{R"({"levels": [{"time": 1e39}]})", "time out of range"},
+          Huge{R"({"levels": [{"spawn": {"position": [0, -1e39, 0]}}]})", "bad spawn position"},
+          Huge{R"({"levels": [{"spawn": {"yaw": 1e300}}]})", "spawn yaw out of range"},
+          Huge{R"({"levels": [{"startCut": {"duration": 1e39}}]})", "without a positive duration"},
+          Huge{R"({"levels": [{"endCut": {"duration": 2, "keys": [{"t": 1e39, "pos": [0, 0, 0]}]}}]})",
+               "key without time"},
+          Huge{R"({"levels": [{"items": [{"kind": "Apple", "pos": [1e39, 0, 0]}]}]})", "item without kind"}}) {
+        SCOPED_TRACE(c.text);
+        auto records = LevelCatalog::Parse(c.text, &problem);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        const LevelRecordData& r = records[0];
+        EXPECT_EQ(r.LevelTime, LevelRecordData{}.LevelTime);
+        EXPECT_EQ(r.spawnPosition, Vector3(0.0f));
+        EXPECT_EQ(r.spawnYaw, 0.0f);
+        EXPECT_FALSE(r.startCut.has_value());
+        if (r.endCut) {
+            EXPECT_TRUE(r.endCut->keyframes.empty());
+        }
+        EXPECT_TRUE(r.items.empty());
+    }
     auto one = LevelCatalog::Parse(R"({"levels": [{"time": 100, "objective": "Go", "cat": true,
         "startCut": {"duration": 2, "keys": [{"t": 2, "pos": [0, 1, 2]}, {"t": 0, "pos": [3, 4, 5]}]}}]})",
                                    &problem);
