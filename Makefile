@@ -2,8 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_S ?= 300
+# Empty: every target in fuzz/.
+FUZZ_TARGETS ?=
 
-.PHONY: deps configure build play test bench autopilot clean
+.PHONY: deps configure build play test bench autopilot fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +29,14 @@ bench: build
 
 autopilot: build
 	@bash scripts/autopilot-all.sh $(BUILD)
+
+# Builds the fuzz targets with clang and runs each for FUZZ_S seconds; prints execs, coverage and findings.
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DHM_FUZZ=ON -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@bash scripts/fuzz-run.sh $(FUZZ_BUILD) $(FUZZ_S) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with; only what is missing.
+# --fuzz adds the clang toolchain the fuzz targets build with (`make fuzz`).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libepoxy-dev libgl1-mesa-dri libstb-dev xvfb xauth python3 python3-matplotlib
 )
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) PACKAGES+=(clang-14 libfuzzer-14-dev) ;;
+    *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,46 @@
+// What every fuzz target shares: a failed invariant prints what broke and aborts, so libFuzzer keeps the input;
+// log lines are dropped, the readers log on every malformed input.
+#pragma once
+
+#include "platform/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#define FUZZ_CHECK(cond, what)                                                                                         \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "invariant broken at %s:%d: %s (%s)\n", __FILE__, __LINE__, #cond,                    \
+                         std::string(what).c_str());                                                                   \
+            std::abort();                                                                                              \
+        }                                                                                                              \
+    } while (0)
+
+inline void FuzzQuietLog() {
+    static bool done = [] {
+        Log::SetStderr(false);
+        return true;
+    }();
+    (void)done;
+}
+
+// Container nesting of a parsed value (a scalar is 0), the measure the project's JSON limits count.
+inline int FuzzJsonNesting(const nlohmann::json& v) {
+    if (!v.is_structured()) return 0;
+    int deepest = 0;
+    for (const auto& child : v) {
+        int d = FuzzJsonNesting(child);
+        if (d > deepest) deepest = d;
+    }
+    return deepest + 1;
+}
+
+// The same text read by nlohmann alone: null when it is not JSON or nests deeper than maxDepth.
+inline nlohmann::json FuzzOracleParse(const std::string& text, int maxDepth, bool& valid) {
+    nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
+    valid = !v.is_discarded() && FuzzJsonNesting(v) <= maxDepth;
+    return valid ? v : nlohmann::json();
+}
