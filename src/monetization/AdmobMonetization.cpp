@@ -20,7 +20,9 @@ AdmobMonetization::AdmobMonetization(std::string IntId, std::string RewId, std::
 
 AdmobMonetization::~AdmobMonetization() = default;
 
-void AdmobMonetization::SetClock(Clock clock) { clock_ = std::move(clock); }
+void AdmobMonetization::SetClock(Clock clock) {
+    clock_ = std::move(clock);
+}
 
 // Interstitial.
 
@@ -40,15 +42,29 @@ bool AdmobMonetization::IsInterstitialLoaded() {
 }
 
 void AdmobMonetization::ShowInterstitial() {
-    if (interstitialAd) interstitialAd->Show();
+    // One of ours still on screen: nothing else can show now, and replacing it would take it off the screen.
+    if (!interstitialAd || shownInterstitial_) return;
+    // A shown ad is used up: until a load answers, asking for one starts a load instead of stopping here. The
+    // object on screen is kept apart so that such a load does not take it off the screen.
+    InterstitialLoaded = false;
+    shownInterstitial_ = std::move(interstitialAd);
+    shownInterstitial_->OnAdFailedToShow = [this](const FirstAdNetworkAdError&) { HandleOnIntAdClosed(); };
+    shownInterstitial_->Show();
 }
 
-void AdmobMonetization::HandleOnIntAdLoaded() { InterstitialLoaded = true; }
+void AdmobMonetization::HandleOnIntAdLoaded() {
+    InterstitialLoaded = true;
+}
 
-void AdmobMonetization::HandleOnIntAdFailedToLoad(const FirstAdNetworkAdError&) { InterstitialLoaded = false; }
+void AdmobMonetization::HandleOnIntAdFailedToLoad(const FirstAdNetworkAdError&) {
+    InterstitialLoaded = false;
+}
 
 void AdmobMonetization::HandleOnIntAdClosed() {
-    FirstAdNetwork::ExecuteOnMainThread(Guarded([this] { LoadInterstitial(); }));
+    FirstAdNetwork::ExecuteOnMainThread(Guarded([this] {
+        shownInterstitial_.reset();
+        LoadInterstitial();
+    }));
 }
 
 // Rewarded video.
@@ -69,12 +85,20 @@ bool AdmobMonetization::IsRewardedLoaded() {
 }
 
 void AdmobMonetization::ShowRewarded() {
-    if (rewardedAd) rewardedAd->Show();
+    if (!rewardedAd || shownRewarded_) return;
+    RewardedLoaded = false; // as for the interstitial
+    shownRewarded_ = std::move(rewardedAd);
+    shownRewarded_->OnAdFailedToShow = [this](const FirstAdNetworkAdError&) { HandleRewardedAdClosed(); };
+    shownRewarded_->Show();
 }
 
-void AdmobMonetization::HandleRewardedAdLoaded() { RewardedLoaded = true; }
+void AdmobMonetization::HandleRewardedAdLoaded() {
+    RewardedLoaded = true;
+}
 
-void AdmobMonetization::HandleRewardedAdFailedToLoad(const FirstAdNetworkAdError&) { RewardedLoaded = false; }
+void AdmobMonetization::HandleRewardedAdFailedToLoad(const FirstAdNetworkAdError&) {
+    RewardedLoaded = false;
+}
 
 void AdmobMonetization::HandleUserEarnedReward(const FirstAdNetworkReward&) {
     // The reward reaches the game on the main thread, whatever the amount and type.
@@ -84,7 +108,10 @@ void AdmobMonetization::HandleUserEarnedReward(const FirstAdNetworkReward&) {
 }
 
 void AdmobMonetization::HandleRewardedAdClosed() {
-    FirstAdNetwork::ExecuteOnMainThread(Guarded([this] { LoadRewarded(); }));
+    FirstAdNetwork::ExecuteOnMainThread(Guarded([this] {
+        shownRewarded_.reset();
+        LoadRewarded();
+    }));
 }
 
 // Banner and big banner.
@@ -168,7 +195,9 @@ void AdmobMonetization::HandleOnBigBannerAdFailedToLoad(const FirstAdNetworkAdEr
 
 // App-open.
 
-void AdmobMonetization::AssignAppOpenOrientation(ScreenOrientation Orientation) { AppOpenOrientation = Orientation; }
+void AdmobMonetization::AssignAppOpenOrientation(ScreenOrientation Orientation) {
+    AppOpenOrientation = Orientation;
+}
 
 bool AdmobMonetization::IsAppOpenAvailable() const {
     if (!appopenAd || !AppOpenLoadTime) return false;
@@ -188,7 +217,10 @@ void AdmobMonetization::LoadAppOpen() {
 }
 
 void AdmobMonetization::ShowAppOpen() {
-    if (!IsAppOpenAvailable() || AppOpenShowingAd) return;
+    // A show already asked for counts as on screen until it is presented, dismissed or fails: a second show in
+    // between would fail and drop the ad that is showing.
+    if (!IsAppOpenAvailable() || AppOpenShowingAd || appOpenShowPending_) return;
+    appOpenShowPending_ = true;
     appopenAd->OnAdDidDismissFullScreenContent = [this] { HandleAdDidDismissFullScreenContent(); };
     appopenAd->OnAdFailedToPresentFullScreenContent = [this](const FirstAdNetworkAdError& e) {
         HandleAdFailedToPresentFullScreenContent(e);
@@ -200,12 +232,16 @@ void AdmobMonetization::ShowAppOpen() {
 void AdmobMonetization::HandleAdDidDismissFullScreenContent() {
     appopenAd.reset();
     AppOpenShowingAd = false;
+    appOpenShowPending_ = false;
     LoadAppOpen();
 }
 
 void AdmobMonetization::HandleAdFailedToPresentFullScreenContent(const FirstAdNetworkAdError&) {
     appopenAd.reset();
+    appOpenShowPending_ = false;
     LoadAppOpen();
 }
 
-void AdmobMonetization::HandleAdDidPresentFullScreenContent() { AppOpenShowingAd = true; }
+void AdmobMonetization::HandleAdDidPresentFullScreenContent() {
+    AppOpenShowingAd = true;
+}

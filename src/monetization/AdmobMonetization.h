@@ -92,6 +92,10 @@ private:
         };
     }
 
+    // The full-screen objects on screen, kept until they close (a load meanwhile makes a new object).
+    std::unique_ptr<FirstAdNetworkInterstitialAd> shownInterstitial_;
+    std::unique_ptr<FirstAdNetworkRewardedAd> shownRewarded_;
+    bool appOpenShowPending_ = false;
     Clock clock_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

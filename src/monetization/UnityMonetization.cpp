@@ -11,17 +11,32 @@ UnityMonetization::UnityMonetization(const std::string& UnityId, std::string Int
     SecondAdNetwork::Initialize(UnityId, isTesting, this);
 }
 
-void UnityMonetization::LoadInterstitial() { SecondAdNetwork::Load(InterstitialPlacementId, this); }
+void UnityMonetization::LoadInterstitial() {
+    SecondAdNetwork::Load(InterstitialPlacementId, this);
+}
 
-bool UnityMonetization::IsInterstitialLoaded() { return isInterstitialReady; }
+bool UnityMonetization::IsInterstitialLoaded() {
+    return isInterstitialReady;
+}
 
-void UnityMonetization::ShowInterstitial() { SecondAdNetwork::Show(InterstitialPlacementId, this); }
+// A shown placement is used up at once: until it has loaded again a request goes on to the next source.
+void UnityMonetization::ShowInterstitial() {
+    isInterstitialReady = false;
+    SecondAdNetwork::Show(InterstitialPlacementId, this);
+}
 
-void UnityMonetization::LoadRewarded() { SecondAdNetwork::Load(RewardedPlacementId, this); }
+void UnityMonetization::LoadRewarded() {
+    SecondAdNetwork::Load(RewardedPlacementId, this);
+}
 
-bool UnityMonetization::IsRewardedLoaded() { return isRewardedReady; }
+bool UnityMonetization::IsRewardedLoaded() {
+    return isRewardedReady;
+}
 
-void UnityMonetization::ShowRewarded() { SecondAdNetwork::Show(RewardedPlacementId, this); }
+void UnityMonetization::ShowRewarded() {
+    isRewardedReady = false;
+    SecondAdNetwork::Show(RewardedPlacementId, this);
+}
 
 void UnityMonetization::OnInitializationComplete() {
     if (MonetizationManager::instance) MonetizationManager::instance->OnUnityAdsInitialized();
@@ -43,7 +58,13 @@ void UnityMonetization::OnAdFailedToLoad(const std::string& placementId, SecondA
         isRewardedReady = false;
 }
 
-void UnityMonetization::OnShowFailure(const std::string&, SecondAdNetworkShowError, const std::string&) {}
+void UnityMonetization::OnShowFailure(const std::string& placementId, SecondAdNetworkShowError, const std::string&) {
+    // The flag was cleared by the show; a load brings it back.
+    if (placementId == InterstitialPlacementId)
+        LoadInterstitial();
+    else if (placementId == RewardedPlacementId)
+        LoadRewarded();
+}
 
 void UnityMonetization::OnShowStart(const std::string&) {}
 

@@ -15,7 +15,9 @@ const char* kRew = "ca-app-pub-3940256099942544/5224354917";
 const char* kBan = "ca-app-pub-3940256099942544/6300978111";
 const char* kAppOpen = "ca-app-pub-3940256099942544/3419835294";
 
-AdmobMonetization Tier(int n) { return AdmobMonetization(kInt, kRew, kBan, kBan, 320, 50, 300, 250, n); }
+AdmobMonetization Tier(int n) {
+    return AdmobMonetization(kInt, kRew, kBan, kBan, 320, 50, 300, 250, n);
+}
 } // namespace
 
 TEST_F(AdapterTest, ConstructorsSetIdsSizesAndBottomCentre) {
@@ -82,19 +84,47 @@ TEST_F(AdapterTest, AskingTwiceWhileNothingIsLoadedStartsTwoLoadsAndDropsTheFirs
     EXPECT_TRUE(a.IsInterstitialLoaded());
 }
 
-TEST_F(AdapterTest, AfterAShownInterstitialClosesTheFlagStaysUntilTheReloadAnswers) {
-    AdmobMonetization a = Tier(0);
-    a.LoadInterstitial();
-    Seconds(0.6);
-    a.ShowInterstitial();
-    Seconds(5.0); // closes; the reload is queued to the next frame
-    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
-    Frames(2); // reload started
-    EXPECT_EQ(Count("load", "first", "interstitial"), 2);
-    EXPECT_TRUE(a.InterstitialLoaded) << "not cleared by the show or by the new load";
-    Seconds(0.6);
-    EXPECT_FALSE(a.InterstitialLoaded) << "the reload failed";
+// A shown ad is used up: the adapter is not ready from the show until a load answers, whichever way the
+// reload goes.
+TEST_F(AdapterTest, AShownAdIsNotReadyUntilAReloadAnswers) {
+    struct Case {
+        const char* format;
+        AdFormat fill;
+        void (AdmobMonetization::*load)();
+        bool (AdmobMonetization::*ready)();
+        void (AdmobMonetization::*show)();
+        float duration;
+    };
+    const Case cases[] = {
+        {"interstitial", AdFormat::Interstitial, &AdmobMonetization::LoadInterstitial,
+         &AdmobMonetization::IsInterstitialLoaded, &AdmobMonetization::ShowInterstitial, 5.0f},
+        {"rewarded", AdFormat::Rewarded, &AdmobMonetization::LoadRewarded, &AdmobMonetization::IsRewardedLoaded,
+         &AdmobMonetization::ShowRewarded, 15.0f},
+    };
+    for (const Case& c : cases) {
+        for (bool reloadFills : {true, false}) {
+            SCOPED_TRACE(std::string(c.format) + (reloadFills ? ", the reload fills" : ", the reload fails"));
+            AdPolicy::ResetSimulation();
+            records.clear();
+            AdmobMonetization a = Tier(0);
+            (a.*c.load)();
+            Seconds(0.6);
+            ASSERT_TRUE((a.*c.ready)());
+            (a.*c.show)();
+            EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
+            EXPECT_FALSE(a.InterstitialLoaded || a.RewardedLoaded) << "used up by the show";
+            AdPolicy::SetFill(AdNetwork::First, c.fill, AdPolicy::kAllTiers, AdAnswer::Never());
+            EXPECT_FALSE((a.*c.ready)()) << "asked while it shows: a load starts, the ad stays on screen";
+            EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
+            AdPolicy::SetFill(AdNetwork::First, c.fill, AdPolicy::kAllTiers,
+                              reloadFills ? AdAnswer::Yes() : AdAnswer::No());
+            Seconds(c.duration + 0.1); // closes; the reload goes out the frame after
+            EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+            EXPECT_FALSE(a.InterstitialLoaded || a.RewardedLoaded) << "nothing has answered yet";
+            Seconds(0.6);
+            EXPECT_EQ(a.InterstitialLoaded || a.RewardedLoaded, reloadFills);
+        }
+    }
 }
 
 TEST_F(AdapterTest, RewardedClosedEarlyPaysNothingButReloads) {
@@ -182,6 +212,29 @@ TEST_F(AdapterTest, AppOpenThatFailsToPresentIsDroppedAndReloaded) {
     EXPECT_EQ(Count("load", "first", "appopen"), 2);
 }
 
+// Two returns to the foreground before the first app-open ad is confirmed on screen: the second show is not
+// made, the ad on screen stays until dismissed, and app-open ads go on working.
+TEST_F(AdapterTest, ComingBackTwiceBeforeTheAppOpenIsOnScreenKeepsAppOpenWorking) {
+    BootReady();
+    AdmobMonetization& a = *manager().AppOpen;
+    ASSERT_TRUE(a.appopenAd);
+    for (bool background : {true, false, true, false}) Application::SetAppState(background);
+    Frames(3);
+    EXPECT_EQ(OnScreen(), "first/none");
+    EXPECT_EQ(Count("show", "first", "appopen"), 1);
+    EXPECT_EQ(Count("present-failed", "first", "appopen"), 0);
+    EXPECT_TRUE(a.AppOpenShowingAd);
+    Seconds(3.1);
+    EXPECT_EQ(OnScreen(), "");
+    EXPECT_EQ(Count("dismissed", "first", "appopen"), 1);
+    EXPECT_FALSE(a.AppOpenShowingAd);
+    Seconds(0.6); // the next one loads
+    Application::SetAppState(true);
+    Application::SetAppState(false);
+    Frames(3);
+    EXPECT_EQ(OnScreen(), "first/none") << "app-open ads still show";
+}
+
 TEST_F(AdapterTest, SecondNetworkPlacementsSetOnlyTheirOwnFlag) {
     Boot();
     Seconds(0.6);
@@ -238,6 +291,7 @@ TEST_F(AdapterTest, ACompletedSecondNetworkShowClearsItsFlagAndLoadsAgain) {
     ASSERT_TRUE(u.isInterstitialReady);
     manager().ShowInterstitial(true);
     ASSERT_EQ(OnScreen(), "second");
+    EXPECT_FALSE(u.isInterstitialReady) << "used up by the show";
     AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Yes(1.0f));
     Seconds(5.1);
     EXPECT_FALSE(u.isInterstitialReady) << "used up";

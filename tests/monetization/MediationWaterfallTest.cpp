@@ -161,3 +161,33 @@ TEST_F(WaterfallTest, ANetworkThatNeverAnswersLeavesTheGamePlayable) {
     EXPECT_TRUE(AdOverlay::VisibleBanners().empty());
     EXPECT_EQ(rewards(), 0);
 }
+
+// The shown tier's reload never answers: later requests go on down the list instead of stopping at it, for
+// interstitials and for rewarded videos (which then still pay).
+TEST_F(WaterfallTest, AShownTierWhoseReloadNeverAnswersIsPassedOver) {
+    struct Case {
+        const char* format;
+        AdFormat fill;
+        bool rewarded;
+        float duration;
+    };
+    for (Case c : {Case{"interstitial", AdFormat::Interstitial, false, 5.0f},
+                   Case{"rewarded", AdFormat::Rewarded, true, 15.0f}}) {
+        SCOPED_TRACE(c.format);
+        Engine::ResetForTests();
+        AdPolicy::ResetSimulation();
+        gdata = GameData{};
+        BootReady();
+        AdPolicy::SetFill(AdNetwork::First, c.fill, 0, AdAnswer::Never());
+        for (const char* expected : {"first/UltraHigh", "first/SuperHigh", "first/SimpleHigh"}) {
+            c.rewarded ? manager().ShowRewarded() : manager().ShowInterstitial(true);
+            EXPECT_EQ(OnScreen(), expected);
+            // The tier shown next is loaded already; its reload after the show will never answer either.
+            const int next = std::string(expected) == "first/UltraHigh" ? 1 : 2;
+            AdPolicy::SetFill(AdNetwork::First, c.fill, next, AdAnswer::Never());
+            Seconds(c.duration + 0.2);
+            EXPECT_EQ(OnScreen(), "");
+        }
+        EXPECT_EQ(rewards(), c.rewarded ? 3 : 0);
+    }
+}
