@@ -5,6 +5,7 @@
 #include "level/GamePlayHandler.h"
 #include "level/TimeHandler.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Tween.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
@@ -218,6 +219,7 @@ void UIManager::CloseWatchVideoPanel() {
 }
 
 void UIManager::WatchVideo() {
+    if (sceneChangeRequested_ || SceneManager::loadPending()) return; // the reward would reach the next scene
     if (auto* gm = Manager()) gm->RewardedAd();
 }
 

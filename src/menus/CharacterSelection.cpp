@@ -137,6 +137,7 @@ void CharacterSelection::CharactersManage(int value) {
 }
 
 void CharacterSelection::WatchVideo(int value) {
+    if (SceneManager::loadPending()) return; // the reward would reach the next screen
     selectedwatchvideocharacter = value;
     if (auto* gm = GameManager::instance.get()) gm->RewardedAd();
 }

@@ -83,6 +83,7 @@ void LevelHandler::LockBtn() {
 }
 
 void LevelHandler::WatchVideo() {
+    if (SceneManager::loadPending()) return; // as the other buttons: the screen is being left
     PlayClick(&AudioClipsSource::GenericButtonClick);
     if (auto* gm = GameManager::instance.get()) gm->RewardedAd();
 }

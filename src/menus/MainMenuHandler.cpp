@@ -163,6 +163,8 @@ void MainMenuHandler::GenericBtnClick() {
 }
 
 void MainMenuHandler::WatchVideo(int value) {
+    // Asked for as the screen is left, the video would play over the next one and its reward would be lost.
+    if (SceneManager::loadPending()) return;
     selectedwatchvideocharacter = value;
     CallHub(&GameManager::RewardedAd);
 }
