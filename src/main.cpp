@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     AppHooks hooks;
     hooks.assetDir = HM_ASSET_DIR;
+    hooks.gameOptions = {"remote-config-url", "autopilot", "map"};
     hooks.registerScenes = [] {
         RegisterGameScenes();
         RegisterAutopilotCommand();

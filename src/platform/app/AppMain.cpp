@@ -61,6 +61,13 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
+std::string GameOptionsUsage(const AppHooks& hooks) {
+    if (hooks.gameOptions.empty()) return {};
+    std::string line = "game:            ";
+    for (const auto& name : hooks.gameOptions) line += " [--" + name + " value]";
+    return line + "\n";
+}
+
 std::string AssetDir(const AppHooks& hooks) {
     if (const char* env = std::getenv("HOUSEMOUSE_ASSETS"); env && *env) return env;
     if (!hooks.assetDir.empty()) return hooks.assetDir;
@@ -124,11 +131,11 @@ std::vector<std::string> RecordingHeader(const AppOptions& o) {
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
     std::string error;
-    auto parsed = AppOptions::Parse(argc, argv, error);
-    if (!parsed) return Fail(error + "\n" + AppOptions::Usage());
+    auto parsed = AppOptions::Parse(argc, argv, error, hooks.gameOptions);
+    if (!parsed) return Fail(error + "\n" + AppOptions::Usage() + GameOptionsUsage(hooks));
     const AppOptions o = *parsed;
     if (o.help) {
-        std::fputs(AppOptions::Usage(), stdout);
+        std::fputs((AppOptions::Usage() + GameOptionsUsage(hooks)).c_str(), stdout);
         return 0;
     }
     if (o.quiet) Log::SetStderr(false);
@@ -192,9 +199,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     for (auto& [k, v] : o.prefs) PlayerPrefs::SetString(k, v);
 
     Device::SetDryRun(o.headless);
-    Application::SetUrlOpener([](const std::string& url) {
-        if (!Device::OpenURL(url)) Log::Warning("Refused to open '" + url + "': only http and https addresses open");
-    });
+    Device::InstallAsUrlOpener();
     AnalyticsService::Instance().Open(dataDir, AnalyticsUrl(o));
 
     if (o.headless) {

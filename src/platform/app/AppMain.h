@@ -3,18 +3,22 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct AppHooks {
     // Registers the game's scenes (and any script commands); the first scene registered opens at launch.
     std::function<void()> registerScenes;
     // The asset folder when HOUSEMOUSE_ASSETS is not set (the binary passes its source tree's assets/).
     std::string assetDir;
+    // The game's own command-line options (names without the dashes), read through Application::option; any
+    // other unknown option is refused.
+    std::vector<std::string> gameOptions;
 };
 
 // Another running instance holds the data folder.
 inline constexpr int kExitFolderInUse = 4;
 
 // Returns the process exit code: 0 fine, 1 no window could be opened, 2 bad command line / script / trace
-// path / data folder, 3 a failed expectation or timed-out wait, 4 (kExitFolderInUse) the data folder is in
-// use by another instance.
+// path / data folder / no display for the window, 3 a failed expectation or timed-out wait, 4
+// (kExitFolderInUse) the data folder is in use by another instance.
 int RunApp(int argc, char** argv, const AppHooks& hooks);

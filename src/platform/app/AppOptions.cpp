@@ -17,6 +17,18 @@ bool ParseDouble(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
+// Options the engine reads itself from `extra`: the window's and the analytics collector's.
+constexpr const char* kEngineExtras[] = {"width",         "height",     "screenshot",
+                                         "screenshot-at", "quit-after", "analytics-url"};
+
+bool Known(const std::string& name, const std::vector<std::string>& gameOptions) {
+    for (const char* e : kEngineExtras)
+        if (name == e) return true;
+    for (const auto& g : gameOptions)
+        if (name == g) return true;
+    return false;
+}
+
 bool ValidOptionName(const std::string& n) {
     if (n.empty()) return false;
     for (char c : n)
@@ -28,7 +40,7 @@ bool ValidOptionName(const std::string& n) {
 const char* AppOptions::Usage() {
     return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
            "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
-           "                  [--autopilot LEVEL [--map FILE.png]] [--name value]...\n"
+           "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
            "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
            "                  [--quit-after S]\n";
 }
@@ -41,13 +53,15 @@ std::string AppOptions::DefaultDataDir() {
     return "housemouse-data";
 }
 
-std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
+std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error,
+                                            const std::vector<std::string>& gameOptions) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return Parse(args, error);
+    return Parse(args, error, gameOptions);
 }
 
-std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error,
+                                            const std::vector<std::string>& gameOptions) {
     AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -83,6 +97,15 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         }
         if (!ValidOptionName(name)) {
             error = "bad option name '" + a + "'";
+            return std::nullopt;
+        }
+        static constexpr const char* kValued[] = {"data-dir", "fps",   "seed", "max-seconds",
+                                                  "script",   "trace", "pref", "record"};
+        bool valued = Known(name, gameOptions);
+        for (const char* v : kValued) valued = valued || name == v;
+        // A misspelt option would otherwise be passed on unread and the run would go on without it.
+        if (!valued) {
+            error = "unknown option '--" + name + "'";
             return std::nullopt;
         }
         std::string value;

@@ -18,13 +18,17 @@ struct AppOptions {
     std::string tracePath;  // "-" writes standard output
     std::string recordPath; // the player's input written as a headless script
     std::vector<std::pair<std::string, std::string>> prefs;
-    // Every other `--name value`, in order (game options such as remote-config-url).
+    // The engine's window and collector options and the game's own options (`gameOptions` of Parse, such as
+    // remote-config-url), as `--name value` in order.
     std::vector<std::pair<std::string, std::string>> extra;
     bool help = false;
 
-    // Returns nullopt and a message in `error` for a bad command line.
-    static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
-    static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error);
+    // Returns nullopt and a message in `error` for a bad command line; an option that is neither the engine's
+    // nor one of `gameOptions` (names without the dashes) is one.
+    static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error,
+                                           const std::vector<std::string>& gameOptions = {});
+    static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error,
+                                           const std::vector<std::string>& gameOptions = {});
     static const char* Usage();
     // $XDG_DATA_HOME/housemouse, else $HOME/.local/share/housemouse, else ./housemouse-data.
     static std::string DefaultDataDir();

@@ -99,8 +99,9 @@ WindowOptions InteractiveLoop::WindowOptionsFrom(const AppOptions& options) {
 
 int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::string& error) {
     WindowOptions wo = WindowOptionsFrom(options);
-    auto window = Window::Create(wo, error);
-    if (!window) return 1;
+    bool noDisplay = false;
+    auto window = Window::Create(wo, error, &noDisplay);
+    if (!window) return noDisplay ? 2 : 1;
     Screen::SetSize(window->width(), window->height());
     std::string renderError;
     auto frame = FrameRenderer::Create(renderError);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-TraceWriter::~TraceWriter() { Close(); }
+TraceWriter::~TraceWriter() {
+    Close();
+}
 
 bool TraceWriter::Open(const std::string& path, std::string& error) {
     Close();
@@ -18,7 +20,8 @@ bool TraceWriter::Open(const std::string& path, std::string& error) {
         ownsFile_ = false;
         return true;
     }
-    file_ = std::fopen(path.c_str(), "w");
+    // Close-on-exec ("e"): a program the game starts (the URL opener) must not inherit the trace.
+    file_ = std::fopen(path.c_str(), "we");
     if (!file_) {
         error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
         return false;

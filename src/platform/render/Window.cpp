@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -29,9 +31,21 @@ int MousePointerId(uint8_t button) {
 
 } // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error, bool* noDisplay) {
+    if (noDisplay) *noDisplay = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: no video device (SDL: ") + SDL_GetError() + "); " + kHeadlessHint;
+        return nullptr;
+    }
+    // With no display SDL falls back to a driver that shows nothing; the game would run unseen for ever.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display was found (no X11 or Wayland display could be opened and SDL_VIDEODRIVER is not set): "
+                "run it in a desktop session or under a virtual one (xvfb-run -a make play), set "
+                "SDL_VIDEODRIVER=offscreen to draw without showing anything, or run with --headless";
+        if (noDisplay) *noDisplay = true;
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

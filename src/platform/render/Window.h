@@ -50,8 +50,9 @@ struct WindowEvent {
 class Window {
 public:
     // Opens the window and its GL context and makes the context current. On failure returns null and puts a
-    // message for the player in `error` (what is missing, and the hint to run with --headless).
-    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
+    // message for the player in `error` (what is missing, and the hint to run with --headless). `noDisplay` is
+    // set when there is no display at all (SDL fell back to a driver nobody asked for, in SDL_VIDEODRIVER).
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error, bool* noDisplay = nullptr);
     // The most recently created window that still exists, or null.
     static Window* Current();
     ~Window();

@@ -1,5 +1,6 @@
 #include "platform/services/Device.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Url.h"
@@ -43,10 +44,16 @@ bool Spawn(const std::string& program, const std::string& url) {
     std::vector<char> arg(url.begin(), url.end());
     arg.push_back('\0');
     char* argv[] = {prog.data(), arg.data(), nullptr};
+    // The opener gets the standard streams and nothing else of ours (files, sockets, pipes).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, prog.data(), nullptr, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, prog.data(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::Warning("OpenURL: cannot start " + program + " (" + std::strerror(rc) + ")");
+        Log::Warning("OpenURL: could not open " + Shown(url) + ": the opener '" + program + "' could not be started (" +
+                     std::strerror(rc) + ")");
         return false;
     }
     // Reaped off the main thread so the opener never lingers as a zombie and nothing waits for the browser.
@@ -78,6 +85,10 @@ bool Device::OpenURL(std::string_view url) {
     Trace::Emit("url", {{"url", address}});
     if (dry) return true;
     return Spawn(program, address);
+}
+
+void Device::InstallAsUrlOpener() {
+    Application::SetUrlOpener([](const std::string& url) { OpenURL(url); });
 }
 
 void Device::SetDryRun(bool dryRun) {

@@ -8,8 +8,11 @@
 
 class Device {
 public:
-    // True when the address was accepted (recorded in dry run, or the opener was started).
+    // True when the address was accepted (recorded in dry run, or the opener was started). Every failure is
+    // logged here, saying what failed (the address refused, or the opener that could not start).
     static bool OpenURL(std::string_view url);
+    // Makes OpenURL the application's URL opener.
+    static void InstallAsUrlOpener();
 
     static void SetDryRun(bool dryRun);
     static bool dryRun();

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -42,7 +44,9 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 HttpResponse Failure(HttpError kind, std::string text) {
     HttpResponse r;
@@ -100,6 +104,13 @@ HttpResponse HttpClient::Post(const std::string& url, const std::string& body, c
     return Send(request, options);
 }
 
+namespace {
+// Sockets are close-on-exec, so a program the game starts meanwhile (the URL opener) does not inherit them.
+curl_socket_t OpenCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address) {
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+} // namespace
+
 HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& options) {
     if (!Url::IsHttp(request.url)) return Failure(HttpError::InvalidRequest, "not an http or https address");
     if (request.method != "GET" && request.method != "POST")
@@ -131,6 +142,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
 
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenCloseOnExecSocket);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);

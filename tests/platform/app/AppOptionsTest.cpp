@@ -4,10 +4,12 @@
 
 TEST(AppOptionsTest, ReadsGenericOptionsAndPassesTheRestOn) {
     std::string error;
-    auto o = AppOptions::Parse({"--headless", "--data-dir", "d", "--fps", "30", "--seed", "7", "--max-seconds", "12.5",
-                                "--script", "-", "--trace=t.jsonl", "--pref", "GameData={\"a\":1}", "--pref",
-                                "empty=", "--quiet", "--remote-config-url", "http://x/y", "--autopilot", "3"},
-                               error);
+    auto o =
+        AppOptions::Parse({"--headless", "--data-dir",         "d",      "--fps",    "30",      "--seed",
+                           "7",          "--max-seconds",      "12.5",   "--script", "-",       "--trace=t.jsonl",
+                           "--pref",     "GameData={\"a\":1}", "--pref", "empty=",   "--quiet", "--remote-config-url",
+                           "http://x/y", "--autopilot",        "3"},
+                          error, {"remote-config-url", "autopilot"});
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->quiet);
@@ -44,10 +46,27 @@ TEST(AppOptionsTest, BadCommandLinesAreRefused) {
         {{"--"}, "unexpected argument"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--we!rd", "x"}, "bad option name"},
+        // Unknown or misspelt: named, whether a value follows or not.
+        {{"--bogus", "3"}, "unknown option '--bogus'"},
+        {{"--mpa", "x.png"}, "unknown option '--mpa'"},
+        {{"--headles"}, "unknown option '--headles'"},
+        {{"--remote-config-url", "http://x"}, "unknown option '--remote-config-url'"}, // not declared here
+        {{"--Width=800"}, "unknown option '--Width'"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(AppOptions::Parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(AppOptionsTest, TheEngineAndTheDeclaredGameOptionsAreAccepted) {
+    std::string error;
+    auto o =
+        AppOptions::Parse({"--width", "800", "--height=600", "--fullscreen", "--screenshot", "a.png", "--screenshot-at",
+                           "2", "--quit-after", "3", "--analytics-url", "http://c/", "--map", "m.png"},
+                          error, {"map"});
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->extra.size(), 8u);
+    EXPECT_EQ(o->extra.back(), (std::pair<std::string, std::string>{"map", "m.png"}));
 }

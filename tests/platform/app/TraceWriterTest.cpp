@@ -3,6 +3,11 @@
 #include "platform/app/TraceWriter.h"
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 TEST(TraceWriterTest, LinesStartWithTimeFrameAndKind) {
     std::string line = TraceWriter::Format(0.1 + 0.2, 18, "tap", {{"result", "ok"}, {"name", "PlayButton"}});
     EXPECT_EQ(line, R"({"t":0.3,"frame":18,"kind":"tap","name":"PlayButton","result":"ok"})");
@@ -45,4 +50,22 @@ TEST(TraceWriterTest, UnwritablePathIsAnError) {
     EXPECT_NE(error.find("cannot write the trace file"), std::string::npos);
     EXPECT_FALSE(w.isOpen());
     std::filesystem::remove_all(dir);
+}
+
+// The trace file is close-on-exec: the URL opener, or any program the game starts, does not inherit it.
+TEST(TraceWriterTest, TheTraceFileIsCloseOnExec) {
+    const auto path = std::filesystem::temp_directory_path() / ("hm-trace-cloexec-" + std::to_string(::getpid()));
+    TraceWriter trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(path.string(), error)) << error;
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != path) continue;
+        ++found;
+        EXPECT_TRUE(fcntl(std::atoi(entry.path().filename().c_str()), F_GETFD) & FD_CLOEXEC);
+    }
+    EXPECT_EQ(found, 1);
+    trace.Close();
+    std::filesystem::remove(path);
 }

@@ -1,14 +1,18 @@
 // Opening web addresses: what is refused, what is recorded and traced, and that the opener gets the address
 // as one argument with no shell in between.
-#include "platform/core/Log.h"
 #include "platform/services/Device.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
 
 #include "TempDir.h"
 #include "TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -113,9 +117,8 @@ TEST_F(DeviceTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     }
     fs::permissions(script, fs::perms::owner_all);
     const fs::path marker = dir / "pwned";
-    const std::string url =
-        "https://example.com/?q=$(touch " + marker.string() + ")&x=`touch " + marker.string() + "`;touch " +
-        marker.string() + " 'quoted' \"double\"";
+    const std::string url = "https://example.com/?q=$(touch " + marker.string() + ")&x=`touch " + marker.string() +
+                            "`;touch " + marker.string() + " 'quoted' \"double\"";
 
     Device::SetDryRun(false);
     Device::SetOpenerProgram(script.string());
@@ -125,14 +128,51 @@ TEST_F(DeviceTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(fs::exists(marker));
 }
 
-TEST_F(DeviceTest, MissingOpenerIsAWarningNotACrash) {
+// The application's opener says what failed: the opener that could not start and why, not a refused address.
+TEST_F(DeviceTest, AnOpenerThatCannotStartIsLoggedAsSuch) {
     TempDir dir;
+    Device::InstallAsUrlOpener();
     Device::SetDryRun(false);
-    Device::SetOpenerProgram((dir / "no-such-opener").string());
+    const std::string opener = (dir / "no-such-opener").string();
+    Device::SetOpenerProgram(opener);
     LogCapture log;
-    EXPECT_FALSE(Device::OpenURL("https://example.com/"));
+    Application::OpenURL("https://example.com/store");
     ASSERT_EQ(log.lines().size(), 1u);
+    const std::string text = log.lines()[0].text;
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(text.find(opener), std::string::npos) << text;
+    EXPECT_NE(text.find("No such file"), std::string::npos) << text;
+    EXPECT_NE(text.find("https://example.com/store"), std::string::npos) << text;
+    EXPECT_EQ(text.find("http and https"), std::string::npos) << text;
+    EXPECT_EQ(text.find("not an http"), std::string::npos) << text;
+    Application::SetUrlOpener(nullptr);
+}
+
+// The opener gets the standard streams and nothing else the game holds open, close-on-exec or not.
+TEST_F(DeviceTest, TheOpenerInheritsNoFileOrSocketOfTheGame) {
+    TempDir dir;
+    const fs::path out = dir / "fds.txt";
+    const fs::path script = dir / "fd-lister";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nfor f in /proc/$$/fd/*; do printf '%s -> %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done > '"
+          << out.string() << ".tmp' && mv '" << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    const fs::path held = dir / "held-open.txt";
+    int file = ::open(held.c_str(), O_WRONLY | O_CREAT, 0644); // no O_CLOEXEC on purpose
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(file, 0);
+    ASSERT_GE(sock, 0);
+    Device::SetDryRun(false);
+    Device::SetOpenerProgram(script.string());
+    EXPECT_TRUE(Device::OpenURL("https://example.com/"));
+    ASSERT_TRUE(WaitForFile(out, std::chrono::seconds(30)));
+    ::close(file);
+    ::close(sock);
+    const std::string fds = ReadFile(out);
+    EXPECT_EQ(fds.find(held.string()), std::string::npos) << fds;
+    EXPECT_EQ(fds.find("socket:"), std::string::npos) << fds;
 }
 
 TEST_F(DeviceTest, DryRunStartsNothing) {
@@ -143,8 +183,8 @@ TEST_F(DeviceTest, DryRunStartsNothing) {
     {
         // Each run leaves its own file, written whole before it appears.
         std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s' \"$1\" > '" << dir.path().string() << "/tmp.'$$ && mv '"
-          << dir.path().string() << "/tmp.'$$ '" << outDir.string() << "/run.'$$\n";
+        s << "#!/bin/sh\nprintf '%s' \"$1\" > '" << dir.path().string() << "/tmp.'$$ && mv '" << dir.path().string()
+          << "/tmp.'$$ '" << outDir.string() << "/run.'$$\n";
     }
     fs::permissions(script, fs::perms::owner_all);
     Device::SetOpenerProgram(script.string());

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -49,7 +55,7 @@ TestResponse Route(const TestRequest& req) {
     if (p == "/get-only") return req.method == "GET" ? Reply(200, "a page") : Reply(405, "");
     if (p == "/echo")
         return Reply(200, req.method + "|" + (req.headers.count("content-type") ? req.headers.at("content-type") : "") +
-                         "|" + req.body);
+                              "|" + req.body);
     return Reply(404, "");
 }
 
@@ -221,8 +227,15 @@ TEST(HttpClient, RefusedConnectionIsAConnectError) {
 TEST(HttpClient, BadRequestsFailBeforeAnyNetwork) {
     HttpClient client;
     const std::vector<std::string> urls = {
-        "", "ftp://127.0.0.1/", "file:///etc/passwd", "javascript:alert(1)", "http://", "127.0.0.1/x",
-        "http://127.0.0.1/a\nb", "http://127.0.0.1/\r\nX-Injected: 1", "gopher://127.0.0.1/",
+        "",
+        "ftp://127.0.0.1/",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "http://",
+        "127.0.0.1/x",
+        "http://127.0.0.1/a\nb",
+        "http://127.0.0.1/\r\nX-Injected: 1",
+        "gopher://127.0.0.1/",
     };
     for (const auto& u : urls) {
         HttpResponse r = client.Get(u, Quick());
@@ -271,4 +284,32 @@ TEST(HttpClient, ConcurrentRequestsOnOneClient) {
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.body, "hello mouse");
     }
+}
+
+// While a request is under way its socket is close-on-exec: a program started meanwhile does not inherit it.
+TEST(HttpClient, TheSocketOfARequestIsCloseOnExec) {
+    RawListener silent(RawListener::Mode::Silent);
+    auto cancel = std::make_shared<HttpCancel>();
+    std::thread request([&] {
+        HttpClient client;
+        HttpOptions o;
+        o.totalTimeoutMs = 20000;
+        o.cancel = cancel;
+        client.Get(silent.url("/config.json"), o);
+    });
+    ASSERT_TRUE(silent.WaitForConnection(20s));
+    // The client's end of the connection: a socket whose peer is the listener.
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET) continue;
+        if (ntohs(peer.sin_port) != silent.port()) continue;
+        ++found;
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "fd " << fd;
+    }
+    cancel->Cancel();
+    request.join();
+    EXPECT_EQ(found, 1);
 }
