@@ -152,12 +152,24 @@ struct Job {
     int tilesX = 0, tilesZ = 0;
     float tileWorld = 0.0f;
     float bmin[3], bmax[3];
+    const std::vector<NavCarve> *carves = nullptr; // spaces left unwalkable; none at the first bake
 };
 
 struct TileBlob {
     unsigned char *data = nullptr;
     int size = 0;
 };
+
+void MarkCarve(rcContext *ctx, const NavCarve &c, float climb, rcCompactHeightfield &chf) {
+    if (c.footprint.size() < 3)
+        return;
+    std::vector<float> verts;
+    for (const Vector3 &p : c.footprint)
+        verts.insert(verts.end(), {p.x, c.minY, p.z});
+    // Ground the space stands on counts as inside it.
+    rcMarkConvexPolyArea(ctx, verts.data(), static_cast<int>(c.footprint.size()), c.minY - climb, c.maxY,
+                         RC_NULL_AREA, chf);
+}
 
 // One tile through the Recast pipeline; an empty blob when nothing walkable falls in it.
 TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
@@ -242,6 +254,10 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
         return out;
     rcFreeHeightField(o.hf);
     o.hf = nullptr;
+    // Carved before the erosion, so agents keep their radius off a carved space as off a wall.
+    if (job.carves)
+        for (const NavCarve &c : *job.carves)
+            MarkCarve(&ctx, c, job.s.agentClimb, *o.chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf))
         return out;
     if (!rcBuildDistanceField(&ctx, *o.chf))
@@ -302,6 +318,50 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
 }
 } // namespace
 
+// The input of a bake, owned, with its tile layout: what a tile is rebuilt from.
+struct NavTileSource {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    std::vector<NavSolid> solids;
+    Job job;
+};
+
+NavCarve NavCarve::FromCorners(const std::vector<Vector3> &corners) {
+    NavCarve c;
+    if (corners.empty())
+        return c;
+    c.minY = INFINITY;
+    c.maxY = -INFINITY;
+    for (const Vector3 &p : corners) {
+        c.minY = std::min(c.minY, p.y);
+        c.maxY = std::max(c.maxY, p.y);
+    }
+    // Convex hull of the corners seen from above (monotone chain), counter-clockwise in x, z.
+    std::vector<Vector3> pts = corners;
+    std::sort(pts.begin(), pts.end(), [](const Vector3 &a, const Vector3 &b) {
+        return a.x < b.x || (a.x == b.x && a.z < b.z);
+    });
+    auto cross = [](const Vector3 &o, const Vector3 &a, const Vector3 &b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<Vector3> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f)
+            --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0.0f)
+            --k;
+        hull[k++] = pts[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    c.footprint = std::move(hull);
+    return c;
+}
+
 NavMeshBuildSettings NavMeshBuilder::Resolve(const NavMeshBuildSettings &in) {
     NavMeshBuildSettings s = in;
     auto pos = [](float v, float fallback) { return Finite(v) && v > 0.0f ? v : fallback; };
@@ -322,12 +382,13 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
                                                    const std::vector<NavSolid> &solidsIn,
                                                    const NavMeshBuildSettings &settings, std::string &error) {
     NavMeshBuildSettings s = Resolve(settings);
+    auto source = std::make_shared<NavTileSource>();
     // Keep only whole, finite triangles.
-    std::vector<float> verts;
+    std::vector<float> &verts = source->verts;
     verts.reserve(vertices.size() * 3);
     for (const Vector3 &p : vertices)
         verts.insert(verts.end(), {p.x, p.y, p.z});
-    std::vector<int> tris;
+    std::vector<int> &tris = source->tris;
     int nv = static_cast<int>(vertices.size());
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         bool ok = true;
@@ -339,7 +400,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
             tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
     }
     int nt = static_cast<int>(tris.size() / 3);
-    std::vector<NavSolid> solids;
+    std::vector<NavSolid> &solids = source->solids;
     for (const NavSolid &so : solidsIn)
         if (so.shape.kind != ShapeKind::Mesh && CollisionWorld::IsUsable(so.shape) && IsFinite(so.position))
             solids.push_back(so);
@@ -347,7 +408,8 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
         error = "nothing to bake";
         return nullptr;
     }
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    std::vector<unsigned char> &areas = source->areas;
+    areas.assign(static_cast<size_t>(nt), 0);
     rcContext ctx(false);
     if (nt > 0)
         rcMarkWalkableTriangles(&ctx, s.agentSlope, verts.data(), nv, tris.data(), nt, areas.data());
@@ -356,7 +418,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
         return nullptr;
     }
 
-    Job job;
+    Job &job = source->job;
     job.verts = &verts;
     job.tris = &tris;
     job.areas = &areas;
@@ -498,5 +560,38 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
         error = "nothing walkable is large enough for the agent";
         return nullptr;
     }
+    data->tileSource = std::move(source);
     return data;
+}
+
+bool NavMeshBuilder::RebuildTiles(NavMeshData &mesh, const Vector3 &lo, const Vector3 &hi,
+                                  const std::vector<NavCarve> &carves) {
+    if (!mesh.tileSource)
+        return false;
+    Job &job = mesh.tileSource->job;
+    // A tile's bake reads its border too: rebuild the tiles whose bordered area reaches the box.
+    float border = static_cast<float>(job.cfg.borderSize) * job.cfg.cs;
+    auto cell = [&](float v, float origin) { return static_cast<int>(std::floor((v - origin) / job.tileWorld)); };
+    int x0 = std::max(0, cell(lo.x - border, job.bmin[0]));
+    int x1 = std::min(job.tilesX - 1, cell(hi.x + border, job.bmin[0]));
+    int z0 = std::max(0, cell(lo.z - border, job.bmin[2]));
+    int z1 = std::min(job.tilesZ - 1, cell(hi.z + border, job.bmin[2]));
+    if (x0 > x1 || z0 > z1)
+        return false;
+    job.carves = &carves;
+    rcContext ctx(false);
+    dtNavMesh &nav = mesh.mesh();
+    bool changed = false;
+    for (int tz = z0; tz <= z1; ++tz)
+        for (int tx = x0; tx <= x1; ++tx) {
+            TileBlob blob = BuildTile(job, tx, tz, ctx);
+            if (const dtMeshTile *old = nav.getTileAt(tx, tz, 0); old && old->header) {
+                nav.removeTile(nav.getTileRef(old), nullptr, nullptr);
+                changed = true;
+            }
+            if (blob.data && mesh.AddTile(blob.data, blob.size))
+                changed = true;
+        }
+    job.carves = nullptr;
+    return changed;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+struct NavTileSource; // what the tiles were baked from, kept so that tiles can be rebuilt
+
 class NavMeshData {
 public:
     NavMeshData();
@@ -39,6 +41,9 @@ public:
     const dtQueryFilter &filter() const { return filter_; }
     int tileCount() const;
     int polygonCount() const;
+
+    // Set by the builder; empty for a mesh read back from bytes, whose tiles cannot be rebuilt.
+    std::shared_ptr<NavTileSource> tileSource;
 
     // Tiles and parameters as bytes (the bake cache), and back.
     std::vector<unsigned char> Serialize() const;

@@ -1,0 +1,32 @@
+#include "platform/nav/NavMeshObstacle.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavigationScene.h"
+
+#include <cmath>
+
+NavMeshObstacle::~NavMeshObstacle() {
+    if (auto* n = NavigationScene::Existing()) n->RemoveObstacle(*this);
+}
+
+void NavMeshObstacle::OnEnable() {
+    NavigationScene::Get().AddObstacle(*this);
+}
+
+void NavMeshObstacle::OnDisable() {
+    NavigationScene::Get().RemoveObstacle(*this);
+}
+
+void NavMeshObstacle::OnDestroy() {
+    NavigationScene::Get().RemoveObstacle(*this);
+}
+
+std::vector<Vector3> NavMeshObstacle::WorldCorners() const {
+    std::vector<Vector3> out;
+    Vector3 h = glm::abs(size) * 0.5f;
+    const Transform& t = transform();
+    for (int i = 0; i < 8; ++i)
+        out.push_back(t.TransformPoint(center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)));
+    return out;
+}
