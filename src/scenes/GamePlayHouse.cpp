@@ -3,6 +3,7 @@
 #include "level/ChangeLocation.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Transform.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"
 
 #include <algorithm>
@@ -278,6 +279,10 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     auto& panelBox = panel.AddComponent<BoxCollider>();
     panelBox.size = Vector3(3.2f, 4.0f, 0.3f);
     panelBox.walkable = true;
+    // Closed, the door keeps the cave's navigation cut off from the garden; swung open, it carves only where it
+    // then stands. Thicker than the panel so no gap opens at its edges.
+    auto& block = panel.AddComponent<NavMeshObstacle>();
+    block.size = Vector3(3.2f, 4.2f, 0.6f);
     door.SetActive(false);
     places.caveDoor = &door;
 }

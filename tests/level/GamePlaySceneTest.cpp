@@ -217,6 +217,42 @@ TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
         EXPECT_FALSE(NavMesh::SamplePosition(p, hit, 0.3f) && std::abs(hit.position.y) < 0.3f) << p.x << "," << p.z;
 }
 
+// Level 4: the closed cave door keeps the scorpion in the cave, whatever the mouse outside does; once the door
+// has swung open, the way out is there and the scorpion comes for the mouse.
+TEST_F(SceneTest, TheScorpionStaysBehindTheClosedCaveDoorAndComesOutOnceItOpens) {
+    Play(4);
+    Seconds(6.0);
+    GameObject* scorpion = Find("Scorpion");
+    ASSERT_NE(scorpion, nullptr);
+    auto* enemy = scorpion->GetComponent<EnemyController>();
+    ASSERT_TRUE(Player().activeSelf());
+    const float doorZ = 42.0f; // the cave's front wall and its door
+    ASSERT_GT(scorpion->transform().position().z, doorZ);
+    // In plain sight of the cave, a few steps in front of the door: the scorpion chases at once.
+    Player().transform().SetPosition(Vector3(24.0f, 0.35f, 37.0f));
+    float nearest = 1e9f;
+    for (int second = 0; second < 30; ++second) {
+        Seconds(1.0);
+        SCOPED_TRACE(second);
+        ASSERT_GT(scorpion->transform().position().z, doorZ + 0.3f) << "through the closed door";
+        nearest = std::min(nearest, Vec3::Distance(scorpion->transform().position(), Player().transform().position()));
+    }
+    EXPECT_EQ(enemy->currentState, EnemyStates::Chasing) << "it wants out";
+    EXPECT_LT(nearest, 7.0f) << "it waits just behind the door";
+    EXPECT_EQ(Mouse().Health, 100);
+
+    // The mouse touches the door, which swings open over 2 s, then backs off.
+    Player().transform().SetPosition(Vector3(24.0f, 0.35f, 41.2f));
+    Frames(2);
+    Player().transform().SetPosition(Vector3(24.0f, 0.35f, 37.0f));
+    bool out = false;
+    for (int frame = 0; frame < 60 * 8 && !out; ++frame) {
+        Frames(1);
+        out = scorpion->transform().position().z < doorZ - 1.0f;
+    }
+    EXPECT_TRUE(out) << "the open door lets it out";
+}
+
 TEST_F(SceneTest, AnAgentWalksFromTheYardIntoTheKitchen) {
     Play(0);
     GameObject& walker = GameObject::Create("Walker");
