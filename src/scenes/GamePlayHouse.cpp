@@ -82,7 +82,7 @@ void Chair(GameObject& parent, const std::string& name, Vector3 at, float yaw, V
     c.transform().localPosition = at;
     c.transform().localRotation = QuaternionEuler(0.0f, yaw, 0.0f);
     HouseShape(c, "Seat", PrimitiveMesh::Box, Vector3(0, 1.3f, 0), Vector3(1.3f, 0.15f, 1.3f), color);
-    HouseShape(c, "Back", PrimitiveMesh::Box, Vector3(0, 2.1f, -0.6f), Vector3(1.3f, 1.5f, 0.12f), color);
+    HouseShape(c, "Back", PrimitiveMesh::Box, Vector3(0, 2.1f, -0.6f), Vector3(1.24f, 1.5f, 0.12f), color);
     int i = 0;
     for (float sx : {-0.55f, 0.55f})
         for (float sz : {-0.55f, 0.55f})
@@ -122,7 +122,7 @@ HouseDoor Doorway(GameObject& parent, const std::string& name, float z, float in
     door.transform().localPosition = Vector3(0.0f, 0.0f, z);
     HouseShape(door, "FrameLeft", PrimitiveMesh::Box, Vector3(-1.6f, 1.6f, 0), Vector3(0.25f, 3.2f, 0.6f), kDarkWood);
     HouseShape(door, "FrameRight", PrimitiveMesh::Box, Vector3(1.6f, 1.6f, 0), Vector3(0.25f, 3.2f, 0.6f), kDarkWood);
-    HouseShape(door, "Lintel", PrimitiveMesh::Box, Vector3(0, 3.1f, 0), Vector3(3.45f, 0.25f, 0.6f), kDarkWood);
+    HouseShape(door, "Lintel", PrimitiveMesh::Box, Vector3(0, 3.1f, 0), Vector3(3.4f, 0.25f, 0.56f), kDarkWood);
     // The door leaf stands open against the inner wall.
     HouseBlock(door, "Leaf", Vector3(-1.55f - 0.15f, 1.5f, inward * 1.5f), Vector3(0.12f, 3.0f, 2.9f),
                Vector4(0.55f, 0.27f, 0.18f, 1));
@@ -152,8 +152,9 @@ void BuildRooms(GameObject& house) {
     GameObject& walls = GameObject::Create("Walls", &house);
     Wall(walls, "FrontWall", true, 0.0f, -18.2f, 18.2f, {{-1.5f, 1.5f}}, kOuterWall);
     Wall(walls, "BackWall", true, 24.0f, -18.2f, 18.2f, {{-1.5f, 1.5f}}, kOuterWall);
-    Wall(walls, "LeftWall", false, -18.0f, 0.0f, 24.0f, {}, kOuterWall);
-    Wall(walls, "RightWall", false, 18.0f, 0.0f, 24.0f, {}, kOuterWall);
+    // The side walls stop at the inner faces of the front and back walls, so no two faces share a corner.
+    Wall(walls, "LeftWall", false, -18.0f, 0.2f, 23.8f, {}, kOuterWall);
+    Wall(walls, "RightWall", false, 18.0f, 0.2f, 23.8f, {}, kOuterWall);
     Wall(walls, "HallLeftWall", false, -3.0f, 0.2f, 23.8f, {{5.0f, 7.6f}, {16.4f, 19.0f}},
          Vector4(0.86f, 0.9f, 0.95f, 1));
     Wall(walls, "HallRightWall", false, 3.0f, 0.2f, 23.8f, {{5.0f, 7.6f}, {16.4f, 19.0f}},
@@ -165,7 +166,7 @@ void BuildRooms(GameObject& house) {
     // Living room.
     HouseBlock(furniture, "Sofa", Vector3(-16.6f, 0.7f, 6.0f), Vector3(2.2f, 1.4f, 6.0f),
                Vector4(0.30f, 0.42f, 0.65f, 1));
-    HouseBlock(furniture, "SofaBack", Vector3(-17.5f, 1.7f, 6.0f), Vector3(0.6f, 1.2f, 6.0f),
+    HouseBlock(furniture, "SofaBack", Vector3(-17.5f, 1.7f, 6.0f), Vector3(0.6f, 1.2f, 6.1f),
                Vector4(0.26f, 0.37f, 0.58f, 1));
     Table(furniture, "CoffeeTable", Vector3(-12.5f, 0.0f, 6.0f), Vector3(3.0f, 1.1f, 4.0f), kWood);
     HouseShape(furniture, "Rug", PrimitiveMesh::Box, Vector3(-12.0f, 0.03f, 6.0f), Vector3(7.0f, 0.04f, 7.0f),
@@ -175,8 +176,10 @@ void BuildRooms(GameObject& house) {
                Vector4(0.08f, 0.08f, 0.1f, 1));
     HouseBlock(furniture, "Bookshelf", Vector3(-9.0f, 1.75f, 0.75f), Vector3(4.0f, 3.5f, 1.1f), kDarkWood);
     // Kitchen.
-    HouseBlock(furniture, "Counter", Vector3(-11.0f, 1.2f, 23.0f), Vector3(12.0f, 2.4f, 1.6f), kWhite);
-    HouseShape(furniture, "CounterTop", PrimitiveMesh::Box, Vector3(-11.0f, 2.45f, 23.0f), Vector3(12.2f, 0.1f, 1.7f),
+    // The counter runs from the fridge to the stove and stops short of it: sharing the stove's front face, the
+    // two flickered against each other.
+    HouseBlock(furniture, "Counter", Vector3(-11.3f, 1.2f, 23.0f), Vector3(11.4f, 2.4f, 1.6f), kWhite);
+    HouseShape(furniture, "CounterTop", PrimitiveMesh::Box, Vector3(-11.35f, 2.45f, 23.0f), Vector3(11.5f, 0.1f, 1.7f),
                Vector4(0.35f, 0.35f, 0.38f, 1));
     HouseBlock(furniture, "Fridge", Vector3(-16.8f, 1.9f, 22.8f), Vector3(2.0f, 3.8f, 1.8f), kSteel);
     HouseBlock(furniture, "Stove", Vector3(-4.4f, 1.2f, 23.0f), Vector3(2.2f, 2.4f, 1.6f),
@@ -193,7 +196,7 @@ void BuildRooms(GameObject& house) {
     HouseBlock(furniture, "Bed", Vector3(14.5f, 0.75f, 19.0f), Vector3(6.0f, 1.5f, 8.0f),
                Vector4(0.90f, 0.90f, 0.96f, 1));
     HouseBlock(furniture, "BedHead", Vector3(14.5f, 1.6f, 23.2f), Vector3(6.2f, 3.2f, 0.4f), kDarkWood);
-    HouseShape(furniture, "Blanket", PrimitiveMesh::Box, Vector3(14.5f, 1.55f, 17.5f), Vector3(6.1f, 0.12f, 5.0f),
+    HouseShape(furniture, "Blanket", PrimitiveMesh::Box, Vector3(14.5f, 1.55f, 17.5f), Vector3(6.1f, 0.12f, 5.1f),
                Vector4(0.55f, 0.35f, 0.6f, 1));
     HouseBlock(furniture, "Nightstand", Vector3(10.5f, 0.7f, 22.6f), Vector3(1.6f, 1.4f, 1.4f), kWood);
     HouseBlock(furniture, "Wardrobe", Vector3(4.2f, 2.0f, 20.5f), Vector3(1.6f, 4.0f, 5.0f), kDarkWood);
@@ -215,8 +218,8 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     // Fence round the garden.
     HouseBlock(yard, "FenceSouth", Vector3(0.0f, 1.0f, -35.0f), Vector3(90.0f, 2.0f, 0.3f), kFence);
     HouseBlock(yard, "FenceNorth", Vector3(0.0f, 1.0f, 55.0f), Vector3(90.0f, 2.0f, 0.3f), kFence);
-    HouseBlock(yard, "FenceWest", Vector3(-45.0f, 1.0f, 10.0f), Vector3(0.3f, 2.0f, 90.0f), kFence);
-    HouseBlock(yard, "FenceEast", Vector3(45.0f, 1.0f, 10.0f), Vector3(0.3f, 2.0f, 90.0f), kFence);
+    HouseBlock(yard, "FenceWest", Vector3(-45.0f, 1.0f, 10.0f), Vector3(0.3f, 2.0f, 89.7f), kFence);
+    HouseBlock(yard, "FenceEast", Vector3(45.0f, 1.0f, 10.0f), Vector3(0.3f, 2.0f, 89.7f), kFence);
     Tree(yard, "Tree0", Vector3(-30.0f, 0.0f, -8.0f), 1.2f);
     Tree(yard, "Tree1", Vector3(26.0f, 0.0f, -22.0f), 1.0f);
     Tree(yard, "Tree2", Vector3(-32.0f, 0.0f, 38.0f), 1.3f);
@@ -251,7 +254,7 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     // The cave in the back garden: rock walls round a small room whose opening the cave door closes.
     GameObject& cave = GameObject::Create("Cave", &yard);
     cave.transform().localPosition = Vector3(24.0f, 0.0f, 44.0f);
-    HouseBlock(cave, "CaveBack", Vector3(0, 2.0f, 6.0f), Vector3(12.0f, 4.0f, 1.0f), kRock);
+    HouseBlock(cave, "CaveBack", Vector3(0, 2.0f, 6.0f), Vector3(11.0f, 4.0f, 1.0f), kRock);
     HouseBlock(cave, "CaveLeft", Vector3(-6.0f, 2.0f, 2.0f), Vector3(1.0f, 4.0f, 9.0f), kRock);
     HouseBlock(cave, "CaveRight", Vector3(6.0f, 2.0f, 2.0f), Vector3(1.0f, 4.0f, 9.0f), kRock);
     HouseBlock(cave, "CaveFrontLeft", Vector3(-3.75f, 2.0f, -2.0f), Vector3(3.5f, 4.0f, 1.0f), kRock);
