@@ -13,7 +13,7 @@ struct Lighting {
     // 0 no darkening in shadow, 1 the sun fully blocked.
     float shadowStrength = 0.8f;
     // Side of the cube in front of the camera that receives shadows (beyond it everything is lit).
-    float shadowDistance = 24.0f;
+    float shadowDistance = 18.0f;
 };
 
 struct RenderView {

@@ -15,7 +15,7 @@
 #include <vector>
 
 struct Renderer3DOptions {
-    int shadowMapSize = 768;
+    int shadowMapSize = 1024;
 };
 
 struct RenderStats {
