@@ -1,5 +1,6 @@
 // The game binary: window or headless, as the command line says.
 #include "actors/AutopilotCommand.h"
+#include "level/PlaceCommand.h"
 #include "platform/app/AppMain.h"
 #include "scenes/GameScenes.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     hooks.registerScenes = [] {
         RegisterGameScenes();
         RegisterAutopilotCommand();
+        RegisterPlaceCommand();
     };
     return RunApp(argc, argv, hooks);
 }

@@ -17,6 +17,7 @@
 namespace {
 constexpr float kMinDistance = 0.25f;       // never closer to the pivot than this
 constexpr float kSurfaceGap = 0.05f;        // kept between the camera's sphere and what it met
+constexpr float kSteepest = 65.0f;          // degrees down, when the camera climbs over furniture
 constexpr float kSightStep = 0.25f;         // how finely the camera comes in to see round a table top
 constexpr float kMaxFollowSpeed = 40.0f;    // faster than this is a door carrying the mouse, not running
 constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does not spin it round
@@ -134,11 +135,13 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         transform().SetRotation(QuaternionEuler(pitch, yaw, 0.0f));
         return;
     }
-    // Under a low table the view flattens so the camera can stay back rather than sit on the mouse's rump.
+    // Crowded in, the camera tries other heights: flatter under a low table, steeper over a sofa or a counter,
+    // so it can stay back rather than sit on the mouse's rump.
     float bestPitch = pitch;
     float best = ClearDistance(pivot, pitch);
     if (best < distance * 0.6f) {
-        for (float p : {pitch * 0.5f, 0.0f, -6.0f}) {
+        for (float p : {pitch * 0.5f, 0.0f, -6.0f, pitch + 18.0f, pitch + 33.0f, kSteepest}) {
+            p = std::min(p, kSteepest);
             float d = ClearDistance(pivot, p);
             if (d > best + 0.3f) {
                 best = d;
@@ -166,11 +169,16 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         current_ = std::max(kMinDistance, hit.distance - kSurfaceGap);
 
     transform().SetRotation(rotation);
+    Vector3 eye = pivot + back * current_;
     if (cameraObject) {
         cameraObject->transform().localPosition = Vector3(0.0f, 0.0f, -current_);
+        // From afar the view centres above the mouse; pulled in close it turns down onto the body, which would
+        // otherwise drop out of the bottom of the picture.
+        float closeness = Mathf::Clamp01(1.0f - current_ / std::max(distance, 0.01f));
+        Vector3 aim = pivot + (body - pivot) * closeness;
         cameraObject->transform().localRotation = QuaternionIdentity();
+        if (Vec3::Distance(aim, eye) > 0.05f) cameraObject->transform().LookAt(aim);
     }
-    Vector3 eye = pivot + back * current_;
     FadeOccluders(eye, body);
     UpdateSight(eye);
 }

@@ -303,6 +303,15 @@ nlohmann::json PlaySnapshot() {
             j["player"]["speed"] = mouse->speed;
         }
     }
+    if (gp->PlayerCam && gp->PlayerCam->activeSelf()) {
+        if (auto* rig = gp->PlayerCam->GetComponent<ThirdPersonCamera>()) {
+            j["camera"] = {{"hidden", rig->mouseHidden()},
+                           {"by", rig->hiddenBy()},
+                           {"distance", rig->currentDistance()},
+                           {"pitch", rig->placedPitch()},
+                           {"yaw", rig->yaw}};
+        }
+    }
     return j;
 }
 } // namespace
