@@ -214,6 +214,13 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
             r.error = "too large: the body is over " + std::to_string(options.maxBodyBytes) + " bytes";
         return r;
     }
+    // libcurl lets a few malformed status lines through as a finished transfer without a status: that is no
+    // answer, so neither a status failure nor a body to keep.
+    if (status == 0) {
+        r.errorKind = HttpError::Other;
+        r.error = "other: the answer has no HTTP status";
+        return r;
+    }
     r.body = std::move(sink.body);
     if (status < 200 || status > 299) {
         r.errorKind = HttpError::Status;

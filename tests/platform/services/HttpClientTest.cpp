@@ -313,3 +313,53 @@ TEST(HttpClient, TheSocketOfARequestIsCloseOnExec) {
     request.join();
     EXPECT_EQ(found, 1);
 }
+
+namespace {
+// Sends fixed bytes as the answer to one connection, after reading the request head.
+class ScriptedAnswer {
+public:
+    explicit ScriptedAnswer(std::string bytes) : listener_(RawListener::Mode::Silent), bytes_(std::move(bytes)) {
+        thread_ = std::thread([this] {
+            if (!listener_.AcceptConnections(1, 10s)) return;
+            int fd = listener_.acceptedFd(0);
+            std::string head;
+            char buf[1024];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) return;
+                head.append(buf, static_cast<size_t>(n));
+            }
+            (void)::send(fd, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+            ::shutdown(fd, SHUT_WR);
+        });
+    }
+    ~ScriptedAnswer() { thread_.join(); }
+    std::string url() const { return listener_.url("/"); }
+
+private:
+    RawListener listener_;
+    std::string bytes_;
+    std::thread thread_;
+};
+} // namespace
+
+// Found by fuzzing: libcurl finishes some malformed status lines as a transfer with status 0, which must not
+// read as a status failure (that would claim an answer with status 0) nor keep a body.
+TEST(HttpClient, AnAnswerWithoutAStatusIsNoStatusFailure) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c :
+         {Case{"fuzzed status line", std::string("HTTP/2+0. 2on/21.. n\nW\rTTP/2+0@")},
+          Case{"no status number", std::string("HTTP/1.1 abc\r\n\r\nbody")}, Case{"nothing at all", std::string()}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedAnswer server(c.bytes);
+        HttpResponse r = HttpClient().Get(server.url(), Quick());
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.errorKind, HttpError::Status) << r.error;
+        EXPECT_NE(r.errorKind, HttpError::None);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_TRUE(r.body.empty()) << r.body;
+    }
+}

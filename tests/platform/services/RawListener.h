@@ -1,5 +1,5 @@
-// A bare TCP socket on 127.0.0.1 for failure tests: Silent listens but never accepts or answers; Closed is
-// bound without listening, so connecting to it is refused.
+// A bare TCP socket on 127.0.0.1 for failure tests: Silent listens and never answers by itself (a test may
+// write to an accepted connection); Closed is bound without listening, so connecting to it is refused.
 #pragma once
 
 #include <chrono>
@@ -20,6 +20,8 @@ public:
     bool WaitForConnection(std::chrono::milliseconds timeout) const;
     // Silent only: accepts n connections (and still never answers them); false if they do not come in time.
     bool AcceptConnections(int n, std::chrono::milliseconds timeout);
+    // The i-th accepted connection (the listener closes it).
+    int acceptedFd(size_t i) const { return accepted_.at(i); }
 
 private:
     int fd_ = -1;
