@@ -1,13 +1,15 @@
 // The stored progress record (GameData as JSON in the preference store).
 // Invariant: a record comes out exactly when the text is a JSON object (within the size and nesting limits)
-// whose CharacterUnlocked is an array of booleans; each number field is the member's integer when it fits an
-// int32, else 0, and each flag the member's boolean, else false. Empty text and null are "nothing stored"
-// with no problem; any other refusal names its problem. A record written back reads as the same record.
+// whose CharacterUnlocked is an array of booleans, read with the first character unlocked when none is (so
+// play stays open); each number field is the member's integer when it fits an int32, else 0, and each flag
+// the member's boolean, else false. Empty text and null are "nothing stored" with no problem; any other
+// refusal names its problem. A record written back reads as the same record.
 #include "FuzzCheck.h"
 
 #include "platform/services/Json.h"
 #include "state/RecordJson.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -65,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 }
                 expected.CharacterUnlocked.push_back(e.get<bool>());
+            }
+            auto& u = expected.CharacterUnlocked;
+            if (std::find(u.begin(), u.end(), true) == u.end()) {
+                if (u.empty())
+                    u.push_back(true);
+                else
+                    u[0] = true;
             }
         }
         expected.LevelCompleted = OracleInt(doc, "LevelCompleted");
