@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 
@@ -140,6 +142,18 @@ std::optional<std::string> FindDamage(sqlite3* db, const std::string& schema, in
     return std::nullopt;
 }
 
+// A file whose header asks for a newer write format opens read-only with no fault of the disk: no version of
+// this game wrote it, so it is not ours.
+std::optional<std::string> FormatWeCannotWrite(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return std::nullopt;
+    if (std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16)) return std::nullopt;
+    if (static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2)
+        return std::string("its header asks for a file format this version cannot write");
+    return std::nullopt;
+}
+
 // Checks an existing file over a read-only connection: closing a writable one would fold or delete a
 // journal that belongs to the damaged file before it can be moved aside.
 std::optional<std::string> ProbeDamage(const fs::path& file, const std::string& schema) {
@@ -164,6 +178,7 @@ Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vect
     for (const char* suffix : kSidecars)
         if (auto what = Irregular(file.string() + suffix)) return {Outcome::Unwritable, nullptr, *what};
     if (IsRegularFile(file)) {
+        if (auto damage = FormatWeCannotWrite(file)) return {Outcome::Damaged, nullptr, *damage};
         if (auto damage = ProbeDamage(file, schema)) return {Outcome::Damaged, nullptr, *damage};
     }
     sqlite3* db = nullptr;
@@ -202,7 +217,8 @@ Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vect
     // journal, a full disk or an immutable file all open and read fine, then refuse the first save.
     std::string version = PragmaText(db, "PRAGMA user_version", rc);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, ("PRAGMA user_version = " + version).c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !IsBusy(rc)) return Fail(db, Outcome::Unwritable, ErrorText(db, rc));
+    if (rc != SQLITE_OK && !IsBusy(rc))
+        return Fail(db, IsDamage(rc) ? Outcome::Damaged : Outcome::Unwritable, ErrorText(db, rc));
     return {Outcome::Ok, db, {}};
 }
 

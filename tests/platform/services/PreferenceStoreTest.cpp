@@ -268,6 +268,16 @@ TEST(PreferenceStore, DamagedFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpt
              bytes.replace(at, 8, "zzzz-key");
              WriteFile(f, bytes);
          }},
+        {"a newer file format (read-only to this version)",
+         [](const fs::path& f) {
+             {
+                 auto store = PreferenceStore::Open(f.parent_path());
+                 store->SetString("key1", "value");
+             }
+             std::string bytes = ReadFile(f);
+             bytes[18] = bytes[19] = 3;
+             WriteFile(f, bytes);
+         }},
         // Tables named like ours that refuse or twist every write.
         {"an extra NOT NULL column",
          [](const fs::path& f) {
