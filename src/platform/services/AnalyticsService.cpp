@@ -10,10 +10,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <random>
 
 namespace {
 // The sender thread hands its lines to the main thread: log sinks (the trace among them) are main-thread things.
@@ -23,12 +25,23 @@ void WorkerLog(LogLevel level, std::string text) {
 } // namespace
 
 namespace {
+// AUTOINCREMENT: an id is never used twice in one queue, even after its event has gone, so the installation id
+// and the event id together name an event once. Queues made before the meta table gain it on open.
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                            "time TEXT NOT NULL, status TEXT NOT NULL, p1 TEXT NOT NULL, p2 TEXT NOT NULL);";
+                            "time TEXT NOT NULL, status TEXT NOT NULL, p1 TEXT NOT NULL, p2 TEXT NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+                            "WITHOUT ROWID;";
 const char* const kInsert = "INSERT INTO events(time, status, p1, p2) VALUES(?1, ?2, ?3, ?4)";
 const char* const kSelect = "SELECT id, time, status, p1, p2 FROM events ORDER BY id LIMIT ?1";
 const char* const kDeleteUpTo = "DELETE FROM events WHERE id <= ?1";
 const char* const kCount = "SELECT COUNT(*) FROM events";
+// Keeps the newest ?1 events.
+const char* const kDropOldest =
+    "DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+// Times are stored as fixed-width UTC text, so text order is time order.
+const char* const kDropOlderThan = "DELETE FROM events WHERE time < ?1";
+const char* const kGetMeta = "SELECT value FROM meta WHERE key = ?1";
+const char* const kSetMeta = "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
 
 struct ResetOnExit {
     SqliteStatement& st;
@@ -36,8 +49,7 @@ struct ResetOnExit {
 };
 
 // ISO 8601 in UTC with milliseconds, e.g. 2024-05-01T12:00:00.250Z.
-std::string UtcNow() {
-    auto now = std::chrono::system_clock::now();
+std::string UtcText(std::chrono::system_clock::time_point now) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
@@ -47,6 +59,10 @@ std::string UtcNow() {
     std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms));
     return buf;
 }
+
+std::string UtcNow() {
+    return UtcText(std::chrono::system_clock::now());
+}
 } // namespace
 
 struct AnalyticsService::Impl {
@@ -55,7 +71,11 @@ struct AnalyticsService::Impl {
     mutable std::condition_variable progress;
 
     std::unique_ptr<SqliteDatabase> db;
-    SqliteStatement insert, select, deleteUpTo, count;
+    SqliteStatement insert, select, deleteUpTo, count, dropOldest;
+    std::string installation;
+    // Events in the queue, kept up to date so the cap costs nothing while the queue is under it.
+    std::int64_t queued = 0;
+    std::uint64_t droppedReported = 0;
 
     std::string url;
     AnalyticsOptions options;
@@ -73,6 +93,37 @@ struct AnalyticsService::Impl {
         select = SqliteStatement(db->handle(), kSelect);
         deleteUpTo = SqliteStatement(db->handle(), kDeleteUpTo);
         count = SqliteStatement(db->handle(), kCount);
+        dropOldest = SqliteStatement(db->handle(), kDropOldest);
+    }
+
+    std::int64_t Count() {
+        ResetOnExit reset{count};
+        return count.Step() == SQLITE_ROW ? count.ColumnInt(0) : 0;
+    }
+
+    // Drops the oldest events beyond the cap; the mutex is held.
+    void Cap() {
+        if (queued <= options.maxEvents) return;
+        ResetOnExit reset{dropOldest};
+        if (!dropOldest.Bind(1, std::max<std::int64_t>(options.maxEvents, 0)) || dropOldest.Step() != SQLITE_DONE)
+            return;
+        auto dropped = static_cast<std::uint64_t>(sqlite3_changes(db->handle()));
+        stats.droppedEvents += dropped;
+        queued = Count();
+    }
+
+    // The queue's installation id, made and stored the first time.
+    void LoadInstallation() {
+        {
+            SqliteStatement get(db->handle(), kGetMeta);
+            if (get.Bind(1, std::string_view("installation")) && get.Step() == SQLITE_ROW)
+                installation = get.ColumnText(0);
+        }
+        if (!installation.empty()) return;
+        installation = AnalyticsService::NewInstallationId();
+        SqliteStatement set(db->handle(), kSetMeta);
+        if (!set.Bind(1, std::string_view("installation")) || !set.Bind(2, installation) || set.Step() != SQLITE_DONE)
+            Log::Error("Analytics: storing the installation id failed (" + db->LastError() + ")");
     }
 };
 
@@ -89,14 +140,29 @@ AnalyticsService& AnalyticsService::Instance() {
 bool AnalyticsService::Open(const std::filesystem::path& dir, const std::string& collectorUrl,
                             AnalyticsOptions options) {
     Shutdown();
-    auto db =
-        SqliteDatabase::Open(dir / kFileName, "Analytics queue", kSchema, {kInsert, kSelect, kDeleteUpTo, kCount});
+    auto db = SqliteDatabase::Open(dir / kFileName, "Analytics queue", kSchema,
+                                   {kInsert, kSelect, kDeleteUpTo, kCount, kDropOldest, kGetMeta, kSetMeta});
     bool onDisk = db->storage() == SqliteDatabase::Storage::File;
     impl_ = std::make_shared<Impl>(std::move(db));
-    if (options.batchSize < 1) options.batchSize = 1;
-    impl_->client = options.client ? options.client : std::make_shared<HttpClient>();
-    impl_->options = std::move(options);
-    impl_->options.http.cancel = impl_->cancel;
+    Prepare(std::move(options));
+
+    // What a long time without a collector left behind: too old to matter, or more than the cap keeps.
+    Impl& s = *impl_;
+    {
+        SqliteStatement old(s.db->handle(), kDropOlderThan);
+        auto cutoff = std::chrono::system_clock::now() - s.options.maxAge;
+        if (old.Bind(1, UtcText(cutoff)) && old.Step() == SQLITE_DONE)
+            s.stats.droppedEvents += static_cast<std::uint64_t>(sqlite3_changes(s.db->handle()));
+    }
+    s.queued = s.Count();
+    s.Cap();
+    if (s.stats.droppedEvents > 0) {
+        Log::Warning("Analytics: " + std::to_string(s.stats.droppedEvents) +
+                     " queued events were dropped unsent, the oldest first (the queue keeps " +
+                     std::to_string(s.options.maxEvents) + " events for at most " +
+                     std::to_string(s.options.maxAge.count() / 24) + " days)");
+        s.droppedReported = s.stats.droppedEvents;
+    }
 
     if (!collectorUrl.empty() && !Url::IsHttp(collectorUrl))
         Log::Warning("Analytics: the collector address is not http(s); events stay queued");
@@ -107,10 +173,43 @@ bool AnalyticsService::Open(const std::filesystem::path& dir, const std::string&
     return onDisk;
 }
 
+void AnalyticsService::Prepare(AnalyticsOptions options) {
+    Impl& s = *impl_;
+    if (options.batchSize < 1) options.batchSize = 1;
+    if (options.maxEvents < 1) options.maxEvents = 1;
+    s.client = options.client ? options.client : std::make_shared<HttpClient>();
+    s.options = std::move(options);
+    s.options.http.cancel = s.cancel;
+    s.LoadInstallation();
+}
+
 void AnalyticsService::EnsureOpen() {
     if (impl_) return;
     Log::Warning("Analytics: no queue folder opened; events are kept in memory and not sent");
     impl_ = std::make_shared<Impl>(SqliteDatabase::OpenInMemory("Analytics queue", kSchema));
+    Prepare({});
+}
+
+std::string AnalyticsService::NewInstallationId() {
+    std::random_device random;
+    std::uint8_t bytes[16];
+    for (std::size_t i = 0; i < sizeof bytes; i += 4) {
+        std::uint32_t word = random();
+        for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+    char text[37];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+std::string AnalyticsService::installationId() const {
+    if (!impl_) return {};
+    std::lock_guard lock(impl_->mutex);
+    return impl_->installation;
 }
 
 void AnalyticsService::Initialize() { Enqueue("initialize", "", ""); }
@@ -139,6 +238,8 @@ bool AnalyticsService::Enqueue(std::string_view status, std::string_view p1, std
             Log::Error("Analytics: storing an event failed (" + s.db->LastError() + ")");
             return false;
         }
+        s.queued++;
+        s.Cap();
         s.newEvents = true;
     }
     s.wake.notify_all();
@@ -161,6 +262,11 @@ void AnalyticsService::Shutdown() {
     {
         std::lock_guard lock(s->mutex);
         s->stop = true;
+        // All that the cap dropped in this run, in one line.
+        if (s->stats.droppedEvents > s->droppedReported)
+            Log::Warning("Analytics: " + std::to_string(s->stats.droppedEvents - s->droppedReported) +
+                         " events were dropped unsent in this run, the oldest first (the queue keeps " +
+                         std::to_string(s->options.maxEvents) + " events)");
     }
     s->wake.notify_all();
     s->cancel->Cancel();
@@ -186,9 +292,7 @@ bool AnalyticsService::sending() const { return impl_ && !impl_->url.empty(); }
 std::int64_t AnalyticsService::pendingCount() const {
     if (!impl_) return 0;
     std::lock_guard lock(impl_->mutex);
-    ResetOnExit reset{impl_->count};
-    if (impl_->count.Step() != SQLITE_ROW) return 0;
-    return impl_->count.ColumnInt(0);
+    return impl_->Count();
 }
 
 AnalyticsStats AnalyticsService::stats() const {
@@ -232,7 +336,9 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
                                  {"time", s.select.ColumnText(1)},
                                  {"status", s.select.ColumnText(2)},
                                  {"p1", s.select.ColumnText(3)},
-                                 {"p2", s.select.ColumnText(4)}});
+                                 {"p2", s.select.ColumnText(4)},
+                                 {"installation", s.installation},
+                                 {"uid", s.installation + "-" + std::to_string(lastId)}});
             }
             if (rc != SQLITE_DONE)
                 WorkerLog(LogLevel::Error, "Analytics: reading the queue failed (" + s.db->LastError() + ")");
@@ -253,6 +359,7 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
         if (response.ok) {
             ResetOnExit reset{s.deleteUpTo};
             if (s.deleteUpTo.Bind(1, lastId) && s.deleteUpTo.Step() == SQLITE_DONE) {
+                s.queued = std::max<std::int64_t>(0, s.queued - sqlite3_changes(s.db->handle()));
                 delivered = true;
                 s.stats.deliveredBatches++;
                 s.stats.deliveredEvents += batch.size();

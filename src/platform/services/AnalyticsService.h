@@ -1,6 +1,8 @@
 // Progression events, stored first in <dir>/analytics.sqlite3 (durable), then posted in batches to a collector
 // by one worker thread with capped exponential backoff. A batch leaves the queue only after a 2xx answer, so
-// nothing is lost offline and a restart sends what is left.
+// nothing is lost offline and a restart sends what is left; a batch may arrive twice, and every event carries
+// an id no other installation uses, so the collector keeps one (docs/analytics.md). The queue is capped in
+// count and age: past either, the oldest events go.
 #pragma once
 
 #include "platform/services/HttpClient.h"
@@ -24,6 +26,10 @@ struct AnalyticsOptions {
     std::chrono::milliseconds shutdownWait{2000};
     // Null means the libcurl client.
     std::shared_ptr<HttpClient> client;
+    // With no collector, or a dead one, the queue would grow without end: beyond this many events the oldest
+    // are dropped as new ones come, and events older than maxAge are dropped when the queue is opened.
+    std::int64_t maxEvents = 10000;
+    std::chrono::hours maxAge{24 * 30};
 };
 
 struct AnalyticsStats {
@@ -33,6 +39,7 @@ struct AnalyticsStats {
     std::uint64_t deliveredEvents = 0;
     long lastStatus = 0;
     std::string lastError;
+    std::uint64_t droppedEvents = 0; // removed unsent by the caps since Open
 };
 
 // Its operations are called from one thread (the main thread); the sender is its own worker thread.
@@ -63,11 +70,15 @@ public:
 
     bool isOpen() const;
     bool sending() const;
+    // The random id this queue's events carry, made once with the queue and kept in it.
+    std::string installationId() const;
     std::int64_t pendingCount() const;
     AnalyticsStats stats() const;
     // Waits until pred(stats) holds (checked after every send attempt) or the timeout passes.
     bool WaitFor(const std::function<bool(const AnalyticsStats&)>& pred, std::chrono::milliseconds timeout) const;
 
+    // A random (version 4) UUID, e.g. "3f2b6c1e-8a4d-4f0b-9c7e-2d5a1b3c4e6f".
+    static std::string NewInstallationId();
     // The wait after `failures` failed attempts in a row: initial, doubling, capped at max.
     static std::chrono::milliseconds BackoffDelay(int failures, std::chrono::milliseconds initial,
                                                   std::chrono::milliseconds max);
@@ -76,6 +87,7 @@ private:
     struct Impl;
     bool Enqueue(std::string_view status, std::string_view p1, std::string_view p2);
     void EnsureOpen();
+    void Prepare(AnalyticsOptions options);
     static void Run(std::shared_ptr<Impl> impl);
 
     std::shared_ptr<Impl> impl_;

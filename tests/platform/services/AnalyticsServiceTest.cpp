@@ -12,11 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
 
 namespace {
 using namespace std::chrono_literals;
@@ -116,7 +122,7 @@ TEST(AnalyticsService, EventsAreDeliveredInBatchesAndLeaveTheQueue) {
                                                        "complete:Mode 0:Level5Completed", "fail:Mode 0:Level6Failed"}));
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto& e = events[i];
-        EXPECT_EQ(e.size(), 5u) << e;
+        EXPECT_EQ(e.size(), 7u) << e;
         ASSERT_TRUE(e.at("id").is_number_integer()) << e;
         if (i > 0) {
             EXPECT_GT(e["id"].get<long>(), events[i - 1]["id"].get<long>());
@@ -411,4 +417,164 @@ TEST(AnalyticsService, BackoffDoublesAndIsCapped) {
     for (const auto& c : cases)
         EXPECT_EQ(AnalyticsService::BackoffDelay(c.failures, ms(500), ms(60000)).count(), c.expected) << c.failures;
     EXPECT_EQ(AnalyticsService::BackoffDelay(3, ms(700), ms(1000)).count(), 1000);
+}
+
+// A collector removes the copies of an event that arrive twice by its uid: the installation's random id, made
+// once with the queue and kept in it, joined to the queue's own event number, which is never used twice.
+TEST(AnalyticsService, EveryEventCarriesAnIdThatNoOtherInstallationUses) {
+    TempDir a, b;
+    std::string first;
+    {
+        AnalyticsService service;
+        service.Open(a.path(), "");
+        first = service.installationId();
+        service.AddProgressionEvent("start", "First_Loading");
+        service.AddProgressionEvent("start", "Main_Menu");
+    }
+    {
+        AnalyticsService restarted;
+        restarted.Open(a.path(), "");
+        EXPECT_EQ(restarted.installationId(), first) << "the id is kept across a restart";
+        restarted.AddProgressionEvent("start", "Mode 0", "GameplayStartWithLevel1");
+    }
+    {
+        AnalyticsService other;
+        other.Open(b.path(), "");
+        EXPECT_NE(other.installationId(), first);
+        other.AddProgressionEvent("start", "First_Loading");
+        other.AddProgressionEvent("start", "Main_Menu");
+    }
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> uids, installations;
+    std::size_t events = 0;
+    for (const auto& [dir, queued] : {std::pair{a.path(), 3u}, std::pair{b.path(), 2u}}) {
+        Collector collector;
+        AnalyticsService service;
+        service.Open(dir, collector.url(), TestOptions());
+        ASSERT_TRUE(service.WaitFor(Delivered(queued), kGuard));
+        for (const auto& e : collector.accepted()) {
+            SCOPED_TRACE(e.dump());
+            const std::string installation = e.at("installation").get<std::string>();
+            EXPECT_TRUE(std::regex_match(installation, uuid));
+            EXPECT_EQ(installation, service.installationId());
+            EXPECT_EQ(e.at("uid"), installation + "-" + std::to_string(e.at("id").get<long>()));
+            uids.insert(e.at("uid").get<std::string>());
+            installations.insert(installation);
+            ++events;
+        }
+    }
+    EXPECT_EQ(events, 5u);
+    EXPECT_EQ(uids.size(), events) << "two events share an id";
+    EXPECT_EQ(installations.size(), 2u);
+
+    // A queue made anew (the old one moved aside as damaged) numbers from 1 again, under a new id.
+    fs::rename(a / "analytics.sqlite3", a / "analytics.sqlite3.old");
+    AnalyticsService fresh;
+    fresh.Open(a.path(), "");
+    EXPECT_TRUE(std::regex_match(fresh.installationId(), uuid));
+    EXPECT_NE(fresh.installationId(), first);
+}
+
+TEST(AnalyticsService, NewInstallationIdsAreRandomVersion4Uuids) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        std::string id = AnalyticsService::NewInstallationId();
+        ASSERT_EQ(id.size(), 36u) << id;
+        EXPECT_EQ(id[14], '4') << id;
+        EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+// Without a collector the queue would grow for ever: past the cap the oldest go, counted in one warning.
+TEST(AnalyticsService, TheQueueKeepsTheNewestEventsUpToItsCap) {
+    TempDir dir;
+    LogCapture log;
+    {
+        AnalyticsService service;
+        AnalyticsOptions o = TestOptions();
+        o.maxEvents = 5;
+        service.Open(dir.path(), "", o);
+        for (int i = 1; i <= 8; ++i)
+            EXPECT_TRUE(service.AddProgressionEvent("start", "Mode 0", "Level" + std::to_string(i)));
+        EXPECT_EQ(service.pendingCount(), 5);
+        EXPECT_EQ(service.stats().droppedEvents, 3u);
+        EXPECT_EQ(log.lines().size(), 0u) << "the drops are counted, not logged one by one";
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find("3 events were dropped"), std::string::npos) << log.lines()[0].text;
+
+    Collector collector;
+    AnalyticsService service;
+    service.Open(dir.path(), collector.url(), TestOptions());
+    ASSERT_TRUE(service.WaitFor(Delivered(5), kGuard));
+    EXPECT_EQ(Names(collector.accepted()),
+              (std::vector<std::string>{"start:Mode 0:Level4", "start:Mode 0:Level5", "start:Mode 0:Level6",
+                                        "start:Mode 0:Level7", "start:Mode 0:Level8"}));
+}
+
+// A queue left by runs with no collector: events past the age limit and beyond the cap are dropped when it is
+// opened, oldest first, with one warning that counts them.
+TEST(AnalyticsService, OldAndSurplusEventsAreDroppedWhenTheQueueOpens) {
+    TempDir dir;
+    {
+        AnalyticsService service;
+        service.Open(dir.path(), "");
+    }
+    const AnalyticsOptions defaults;
+    const std::int64_t extra = 4, old = 3;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "analytics.sqlite3").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO events(time, status, p1, p2) VALUES(?1, 'start', 'Mode 0', ?2)", -1, &st,
+                           nullptr);
+        for (std::int64_t i = 0; i < defaults.maxEvents + extra + old; ++i) {
+            // The first ones are from two months ago; the rest are recent.
+            std::string time = i < old ? "2020-01-01T00:00:00.000Z" : "2999-01-01T00:00:00.000Z";
+            std::string name = "Level" + std::to_string(i);
+            sqlite3_bind_text(st, 1, time.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    LogCapture log;
+    AnalyticsService service;
+    service.Open(dir.path(), "");
+    EXPECT_EQ(service.pendingCount(), defaults.maxEvents);
+    EXPECT_EQ(service.stats().droppedEvents, static_cast<std::uint64_t>(extra + old));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find(std::to_string(extra + old) + " queued events were dropped"), std::string::npos)
+        << log.lines()[0].text;
+    // The survivors are the newest: the first one kept comes right after the ones dropped.
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "analytics.sqlite3").c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT p2 FROM events ORDER BY id LIMIT 1", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+              "Level" + std::to_string(old + extra));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// Opening a named pipe would wait for a writer for ever: it counts as damage like any file that is not ours.
+TEST(AnalyticsService, ANamedPipeInPlaceOfTheQueueIsMovedAside) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "analytics.sqlite3").c_str(), 0644), 0);
+    LogCapture log;
+    AnalyticsService service;
+    EXPECT_TRUE(service.Open(dir.path(), ""));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("damaged"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(service.AddProgressionEvent("start", "Main_Menu"));
+    EXPECT_EQ(service.pendingCount(), 1);
+    EXPECT_TRUE(fs::is_regular_file(dir / "analytics.sqlite3"));
 }
