@@ -4,6 +4,7 @@
 #include "actors/DestinationFinder.h"
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
+#include "actors/HitFlash.h"
 #include "actors/Roataion.h"
 #include "actors/WayPoint.h"
 #include "level/FruitBehaviours.h"
@@ -370,6 +371,7 @@ EnemyController& BuildScorpion(GameObject& parent, Vector3 at, GamePlayHandler& 
     agent.angularSpeed = 360.0f;
     auto& enemy = s.AddComponent<EnemyController>();
     ApplyTuning(enemy, agent, EnemyType::Scorpion);
+    s.AddComponent<HitFlash>();
     enemy.animatorController = Ref<Animator>(anim);
     enemy.objectToChase = gp.Player;
     // A loop round the cave floor.
@@ -391,6 +393,7 @@ EnemyController* EquipCat(GamePlayHandler& gp) {
     agent.angularSpeed = 360.0f;
     auto& enemy = cat.AddComponent<EnemyController>();
     ApplyTuning(enemy, agent, EnemyType::Cat); // level 9 sets its damage to 10 at bring-up
+    cat.AddComponent<HitFlash>();
     enemy.animatorController = Ref<Animator>(cat.GetComponent<Animator>());
     enemy.objectToChase = gp.Player;
     for (int i = 0;; ++i) {

@@ -1,6 +1,7 @@
 #include "scenes/GamePlayUi.h"
 
 #include "actors/MouseController.h"
+#include "level/FightHud.h"
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
 #include "menus/MenuStyle.h"
@@ -100,6 +101,43 @@ GameObject& Panel(GameObject& canvas, const std::string& name, const std::string
     return panel;
 }
 
+Image& Bar(GameObject& parent, const std::string& name, const UiRect& rect, Vector4 fillColor, Text*& label) {
+    GameObject& back = UiBuild::Image(parent, name, rect, "InfoBar");
+    back.GetComponent<Image>()->raycastTarget = false;
+    GameObject& fill = UiBuild::Image(back, name + "Fill", UiRect::Fill(8.0f), "", fillColor);
+    auto& image = *fill.GetComponent<Image>();
+    image.raycastTarget = false;
+    image.type = Image::Type::Filled;
+    image.fillMethod = Image::FillMethod::Horizontal;
+    label = UiBuild::Text(back, name + "Text", "", UiRect::Fill(8.0f), 34, TextAnchor::MiddleCenter, kLight)
+                .GetComponent<Text>();
+    label->bold = true;
+    return image;
+}
+
+// The fight on screen: the mouse's health under the clock, the fought enemy's under the info bar, and a red
+// flash over the view (below the controls, above the markers) when the mouse is hit.
+void BuildFightHud(GameObject& managerObject, GameObject& main) {
+    auto& hud = managerObject.AddComponent<FightHud>();
+    GameObject& flashCanvas = UiBuild::Canvas("HitFlashCanvas", 8);
+    GameObject& flash = UiBuild::Image(flashCanvas, "HitFlash", UiRect::Fill(), "", Vector4(0.9f, 0.05f, 0.05f, 0.0f));
+    flash.GetComponent<Image>()->raycastTarget = false;
+    flash.SetActive(false);
+    hud.HitFlash = Ref<Image>(flash.GetComponent<Image>());
+
+    Text* label = nullptr;
+    Image& mouse = Bar(main, "MouseHealthBar", UiRect::At(Vector2(1, 1), Vector2(-36, -136), Vector2(360, 64)),
+                       Vector4(0.35f, 0.85f, 0.35f, 1.0f), label);
+    hud.MouseHealthFill = Ref<Image>(mouse);
+    hud.MouseHealthText = Ref<Text>(label);
+    Image& enemy = Bar(main, "EnemyHealthBar", UiRect::At(Vector2(0.5f, 1), Vector2(0, -136), Vector2(640, 64)),
+                       Vector4(0.9f, 0.3f, 0.25f, 1.0f), label);
+    hud.EnemyHealthBar = Ref<GameObject>(enemy.gameObject().parent());
+    hud.EnemyHealthFill = Ref<Image>(enemy);
+    hud.EnemyHealthText = Ref<Text>(label);
+    hud.EnemyHealthBar->SetActive(false);
+}
+
 Text& Body(GameObject& box, const std::string& name, const std::string& text, Vector2 size, float y) {
     auto& go =
         UiBuild::Text(box, name, text, UiRect::Centered(Vector2(0, y), size), 44, TextAnchor::MiddleCenter, kLight);
@@ -175,6 +213,8 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
         Ref<Text>(*UiBuild::Text(clock, "TimeText", "00:00", UiRect::Fill(8.0f), 56, TextAnchor::MiddleCenter, kLight)
                        .GetComponent<Text>());
     ui.TimeText->bold = true;
+
+    BuildFightHud(managerObject, main);
 
     PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),
                 UiOp(&UIManager::PauseBtn), "HudButton");
