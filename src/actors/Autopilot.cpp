@@ -182,6 +182,25 @@ std::string Autopilot::Describe(const Result& r) {
     return s.str();
 }
 
+bool Autopilot::StickToward(const Vector3& goal) {
+    auto* gp = GamePlayHandler::instance.get();
+    GameObject* mouse = gp ? gp->Player.get() : nullptr;
+    if (!mouse || !mouse->activeInHierarchy()) {
+        VariableJoystick::SetHeldAll(Vector2(0.0f));
+        return true;
+    }
+    Vector3 d = Flat(goal - mouse->transform().position());
+    if (glm::length(d) < 0.5f) {
+        VariableJoystick::SetHeldAll(Vector2(0.0f));
+        return true;
+    }
+    float camYaw = 0.0f;
+    if (GameObject* cam = GameObject::Find("PlayerCam")) camYaw = cam->transform().eulerAngles().y;
+    float rel = (std::atan2(d.x, d.z) * Mathf::Rad2Deg - camYaw) * Mathf::Deg2Rad;
+    VariableJoystick::SetHeldAll(Vector2(std::sin(rel), std::cos(rel)));
+    return false;
+}
+
 void Autopilot::OnDestroy() {
     if (current_.get() == this) VariableJoystick::SetHeldAll(Vector2(0.0f));
 }

@@ -43,6 +43,9 @@ public:
     // Sets the one autopilot to work on `level`, from whatever scene is showing.
     static Autopilot& Begin(int level, bool quitWhenDone);
     static Autopilot* current() { return current_.get(); }
+    // Holds the joystick toward the ground point `goal` from where the mouse stands, relative to the camera's
+    // heading; true (and the stick released) once the mouse is within half a unit of it or there is no mouse.
+    static bool StickToward(const Vector3& goal);
     // "level=3 won=1 seconds=61.2 health=100 ads=2 hidden=0.4" (and note=... when set).
     static std::string Describe(const Result& r);
 
