@@ -7,7 +7,7 @@ FUZZ_S ?= 300
 # Empty: every target in fuzz/.
 FUZZ_TARGETS ?=
 
-.PHONY: deps configure build play test bench autopilot fuzz clean
+.PHONY: deps configure build play test bench autopilot report fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,9 @@ bench: build
 
 autopilot: build
 	@bash scripts/autopilot-all.sh $(BUILD)
+
+report: build
+	@bash scripts/report.sh $(BUILD)
 
 # Builds the fuzz targets with clang and runs each for FUZZ_S seconds; prints execs, coverage and findings.
 fuzz:

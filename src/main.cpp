@@ -2,6 +2,7 @@
 #include "actors/AutopilotCommand.h"
 #include "level/PlaceCommand.h"
 #include "platform/app/AppMain.h"
+#include "qa/QaTools.h"
 #include "scenes/GameScenes.h"
 
 #ifndef HM_ASSET_DIR
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
         RegisterGameScenes();
         RegisterAutopilotCommand();
         RegisterPlaceCommand();
+        RegisterQaTools();
     };
+    hooks.checkOptions = CheckQaOptions;
     return RunApp(argc, argv, hooks);
 }

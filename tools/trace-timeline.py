@@ -4,8 +4,8 @@
 Usage: tools/trace-timeline.py TRACE.jsonl OUT.png|OUT.html [--title TEXT]
 
 One lane each for scenes, panels (traced objects while active), full-screen ads and banners by network and
-tier, the mediation's requests, the time scale, taps with their results, audio, analytics events, the camera's
-sight of the mouse and errors (failed expectations, error and warning log lines, unreadable lines). The time
+tier, the mediation's requests, the time scale, taps with their results, audio, analytics events, what befell
+the mouse (hurt, died, ate, picked, burned), the camera's sight of the mouse and errors (failed expectations, error and warning log lines, unreadable lines). The time
 axis is the trace's `t` (unscaled game seconds).
 
 The PNG needs matplotlib (Debian's python3-matplotlib, which scripts/install-deps.sh installs, hence the system
@@ -103,6 +103,7 @@ def build_lanes(records, bad):
     audio = Lane("audio")
     analytics = Lane("analytics")
     camera = Lane("camera sight")
+    mouse = Lane("mouse")
     errors = Lane("errors")
 
     def ad_lane(rec):
@@ -173,7 +174,13 @@ def build_lanes(records, bad):
         elif kind == "analytics":
             label = " ".join(str(rec.get(k, "")) for k in ("status", "p1", "p2")).strip()
             analytics.points.append((t, label, hover(rec), COLORS["analytics"]))
-        elif kind == "camera" or (kind == "mouse" and "hidden" in rec):
+        elif kind == "route" and rec.get("event"):
+            event = rec["event"]
+            color = {"damage": COLORS["warning"], "died": COLORS["error"], "ate": "#e5c100",
+                     "picked": COLORS["tap-ok"], "burned": COLORS["interstitial"]}.get(event, COLORS["scene"])
+            label = f"{event} {rec.get('item', '')}".strip()
+            mouse.points.append((t, label, hover(rec), color))
+        elif kind == "sight":
             hidden = bool(rec.get("hidden"))
             if hidden and hidden_since is None:
                 hidden_since = (t, hover(rec))
@@ -209,6 +216,8 @@ def build_lanes(records, bad):
 
     lanes = [scene, panels] + [ad_lanes[k] for k in sorted(ad_lanes)] + [requests, timescale, taps, audio]
     lanes += [analytics]
+    if not mouse.empty():
+        lanes.append(mouse)
     if not camera.empty():
         lanes.append(camera)
     lanes.append(errors)  # always shown: an empty errors lane says there were none
@@ -257,9 +266,13 @@ def write_png(lanes, end, path, title):
             ax.broken_barh([(t0, max(t1 - t0, span * 0.002))], (yb + 0.05, row_h * 0.85), color=color, zorder=2)
             if t1 - t0 > span * 0.04:
                 ax.text(t0 + span * 0.003, yb + row_h * 0.45, label, fontsize=6.5, va="center", clip_on=True, zorder=3)
+        labelled = lane.name in ("errors", "mouse", "taps") and len(lane.points) <= 40
         for t, label, _h, color in lane.points:
             ax.plot([t], [y0 + height * 0.5], marker="v" if lane.name == "errors" else "o", color=color,
                     markersize=6 if lane.name == "errors" else 4, zorder=4)
+            if labelled:
+                ax.text(t, y0 + height * 0.5 - 0.12, " " + label[:40], fontsize=6, va="bottom", rotation=20,
+                        zorder=5)
         if lane.steps:
             ts = [s[0] for s in lane.steps]
             vs = [y0 + height - 0.1 - (height - 0.2) * min(max(s[1], 0.0), 1.0) for s in lane.steps]

@@ -160,6 +160,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         hooks.registerScenes();
     }
     if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
+    if (hooks.checkOptions && !o.testScene && !hooks.checkOptions(error)) return Fail(error);
 
     // The folder is ours for the whole run, taken before anything else waits (a script read from a pipe).
     std::string dataDir = o.dataDir.empty() ? AppOptions::DefaultDataDir() : o.dataDir;

@@ -8,6 +8,9 @@
 struct AppHooks {
     // Registers the game's scenes (and any script commands); the first scene registered opens at launch.
     std::function<void()> registerScenes;
+    // Checks the game's own options once the scenes are registered; false ends the run with exit code 2 and
+    // the message (a `--map` where no picture can be drawn).
+    std::function<bool(std::string& error)> checkOptions;
     // The asset folder when HOUSEMOUSE_ASSETS is not set (the binary passes its source tree's assets/).
     std::string assetDir;
     // The game's own command-line options (names without the dashes), read through Application::option; any

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 std::mutex& traceMutex() {
@@ -12,6 +13,14 @@ Trace::Sink& traceSink() {
     static Trace::Sink s;
     return s;
 }
+struct Observers {
+    int nextId = 1;
+    std::map<int, Trace::Sink> list;
+};
+Observers& observers() {
+    static Observers o;
+    return o;
+}
 std::map<std::string, Snapshot::Source>& sources() {
     static std::map<std::string, Snapshot::Source> s;
     return s;
@@ -20,16 +29,31 @@ std::map<std::string, Snapshot::Source>& sources() {
 
 void Trace::Emit(const std::string& kind, nlohmann::json fields) {
     Sink sink;
+    std::vector<Sink> watchers;
     {
         std::lock_guard lock(traceMutex());
         sink = traceSink();
+        for (auto& [id, o] : observers().list) watchers.push_back(o);
     }
     if (sink) sink(kind, fields);
+    for (auto& w : watchers) w(kind, fields);
 }
 
 bool Trace::enabled() {
     std::lock_guard lock(traceMutex());
-    return static_cast<bool>(traceSink());
+    return static_cast<bool>(traceSink()) || !observers().list.empty();
+}
+
+int Trace::AddObserver(Sink observer) {
+    std::lock_guard lock(traceMutex());
+    int id = observers().nextId++;
+    observers().list[id] = std::move(observer);
+    return id;
+}
+
+void Trace::RemoveObserver(int id) {
+    std::lock_guard lock(traceMutex());
+    observers().list.erase(id);
 }
 
 void Trace::SetSink(Sink sink) {
@@ -37,11 +61,17 @@ void Trace::SetSink(Sink sink) {
     traceSink() = std::move(sink);
 }
 
-void Trace::ClearSink() { SetSink(nullptr); }
+void Trace::ClearSink() {
+    SetSink(nullptr);
+}
 
-void Snapshot::Register(const std::string& name, Source source) { sources()[name] = std::move(source); }
+void Snapshot::Register(const std::string& name, Source source) {
+    sources()[name] = std::move(source);
+}
 
-void Snapshot::Unregister(const std::string& name) { sources().erase(name); }
+void Snapshot::Unregister(const std::string& name) {
+    sources().erase(name);
+}
 
 nlohmann::json Snapshot::Take() {
     nlohmann::json out = nlohmann::json::object();

@@ -14,6 +14,9 @@ public:
     static bool enabled();
     static void SetSink(Sink sink);
     static void ClearSink();
+    // Also handed every record, sink or not (tools that read the run as it goes, such as the level map).
+    static int AddObserver(Sink observer);
+    static void RemoveObserver(int id);
 };
 
 class Snapshot {

@@ -22,6 +22,10 @@ struct RenderView {
     Vector3 eye{0.0f};
     Vector4 clearColor{0.55f, 0.70f, 0.85f, 1.0f};
     bool clear = true;
+    // The GL framebuffer drawn into: 0 is the window's; an offscreen picture names its own.
+    unsigned framebuffer = 0;
+    // Items whose lowest point lies above this height are left out (a map from above looks under the roofs).
+    float maxBottom = 1e30f;
 
     // A camera at `position` with rotation `rotation` looking along its +z; fov is vertical, in degrees.
     static RenderView FromPose(const Vector3& position, const Quaternion& rotation, float fovDeg, float aspect,

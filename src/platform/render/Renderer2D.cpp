@@ -98,7 +98,8 @@ Renderer2D::~Renderer2D() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-void Renderer2D::Begin(int width, int height) {
+void Renderer2D::Begin(int width, int height, unsigned framebuffer) {
+    framebuffer_ = framebuffer;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     active_ = true;
@@ -166,7 +167,7 @@ void Renderer2D::Flush() {
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -38,8 +38,9 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // Draws over whatever the framebuffer holds (the 3D pass), into width x height pixels.
-    void Begin(int width, int height);
+    // Draws over whatever the framebuffer holds (the 3D pass), into width x height pixels; `framebuffer` 0 is
+    // the window's.
+    void Begin(int width, int height, unsigned framebuffer = 0);
     void End();
 
     void DrawRect(const Rect& r, const Vector4& color, float cornerRadius = 0.0f);
@@ -96,6 +97,7 @@ private:
     std::vector<Vertex> vertices_;
     GLuint batchTexture_ = 0;
     int width_ = 0, height_ = 0;
+    unsigned framebuffer_ = 0;
     bool active_ = false;
     std::vector<Rect> clips_;
     bool rotated_ = false;

@@ -223,6 +223,7 @@ void Renderer3D::BuildBatches(const RenderView& view, std::span<const DrawItem> 
         if (std::fabs(glm::determinant(glm::mat3(it.model))) < 1e-12f) continue;
         Vector3 lo, hi;
         ItemBounds(it.model, lo, hi);
+        if (lo.y > view.maxBottom) continue;
         Vector3 centre = 0.5f * (lo + hi);
         float radius = 0.5f * glm::length(hi - lo);
         bool visible = true;
@@ -394,7 +395,7 @@ void Renderer3D::DrawBatches(bool shadowPass, size_t begin, size_t end) {
 void Renderer3D::Render(const RenderView& view, const Lighting& lighting, std::span<const DrawItem> items, int width,
                         int height) {
     stats_ = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -434,7 +435,7 @@ void Renderer3D::Render(const RenderView& view, const Lighting& lighting, std::s
         glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
         DrawBatches(true, 0, opaqueBatches_);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
         glViewport(0, 0, width, height);
     }
 

@@ -1,0 +1,90 @@
+#include "qa/QaTools.h"
+
+#include "platform/app/ScriptCommands.h"
+#include "platform/core/Application.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Trace.h"
+#include "qa/LevelMap.h"
+#include "qa/RouteTracer.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Draws and traces a `map` record: the file, whether it worked, and the ground rectangle it shows.
+bool DrawMap(const std::string& path, std::string& error) {
+    MapView v;
+    bool ok = LevelMap::Draw(path, error, &v);
+    nlohmann::json rec = {{"path", path}, {"ok", ok}};
+    if (ok)
+        rec["view"] = {{"minX", v.minX}, {"minZ", v.minZ},   {"maxX", v.maxX},
+                       {"maxZ", v.maxZ}, {"width", v.width}, {"height", v.height}};
+    Trace::Emit("map", rec);
+    return ok;
+}
+
+} // namespace
+
+// Draws the `--map` picture in the quit lifecycle, while the level's scene still stands.
+class MapOnQuit : public Component {
+    HM_COMPONENT(MapOnQuit)
+
+public:
+    std::string path;
+    void OnApplicationQuit() override {
+        std::string error;
+        if (DrawMap(path, error)) return;
+        Log::Error("Level map: " + error);
+        std::fprintf(stderr, "housemouse: level map: %s\n", error.c_str());
+    }
+    static void DeclareOperations(Operations<MapOnQuit>&) {}
+};
+
+void RegisterQaTools() {
+    RouteTracer::Install();
+    LevelMap::Install();
+    ScriptCommands::Register(
+        "map",
+        [](const std::vector<std::string>& args) {
+            ScriptCommandResult r;
+            std::string error;
+            if (!DrawMap(args[0], error)) r.error = "map: " + error;
+            return r;
+        },
+        [](const std::vector<std::string>& args) -> std::string {
+            if (args.size() != 1) return "usage: map FILE.png";
+            // Checked when the script is read, so a run that cannot draw says so before it plays.
+            static std::string glError;
+            static bool probed = false, haveGl = false;
+            if (!probed) {
+                probed = true;
+                haveGl = LevelMap::Check("", glError);
+            }
+            return haveGl ? std::string() : glError;
+        });
+    std::string path = Application::option("map");
+    if (path.empty()) return;
+    auto created = std::make_shared<bool>(false);
+    Engine::AddPhaseHook(EnginePhase::Input, [created, path] {
+        if (*created) return;
+        *created = true;
+        GameObject& go = GameObject::Create("LevelMapOnQuit");
+        DontDestroyOnLoad(go);
+        go.AddComponent<MapOnQuit>().path = path;
+    });
+}
+
+bool CheckQaOptions(std::string& error) {
+    std::string path = Application::option("map");
+    if (path.empty()) return true;
+    if (!LevelMap::Check(path, error)) {
+        error = "--map: " + error;
+        return false;
+    }
+    return true;
+}
