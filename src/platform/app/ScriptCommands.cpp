@@ -15,8 +15,9 @@ std::map<std::string, Entry>& table() {
     return t;
 }
 const std::set<std::string>& builtIns() {
-    static const std::set<std::string> b = {"wait", "frames", "until", "tap",    "tapat", "stick", "drag", "key",
-                                            "call", "app",    "quit",  "state",  "expect", "ads",  "log", "screenshot"};
+    static const std::set<std::string> b = {"wait", "frames",     "until", "tap",     "tapat", "stick",  "drag",
+                                            "key",  "call",       "app",   "quit",    "state", "expect", "ads",
+                                            "log",  "screenshot", "step",  "pointer", "screen"};
     return b;
 }
 } // namespace
@@ -29,7 +30,9 @@ void ScriptCommands::Register(const std::string& name, Handler handler, Validato
     table()[name] = Entry{std::move(handler), std::move(validator)};
 }
 
-bool ScriptCommands::Has(const std::string& name) { return table().count(name) > 0; }
+bool ScriptCommands::Has(const std::string& name) {
+    return table().count(name) > 0;
+}
 
 const ScriptCommands::Handler* ScriptCommands::FindHandler(const std::string& name) {
     auto it = table().find(name);
@@ -41,4 +44,6 @@ const ScriptCommands::Validator* ScriptCommands::FindValidator(const std::string
     return it == table().end() ? nullptr : &it->second.validator;
 }
 
-void ScriptCommands::Clear() { table().clear(); }
+void ScriptCommands::Clear() {
+    table().clear();
+}
