@@ -133,7 +133,8 @@ std::optional<std::string> FindDamage(sqlite3* db, const std::string& schema, in
     const std::vector<SchemaObject> ours = ExpectedSchema(schema);
     for (const auto& object : found) {
         if (std::find(ours.begin(), ours.end(), object) != ours.end()) continue;
-        const auto& [type, name, table, sql] = object;
+        const std::string& type = std::get<0>(object);
+        const std::string& name = std::get<1>(object);
         bool sameName = std::any_of(ours.begin(), ours.end(), [&](const SchemaObject& o) {
             return std::get<0>(o) == type && std::get<1>(o) == name;
         });
