@@ -19,6 +19,7 @@ struct Hook {
 };
 struct Hooks {
     std::vector<Hook> list;
+    std::vector<std::pair<int, std::function<bool()>>> covers;
     int nextId = 1;
     bool quitRan = false;
 };
@@ -46,9 +47,32 @@ void Engine::RemovePhaseHook(int id) {
     l.erase(std::remove_if(l.begin(), l.end(), [id](auto& h) { return h.id == id; }), l.end());
 }
 
+int Engine::AddCoverSource(std::function<bool()> covered) {
+    int id = hooks().nextId++;
+    hooks().covers.emplace_back(id, std::move(covered));
+    return id;
+}
+
+void Engine::RemoveCoverSource(int id) {
+    auto& c = hooks().covers;
+    c.erase(std::remove_if(c.begin(), c.end(), [id](auto& e) { return e.first == id; }), c.end());
+}
+
+namespace {
+bool GameCovered() {
+    if (Application::inBackground()) return true;
+    for (auto& [id, covered] : hooks().covers)
+        if (covered && covered()) return true;
+    return false;
+}
+} // namespace
+
 void Engine::Step(float unscaledDt) {
     World& w = World::Get();
-    Time::BeginFrame(unscaledDt);
+    // The one place that stops the game's clock and input behind an ad or in the background.
+    const bool covered = GameCovered();
+    Time::BeginFrame(unscaledDt, covered);
+    Input::SetSuspended(covered);
     RunHooks(EnginePhase::Input);
     w.RunStarts();
 
@@ -110,7 +134,8 @@ void Engine::RunApplicationQuit() {
 
 void Engine::SendApplicationPause(bool paused) {
     ForEachComponent([&](Component& c) {
-        if (c.awoken_ && c.isActiveAndEnabled()) SafeCall(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+        if (c.awoken_ && c.isActiveAndEnabled())
+            SafeCall(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
     });
 }
 
@@ -128,6 +153,7 @@ void Engine::Shutdown() {
 void Engine::ResetForTests() {
     Shutdown();
     hooks().list.clear();
+    hooks().covers.clear();
     SceneManager::ClearRegistry();
     Application::ResetForTests();
 }

@@ -15,6 +15,11 @@ public:
     static void Step(float unscaledDt);
     static int AddPhaseHook(EnginePhase phase, std::function<void()> hook);
     static void RemovePhaseHook(int id);
+    // A source that tells whether something covers the game (a full-screen ad). At the start of every frame,
+    // while any source says so or the app is in the background, scaled time holds and game input reads as
+    // idle (Time::held, Input::SetSuspended). Cleared with the hooks.
+    static int AddCoverSource(std::function<bool()> covered);
+    static void RemoveCoverSource(int id);
 
     // Every component of the loaded scenes (survivors included), in creation order.
     static void ForEachComponent(const std::function<void(Component&)>& fn);

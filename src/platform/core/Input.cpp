@@ -11,6 +11,7 @@ struct InputState {
     std::vector<PointerEvent> pointers;
     Vector2 mouse{0.0f};
     bool pointerHeld = false;
+    bool suspended = false;
 };
 InputState& in() {
     static InputState s;
@@ -18,19 +19,34 @@ InputState& in() {
 }
 } // namespace
 
-bool Input::GetKey(const std::string& name) { return in().held.count(name) > 0; }
-bool Input::GetKeyDown(const std::string& name) { return in().down.count(name) > 0; }
-bool Input::GetKeyUp(const std::string& name) { return in().up.count(name) > 0; }
+bool Input::GetKey(const std::string& name) {
+    return !in().suspended && in().held.count(name) > 0;
+}
+bool Input::GetKeyDown(const std::string& name) {
+    return !in().suspended && in().down.count(name) > 0;
+}
+bool Input::GetKeyUp(const std::string& name) {
+    return !in().suspended && in().up.count(name) > 0;
+}
+
+void Input::SetSuspended(bool suspended) {
+    in().suspended = suspended;
+}
 
 float Input::GetAxis(const std::string& name) {
     auto& s = in();
+    if (s.suspended) return 0.0f;
     if (auto it = s.frameAxes.find(name); it != s.frameAxes.end()) return it->second;
     if (auto it = s.axes.find(name); it != s.axes.end()) return it->second;
     return 0.0f;
 }
 
-Vector2 Input::mousePosition() { return in().mouse; }
-bool Input::pointerHeld() { return in().pointerHeld; }
+Vector2 Input::mousePosition() {
+    return in().mouse;
+}
+bool Input::pointerHeld() {
+    return in().pointerHeld;
+}
 
 void Input::SetKey(const std::string& name, bool isDown) {
     auto& s = in();
@@ -43,8 +59,12 @@ void Input::SetKey(const std::string& name, bool isDown) {
     }
 }
 
-void Input::SetAxis(const std::string& name, float value) { in().axes[name] = value; }
-void Input::AddAxisDelta(const std::string& name, float delta) { in().frameAxes[name] += delta; }
+void Input::SetAxis(const std::string& name, float value) {
+    in().axes[name] = value;
+}
+void Input::AddAxisDelta(const std::string& name, float delta) {
+    in().frameAxes[name] += delta;
+}
 
 void Input::QueuePointer(const PointerEvent& e) {
     auto& s = in();
@@ -67,4 +87,6 @@ void Input::EndFrame() {
     s.frameAxes.clear();
 }
 
-void Input::Reset() { in() = InputState{}; }
+void Input::Reset() {
+    in() = InputState{};
+}

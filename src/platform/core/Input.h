@@ -30,5 +30,8 @@ public:
     // Engine use: pointer events of this frame (taken once by the UI routing).
     static std::vector<PointerEvent> TakePointerEvents();
     static void EndFrame();
+    // While suspended (the game is covered or in the background) keys read as up and axes as 0; what is fed
+    // meanwhile is kept, so a key still held when it ends reads as held again.
+    static void SetSuspended(bool suspended);
     static void Reset();
 };

@@ -10,10 +10,11 @@ void Time::SetTimeScale(float scale) {
     timeScale_ = scale;
 }
 
-void Time::BeginFrame(float unscaledDt) {
+void Time::BeginFrame(float unscaledDt, bool held) {
     if (!std::isfinite(unscaledDt) || unscaledDt < 0.0f) unscaledDt = 0.0f;
+    held_ = held;
     unscaledDeltaTime_ = unscaledDt;
-    deltaTime_ = unscaledDt * timeScale_;
+    deltaTime_ = held ? 0.0f : unscaledDt * timeScale_;
     unscaledTime_ += unscaledDt;
     time_ += deltaTime_;
     ++frameCount_;
@@ -24,4 +25,5 @@ void Time::Reset() {
     timeScale_ = 1.0f;
     time_ = unscaledTime_ = 0.0;
     frameCount_ = 0;
+    held_ = false;
 }

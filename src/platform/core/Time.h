@@ -14,8 +14,12 @@ public:
     static double unscaledTime() { return unscaledTime_; }
     static int64_t frameCount() { return frameCount_; }
 
-    // Engine use: advance by one frame of `unscaledDt` seconds.
-    static void BeginFrame(float unscaledDt);
+    // True while scaled time stands still for the whole frame: the game is covered (a full-screen ad) or the
+    // app is in the background, as a phone's game loop stops there. Unscaled time goes on.
+    static bool held() { return held_; }
+
+    // Engine use: advance by one frame of `unscaledDt` seconds; a held frame adds no scaled time.
+    static void BeginFrame(float unscaledDt, bool held = false);
     static void Reset();
 
 private:
@@ -25,4 +29,5 @@ private:
     static inline double time_ = 0.0;
     static inline double unscaledTime_ = 0.0;
     static inline int64_t frameCount_ = 0;
+    static inline bool held_ = false;
 };

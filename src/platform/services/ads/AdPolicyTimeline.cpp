@@ -22,6 +22,7 @@ struct State {
     std::map<AdPolicyTimeline::Id, Entry> entries; // by id: scheduling order
     AdPolicyTimeline::Id nextId = 1;
     int hookId = 0;
+    int coverId = 0;
 };
 
 State& state() {
@@ -38,11 +39,17 @@ AdPolicyTimeline::Id AdPolicyTimeline::Schedule(double delay, std::function<void
     return id;
 }
 
-void AdPolicyTimeline::Cancel(Id id) { state().entries.erase(id); }
+void AdPolicyTimeline::Cancel(Id id) {
+    state().entries.erase(id);
+}
 
-bool AdPolicyTimeline::Pending(Id id) { return state().entries.count(id) != 0; }
+bool AdPolicyTimeline::Pending(Id id) {
+    return state().entries.count(id) != 0;
+}
 
-size_t AdPolicyTimeline::pendingCount() { return state().entries.size(); }
+size_t AdPolicyTimeline::pendingCount() {
+    return state().entries.size();
+}
 
 void AdPolicyTimeline::Tick() {
     auto& s = state();
@@ -72,7 +79,12 @@ void AdPolicyTimeline::Install() {
     auto& s = state();
     if (s.hookId) Engine::RemovePhaseHook(s.hookId);
     s.hookId = Engine::AddPhaseHook(EnginePhase::Dispatch, [] { Tick(); });
+    // A full-screen ad covers the game: its clock and input stop, the ad's own time (unscaled) runs on.
+    if (s.coverId) Engine::RemoveCoverSource(s.coverId);
+    s.coverId = Engine::AddCoverSource([] { return AdOverlay::IsFullScreenShowing(); });
     Snapshot::Register("AdOverlay", [] { return AdOverlay::ToJson(); });
 }
 
-void AdPolicyTimeline::Clear() { state().entries.clear(); }
+void AdPolicyTimeline::Clear() {
+    state().entries.clear();
+}
