@@ -168,7 +168,8 @@ void BuildRooms(GameObject& house) {
                Vector4(0.30f, 0.42f, 0.65f, 1));
     HouseBlock(furniture, "SofaBack", Vector3(-17.5f, 1.7f, 6.0f), Vector3(0.6f, 1.2f, 6.1f),
                Vector4(0.26f, 0.37f, 0.58f, 1));
-    Table(furniture, "CoffeeTable", Vector3(-12.5f, 0.0f, 6.0f), Vector3(3.0f, 1.1f, 4.0f), kWood);
+    // High enough for the mouse to run under.
+    Table(furniture, "CoffeeTable", Vector3(-12.5f, 0.0f, 6.0f), Vector3(3.0f, 1.3f, 4.0f), kWood);
     HouseShape(furniture, "Rug", PrimitiveMesh::Box, Vector3(-12.0f, 0.03f, 6.0f), Vector3(7.0f, 0.04f, 7.0f),
                Vector4(0.75f, 0.32f, 0.28f, 1));
     HouseBlock(furniture, "TvStand", Vector3(-4.2f, 0.6f, 2.5f), Vector3(1.4f, 1.2f, 3.5f), kDarkWood);

@@ -92,12 +92,15 @@ GameObject& BuildPlayer(GamePlayHandler& gp, VariableJoystick* joystick, GameObj
     // Ray casts of the ground snap and the camera pass through the mouse's own body.
     player.layer = LayerMask::NameToLayer("Ignore Raycast");
     auto& cc = player.AddComponent<CharacterController>();
-    cc.height = 0.7f;
-    cc.radius = 0.35f;
+    // The upright capsule holds the whole mouse, head and snout too, so neither pokes into a wall or a counter:
+    // the model is drawn a little smaller and set back, its tail being the only part outside.
+    cc.height = 0.88f;
+    cc.radius = 0.44f;
     cc.skinWidth = 0.04f;
     cc.stepOffset = 0.25f;
     GameObject& model = MouseModel::Build(player, MouseModel::CharacterMaterial(0));
-    model.transform().localPosition = Vector3(0.0f, -0.35f, 0.0f);
+    model.transform().localPosition = Vector3(0.0f, -0.44f, -0.11f);
+    model.transform().localScale = Vector3(0.7f);
 
     GameObject& stick = GameObject::Create("PlayerStick", &model);
     stick.transform().localPosition = Vector3(0.25f, 0.35f, 0.55f);

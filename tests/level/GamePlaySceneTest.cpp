@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "scenes/GamePlayScene.h"
 
@@ -121,8 +122,10 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
     EXPECT_EQ(Camera::main()->gameObject().name, "MainCamera") << "the play camera is in charge";
     EXPECT_NE(Handler().levels[level].LevelHandler->GetComponent("Level" + std::to_string(level) + "Handler"), nullptr);
     EXPECT_FALSE(Ui().LevelFailed->activeSelf());
-    // Standing on the ground after the snap.
-    EXPECT_NEAR(Player().transform().position().y, 0.35f, 0.05f);
+    // Standing on the ground after the snap: the capsule's centre half its height up.
+    auto* cc = Player().GetComponent<CharacterController>();
+    ASSERT_NE(cc, nullptr);
+    EXPECT_NEAR(Player().transform().position().y, cc->height * 0.5f, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10));
