@@ -162,11 +162,23 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     else
         current_ = std::min(allowed, current_ + (allowed - current_) * Ease(pullOut, dt));
 
-    // Small things may not push the camera in, but the camera never sits inside one either.
-    DrawnSolids::Hit hit;
-    if (solids_.Overlaps(pivot + back * current_, cameraRadius) &&
-        solids_.Cast(pivot, back, current_, cameraRadius, hit))
-        current_ = std::max(kMinDistance, hit.distance - kSurfaceGap);
+    // Small things may not push the camera in, but the camera never sits inside one either: it takes the nearest
+    // free place along its ray, stepping past a chair rather than getting stuck in front of it.
+    if (solids_.Overlaps(pivot + back * current_, cameraRadius)) {
+        float free = kMinDistance;
+        for (float step = kSightStep * 0.5f; step < distance; step += kSightStep * 0.5f) {
+            float out = current_ + step, in = current_ - step;
+            if (out <= allowed && !solids_.Overlaps(pivot + back * out, cameraRadius)) {
+                free = out;
+                break;
+            }
+            if (in > kMinDistance && !solids_.Overlaps(pivot + back * in, cameraRadius)) {
+                free = in;
+                break;
+            }
+        }
+        current_ = free;
+    }
 
     transform().SetRotation(rotation);
     Vector3 eye = pivot + back * current_;

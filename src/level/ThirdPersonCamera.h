@@ -25,7 +25,7 @@ public:
     float pitch = 22.0f;          // degrees down
     float minPitch = 5.0f;
     float maxPitch = 55.0f;
-    float distance = 5.5f;
+    float distance = 5.0f;
     float pivotHeight = 1.0f;      // above the target's position
     float lookSensitivity = 1.0f;  // degrees per unit of "Mouse X" / "Mouse Y"
     float followSharpness = 14.0f; // how fast the pivot catches up with the mouse

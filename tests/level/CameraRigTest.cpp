@@ -139,6 +139,15 @@ TEST_F(CameraRig, PullsInAtOnceBeforeAWallAndEasesBackOut) {
     EXPECT_EQ(InsideCollider(Eye()), "");
 }
 
+TEST_F(CameraRig, EasesOutPastAChairRatherThanStoppingBeforeIt) {
+    // Under the kitchen table, facing the counter: the flattened view runs back through a chair's seat.
+    Stand(-11.0f, 17.5f, 0.0f);
+    Seconds(3.0);
+    EXPECT_GT(Rig().currentDistance(), 3.0f);
+    EXPECT_EQ(InsideDrawn(Eye(), Rig().cameraRadius * 0.9f), "");
+    EXPECT_FALSE(Rig().mouseHidden());
+}
+
 TEST_F(CameraRig, VerticalDragsTiltWithinLimits) {
     Stand(-26.0f, -12.0f, 0.0f); // the open lawn
     const float start = Rig().pitch;
