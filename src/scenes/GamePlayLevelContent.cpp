@@ -4,7 +4,9 @@
 #include "actors/DestinationFinder.h"
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
+#include "actors/GoalPointer.h"
 #include "actors/HitFlash.h"
+#include "actors/LevelGoal.h"
 #include "actors/Roataion.h"
 #include "actors/WayPoint.h"
 #include "level/FruitBehaviours.h"
@@ -254,6 +256,45 @@ Ref<GameObject> BuildMarkerTemplate(GamePlayHandler& gp) {
     return Ref<GameObject>(marker);
 }
 
+// The level's current goal and the pointer that shows the way to it wherever no marker does.
+void BuildGoalGuidance(GamePlayHandler& gp) {
+    GameObject& goal = GameObject::Create("LevelGoal");
+    goal.AddComponent<LevelGoal>();
+    auto& pointer = goal.AddComponent<GoalPointer>();
+    Sprites::Define("GoalPointerArrow", Vector4(1.0f, 0.85f, 0.2f, 1.0f), "triangle");
+    Sprites::Define("HintNone", Vector4(0.0f), "rounded");
+    GameObject* canvas = FindInScene(gp, "WayPointCanvas");
+    if (!canvas) return;
+    GameObject& holder = UiBuild::Image(*canvas, "GoalPointer", UiRect::Centered({0, 0}, {110, 110}), "HintNone");
+    holder.GetComponent<Image>()->raycastTarget = false;
+    GameObject& arrow =
+        UiBuild::Image(holder, "GoalPointerArrow", UiRect::Centered({0, 0}, {70, 60}), "GoalPointerArrow");
+    arrow.GetComponent<Image>()->raycastTarget = false;
+    Text* label = UiBuild::Text(holder, "GoalPointerDistance", "", UiRect::At({0.5f, 0.0f}, {0, -30}, {160, 48}), 34,
+                                TextAnchor::MiddleCenter, Vector4(1.0f, 0.95f, 0.75f, 1.0f))
+                      .GetComponent<Text>();
+    holder.SetActive(false);
+    Snapshot::Register("Goal", [] {
+        nlohmann::json j = nlohmann::json::object();
+        auto* g = LevelGoal::instance.get();
+        if (!g) return j;
+        j["kind"] = LevelGoal::KindName(g->kind);
+        if (GameObject* t = g->target.get()) {
+            Vector3 p = LevelGoal::Point(*t);
+            j["name"] = t->name;
+            j["x"] = p.x;
+            j["z"] = p.z;
+            j["guided"] = GoalPointer::GuidesToward(*t);
+        }
+        auto* ptr = GoalPointer::instance.get();
+        j["pointer"] = !ptr || !ptr->aimedAt() ? "hidden" : ptr->atEdge() ? "edge" : "over";
+        return j;
+    });
+    pointer.Pointer = Ref<GameObject>(holder);
+    pointer.Arrow = Ref<GameObject>(arrow);
+    pointer.Distance = Ref<Text>(label);
+}
+
 WayPoint& Marker(GameObject& target, const Ref<GameObject>& prefab, bool enabled = true) {
     auto& wp = target.AddComponent<WayPoint>();
     wp.WayPointPrefab = prefab;
@@ -453,6 +494,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
     BuildHeldFood(gp);
     BuildGuidance(gp);
     Ref<GameObject> markerPrefab = BuildMarkerTemplate(gp);
+    BuildGoalGuidance(gp);
     EnemyController* cat = EquipCat(gp);
 
     size_t count = std::min(records.size(), gp.levels.size());
