@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays all ten levels with the autopilot from a fresh install (one data folder, so each win opens the next
-# level) and prints a table: level, won, game seconds, health left, ads shown, and the total wall time.
+# level) and prints a table: level, won, game seconds, the level's time limit and the share of it played, the
+# share of play frames in which guidance toward the current goal showed, damage taken, health left, ads shown,
+# and the total wall time.
 # Usage: scripts/autopilot-all.sh [BUILD_DIR]   (default: build). Exits 1 unless every level was won.
 set -u
 BUILD="${1:-build}"
@@ -12,7 +14,8 @@ fi
 DATA="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-autopilot.XXXXXX")"
 trap 'rm -rf "$DATA"' EXIT
 
-printf '%-6s %-4s %-13s %-12s %-10s %s\n' level won game-seconds health-left ads-shown hidden-%
+printf '%-6s %-4s %-13s %-6s %-7s %-8s %-8s %-7s %-12s %s\n' level won game-seconds limit share% guided% hidden% \
+    damage health-left ads-shown
 all_won=1
 start=$(date +%s.%N)
 for level in 0 1 2 3 4 5 6 7 8 9; do
@@ -22,12 +25,17 @@ for level in 0 1 2 3 4 5 6 7 8 9; do
     health=$(sed -n 's/.* health=\(-\{0,1\}[0-9]*\).*/\1/p' <<<"$line")
     ads=$(sed -n 's/.* ads=\([0-9]*\).*/\1/p' <<<"$line")
     hidden=$(sed -n 's/.* hidden=\([0-9.]*\).*/\1/p' <<<"$line")
+    limit=$(sed -n 's/.* limit=\([0-9.]*\).*/\1/p' <<<"$line")
+    share=$(sed -n 's/.* share=\([0-9.]*\).*/\1/p' <<<"$line")
+    guided=$(sed -n 's/.* guided=\([0-9.]*\).*/\1/p' <<<"$line")
+    damage=$(sed -n 's/.* damage=\(-\{0,1\}[0-9]*\).*/\1/p' <<<"$line")
     note=$(sed -n 's/.* note=\(.*\)/\1/p' <<<"$line")
     if [ -z "$line" ]; then
-        won=0 secs=- health=- ads=- hidden=- note="no result"
+        won=0 secs=- health=- ads=- hidden=- limit=- share=- guided=- damage=- note="no result"
     fi
     [ "$won" = "1" ] || all_won=0
-    printf '%-6s %-4s %-13s %-12s %-10s %s %s\n' "$level" "$([ "$won" = 1 ] && echo yes || echo no)" "$secs" "$health" "$ads" "${hidden:--}" "$note"
+    printf '%-6s %-4s %-13s %-6s %-7s %-8s %-8s %-7s %-12s %s %s\n' "$level" "$([ "$won" = 1 ] && echo yes || echo no)" \
+        "$secs" "${limit:--}" "${share:--}" "${guided:--}" "${hidden:--}" "${damage:--}" "$health" "$ads" "$note"
 done
 end=$(date +%s.%N)
 awk -v a="$start" -v b="$end" 'BEGIN { printf "wall time: %.1f s\n", b - a }'

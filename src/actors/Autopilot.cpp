@@ -1,6 +1,8 @@
 #include "actors/Autopilot.h"
 
 #include "actors/EnemyController.h"
+#include "actors/GoalPointer.h"
+#include "actors/LevelGoal.h"
 #include "actors/MouseController.h"
 #include "level/GamePlayHandler.h"
 #include "level/ThirdPersonCamera.h"
@@ -142,8 +144,9 @@ Autopilot& Autopilot::Standby() {
         nlohmann::json j = nlohmann::json::object();
         if (auto* ap = current_.get()) {
             const Result& r = ap->result_;
-            j = {{"level", ap->level}, {"done", r.finished}, {"won", r.won},  {"seconds", r.gameSeconds},
-                 {"health", r.health}, {"ads", r.adsShown},  {"note", r.note}};
+            j = {{"level", ap->level}, {"done", r.finished}, {"won", r.won},   {"seconds", r.gameSeconds},
+                 {"health", r.health}, {"ads", r.adsShown},  {"note", r.note}, {"limit", r.limit},
+                 {"guided", r.guided}, {"damage", r.damage}};
         }
         return j;
     });
@@ -178,6 +181,9 @@ std::string Autopilot::Describe(const Result& r) {
     s.precision(1);
     s << "level=" << r.level << " won=" << (r.won ? 1 : 0) << " seconds=" << r.gameSeconds << " health=" << r.health
       << " ads=" << r.adsShown << " hidden=" << r.hiddenPercent();
+    s.precision(0);
+    s << " limit=" << r.limit << " share=" << (r.limit > 0.0 ? 100.0 * r.gameSeconds / r.limit : 0.0)
+      << " guided=" << r.guided << " damage=" << r.damage;
     if (!r.note.empty()) s << " note=" << r.note;
     return s.str();
 }
@@ -216,6 +222,17 @@ bool Autopilot::Tap(const std::string& name) {
     if (it != lastTap_.end() && now - it->second < every) return false;
     lastTap_[name] = now;
     return UiInput::TapByName(name) == "ok";
+}
+
+void Autopilot::Measure(GameObject& mouse) {
+    if (auto* mc = mouse.GetComponent<MouseController>()) {
+        if (mc->Health < lastHealth_) result_.damage += lastHealth_ - mc->Health;
+        lastHealth_ = mc->Health;
+    }
+    auto* goal = LevelGoal::instance.get();
+    if (!goal || !goal->target) return;
+    ++goalFrames_;
+    if (GoalPointer::GuidesToward(*goal->target)) ++guidedFrames_;
 }
 
 void Autopilot::CountAds() {
@@ -315,6 +332,8 @@ void Autopilot::Play() {
         result_.won = complete;
         result_.gameSeconds = playStart_ >= 0.0 ? Time::time() - playStart_ : 0.0;
         result_.health = mc ? mc->Health : 0;
+        if (mc && mc->Health < lastHealth_) result_.damage += lastHealth_ - mc->Health;
+        result_.guided = goalFrames_ > 0 ? 100.0 * static_cast<double>(guidedFrames_) / goalFrames_ : 100.0;
         outcomeAt_ = Time::unscaledTime();
         phase_ = Phase::Reporting;
         Hold(Vector2(0.0f));
@@ -343,8 +362,12 @@ void Autopilot::Play() {
         playStart_ = Time::time();
         lastPos_ = mouse->transform().position();
         lastPosAt_ = Time::time();
+        goalFrames_ = guidedFrames_ = 0;
+        lastHealth_ = mc ? mc->Health : 0;
+        if (Levels* record = gp->currentLevel()) result_.limit = record->LevelTime;
     }
     CountSight(*mouse);
+    Measure(*mouse);
     if (mc && mc->Health <= 0) {
         Hold(Vector2(0.0f));
         return;
@@ -373,38 +396,17 @@ void Autopilot::Play() {
             foeDistance = d;
         }
     }
-    if (armed && foe) {
+    // The player follows the guidance: the level's current goal, fighting once the enemy is the goal.
+    auto* levelGoal = LevelGoal::instance.get();
+    GameObject* goal = levelGoal ? levelGoal->target.get() : nullptr;
+    bool doorFirst = levelGoal && levelGoal->kind == LevelGoal::Kind::Door;
+    if (armed && foe && !doorFirst) {
         Fight(*mouse, *foe, foeDistance, stick ? "Stickbtn" : "KnifeBtn");
         return;
     }
     fight_ = FightPhase::Press;
-
-    GameObject* root = level >= 0 && level < static_cast<int>(gp->levels.size())
-                           ? gp->levels[static_cast<size_t>(level)].LevelHandler.get()
-                           : nullptr;
-    GameObject* goal = nullptr;
-    float best = Mathf::Infinity;
-    auto consider = [&](GameObject& g) {
-        float d = Vec3::Distance(Flat(p), Flat(g.transform().position()));
-        if (d < best) {
-            best = d;
-            goal = &g;
-        }
-    };
-    int eat = LayerMask::NameToLayer("EatAble"), pick = LayerMask::NameToLayer("PickAble");
-    int burn = LayerMask::NameToLayer("FlammAble");
-    if (root) {
-        for (auto& ch : root->children())
-            if (ch->activeInHierarchy() && (ch->layer == eat || ch->layer == pick)) consider(*ch);
-        if (!goal)
-            for (auto& ch : root->children())
-                if (ch->activeInHierarchy() && ch->layer == burn) consider(*ch);
-        if (!goal)
-            for (auto& ch : root->children())
-                if (ch->activeInHierarchy() && ch->CompareTag("EndTrigger")) consider(*ch);
-    }
     if (goal) {
-        Steer(*mouse, goal->transform().position(), true);
+        Steer(*mouse, LevelGoal::Point(*goal), true);
         return;
     }
     // Nothing left to reach by itself: follow a guide if one walks, else wait.
@@ -639,6 +641,9 @@ void Autopilot::Finish() {
                               {"health", result_.health},
                               {"ads", result_.adsShown},
                               {"hidden", result_.hiddenPercent()},
+                              {"limit", result_.limit},
+                              {"guided", result_.guided},
+                              {"damage", result_.damage},
                               {"note", result_.note}});
     Log::Info("Autopilot: " + line);
     if (done_) done_->SetActive(true);

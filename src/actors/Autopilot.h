@@ -26,6 +26,9 @@ public:
         int adsShown = 0;         // full-screen ads that came up during the run
         int playFrames = 0;       // frames of play with the mouse out and the play camera on
         int hiddenFrames = 0;     // of those, frames in which the camera could not see the mouse
+        double limit = 0.0;       // the level's time limit, seconds
+        double guided = 0.0;      // percent of play frames with a goal in which guidance toward it showed
+        int damage = 0;           // health the mouse lost
         std::string note;         // why it stopped without playing ("locked", ...), empty otherwise
 
         double hiddenPercent() const { return playFrames > 0 ? 100.0 * hiddenFrames / playFrames : 0.0; }
@@ -46,7 +49,8 @@ public:
     // Holds the joystick toward the ground point `goal` from where the mouse stands, relative to the camera's
     // heading; true (and the stick released) once the mouse is within half a unit of it or there is no mouse.
     static bool StickToward(const Vector3& goal);
-    // "level=3 won=1 seconds=61.2 health=100 ads=2 hidden=0.4" (and note=... when set).
+    // "level=3 won=1 seconds=61.2 health=100 ads=2 hidden=0.4 limit=150 share=41 guided=100 damage=0" (and
+    // note=... when set).
     static std::string Describe(const Result& r);
 
     const Result& result() const { return result_; }
@@ -80,6 +84,8 @@ private:
     bool InTrap(const Vector3& p, float margin) const;
     void CountAds();
     void CountSight(GameObject& mouse);
+    // One play frame of the guidance and damage measures.
+    void Measure(GameObject& mouse);
 
     static inline Ref<Autopilot> current_;
 
@@ -101,6 +107,9 @@ private:
     bool probeFresh_ = false;
     bool sprintPressed_ = false;
     bool adShowing_ = false;
+    long goalFrames_ = 0;
+    long guidedFrames_ = 0;
+    int lastHealth_ = 0;
     bool videoTapped_ = false;
     double videoAt_ = 0.0;
     // Stuck handling: where the mouse was a second ago, and a sidestep under way.
