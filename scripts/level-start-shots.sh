@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Takes a window picture of each level's start on software GL (no X needed): the mouse just placed, with the
+# marker or pointer that shows its first goal. Pictures go to OUT_DIR/level0.png .. level9.png.
+# Usage: scripts/level-start-shots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build). Levels: LEVELS="2 4".
+set -u
+OUT="${1:-shots}"
+BUILD="${2:-build}"
+GAME="$BUILD/housemouse"
+if [ ! -x "$GAME" ]; then
+    echo "level-start-shots: no game binary at $GAME (build first: make build)" >&2
+    exit 2
+fi
+mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-shots.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+status=0
+for level in ${LEVELS:-0 1 2 3 4 5 6 7 8 9}; do
+    script="$WORK/level$level.script"
+    cat >"$script" <<SCRIPT
+ads first fill interstitial no
+ads second fill interstitial no
+ads first fill appopen no
+until scene MainMenu 20
+call GameManager.ChangeScene Level
+until scene Level 5
+wait 6
+tap levelButtons$level
+until scene GamePlay 20
+wait 0.5
+tap SkipCutCam
+wait 1.5
+screenshot $OUT/level$level.png
+quit
+SCRIPT
+    if "$GAME" --quiet --data-dir "$WORK/data$level" --width 1280 --height 720 \
+        --pref 'GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false}' --script "$script"; then
+        echo "level $level: $OUT/level$level.png"
+    else
+        echo "level $level: no picture (exit $?)" >&2
+        status=1
+    fi
+done
+exit $status
