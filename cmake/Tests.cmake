@@ -43,6 +43,3 @@ foreach(src ${fuzz_srcs})
   target_link_libraries(replay_${name} PRIVATE hm_app hm_game)
   add_test(NAME fuzz_seeds.${name} COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
 endforeach()
-# Its corpus holds a file whose damaged index the store's quick check misses; on again once the store runs the
-# full integrity check.
-set_tests_properties(fuzz_seeds.fuzz_prefs PROPERTIES DISABLED TRUE)
