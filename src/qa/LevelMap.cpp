@@ -192,15 +192,19 @@ std::optional<MapPicture> LevelMap::Build(std::string& error) {
     MapPath path;
     path.width = 5.0f;
     int hurt = 0, hiddenCount = 0;
-    for (const auto& p : route) {
+    for (size_t i = 0; i < route.size(); ++i) {
+        const auto& p = route[i];
         double g = p.value("game", 0.0);
         float u = last > 0.0 ? static_cast<float>(g / last) : 0.0f;
         path.points.push_back(At(p));
         path.colors.push_back(RouteColor(u));
         std::string ev = p.value("event", "");
+        // The blow that kills is shown by the death's own mark.
+        bool killing = i + 1 < route.size() && route[i + 1].value("event", "") == "died";
         if (ev == "damage") {
             hurt += p.value("amount", 0);
-            pic.marks.push_back({At(p), MapShape::Cross, kHurt, 14.0f, "-" + std::to_string(p.value("amount", 0))});
+            if (!killing)
+                pic.marks.push_back({At(p), MapShape::Cross, kHurt, 14.0f, "-" + std::to_string(p.value("amount", 0))});
         } else if (ev == "died") {
             pic.marks.push_back({At(p), MapShape::Cross, kDied, 26.0f, "died at " + Fixed(g) + " s"});
         } else if (ev == "ate" || ev == "picked" || ev == "burned") {

@@ -10,7 +10,8 @@
 
 class LevelMap {
 public:
-    // Starts collecting the trace records the map reads (route, sight, autopilot). Safe to call again.
+    // Starts collecting the trace records the map reads (route, sight, autopilot); called once a run asks for a
+    // map, so other runs keep the trace without observers. Safe to call again.
     static void Install();
     // The picture of the gameplay scene as it is now; nullopt and a reason when no level is loaded.
     static std::optional<MapPicture> Build(std::string& error);

@@ -47,7 +47,6 @@ public:
 
 void RegisterQaTools() {
     RouteTracer::Install();
-    LevelMap::Install();
     ScriptCommands::Register(
         "map",
         [](const std::vector<std::string>& args) {
@@ -58,6 +57,8 @@ void RegisterQaTools() {
         },
         [](const std::vector<std::string>& args) -> std::string {
             if (args.size() != 1) return "usage: map FILE.png";
+            // The map reads the run's records from its start.
+            LevelMap::Install();
             // Checked when the script is read, so a run that cannot draw says so before it plays.
             static std::string glError;
             static bool probed = false, haveGl = false;
@@ -69,6 +70,7 @@ void RegisterQaTools() {
         });
     std::string path = Application::option("map");
     if (path.empty()) return;
+    LevelMap::Install();
     auto created = std::make_shared<bool>(false);
     Engine::AddPhaseHook(EnginePhase::Input, [created, path] {
         if (*created) return;
