@@ -217,9 +217,7 @@ void UiRenderer::DrawBanners() {
         ls.vertical = TextVAlign::Middle;
         ls.bestFit = true;
         ls.minSize = 6.0f;
-        std::string label = b.label.empty() ? "Advertisement" : b.label;
-        if (b.test) label = "Test Ad: " + label;
-        r2d_.DrawText(label, {r.x + br.width + 6.0f, r.y, r.width - 2.0f * (br.width + 6.0f), r.height}, ls);
+        r2d_.DrawText(b.caption(), {r.x + br.width + 6.0f, r.y, r.width - 2.0f * (br.width + 6.0f), r.height}, ls);
     }
 }
 

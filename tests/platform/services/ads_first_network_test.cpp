@@ -301,6 +301,25 @@ TEST_F(FirstNetworkTest, BannerViewIsVisibleOnlyWhileShownAndLoaded) {
     EXPECT_EQ(snap["banners"][0]["tier"], "SuperHigh");
 }
 
+// The words on a banner say "Test Ad" once for a test unit and not at all for a production one.
+TEST_F(FirstNetworkTest, ABannerCaptionSaysTestAdOnceForATestUnit) {
+    struct Case {
+        const char* adUnit;
+        const char* caption;
+    };
+    const Case cases[] = {{"ca-app-pub-3940256099942544/6300978111", "Test Ad: first network, SuperHigh banner"},
+                          {"ca-app-pub-1111111111111111/2222222222", "Ad: first network, SuperHigh banner"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adUnit);
+        FirstAdNetworkBannerView banner(c.adUnit, {320, 50}, AdPosition::TopCenter, AdFormat::Banner, 1);
+        banner.LoadAd({});
+        Seconds(0.6);
+        auto visible = AdOverlay::VisibleBanners();
+        ASSERT_EQ(visible.size(), 1u);
+        EXPECT_EQ(visible[0].caption(), c.caption);
+    }
+}
+
 TEST_F(FirstNetworkTest, BannerLayoutFollowsPositionAndScreen) {
     Screen::SetSize(1920, 1080); // density 3
     struct Case {

@@ -38,6 +38,8 @@ struct AdOverlayBanner {
     AdOverlayRect rect; // laid out for the current screen
     std::string label;
     bool visible() const { return shown && loaded; }
+    // The words drawn on the view: its label, which already says "Test Ad: " for a test unit.
+    std::string caption() const { return label.empty() ? std::string(test ? "Test Ad" : "Advertisement") : label; }
 };
 
 struct AdOverlayFullScreen {
