@@ -52,6 +52,22 @@ void MainMenuHandler::Start() {
     if (Logo) Tweens::ScaleTo(Logo->gameObject(), 0.7f, 1.5f).SetLoops(-1, LoopType::Yoyo);
     CallHub(&GameManager::MainMenuGA);
     CallHub(&GameManager::MainMenuStart);
+    ShowSoundSwitches();
+}
+
+void MainMenuHandler::ShowSoundSwitches() {
+    // The switches show what the sound manager does now (a switch turned off earlier in the run stays off), so
+    // that a press is always heard.
+    auto sound = SoundManager::instance();
+    if (!sound) return;
+    musicStatus = sound->MusicEnabled();
+    effectStatus = sound->EffectsEnabled();
+    auto picture = [](const Ref<Button>& button, bool on, const Sprite* enable, const Sprite* disable) {
+        if (!button || (!enable && !disable)) return;
+        if (auto* image = button->gameObject().GetComponent<Image>()) image->overrideSprite = on ? enable : disable;
+    };
+    picture(MusicButton, musicStatus, SoundButtonEnable, SoundButtonDisable);
+    picture(EffectsButton, effectStatus, EffectButtonEnable, EffectButtonDisable);
 }
 
 void MainMenuHandler::OpenAnimatedPanel(const Ref<GameObject>& panel, void (GameManager::*panelAds)()) {
@@ -87,6 +103,7 @@ void MainMenuHandler::CloseAnimatedPanel(const Ref<GameObject>& panel) {
 }
 
 void MainMenuHandler::OpenSettingsBtn() {
+    ShowSoundSwitches();
     OpenAnimatedPanel(SettingPanel, &GameManager::SettingPanelAds);
 }
 void MainMenuHandler::CloseSettingsBtn() {

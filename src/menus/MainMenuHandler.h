@@ -71,6 +71,7 @@ private:
     void OpenAnimatedPanel(const Ref<GameObject>& panel, void (GameManager::*panelAds)());
     void CloseAnimatedPanel(const Ref<GameObject>& panel);
     static void OpenAddress(const std::string& address, const char* what);
+    void ShowSoundSwitches();
 
     bool musicStatus = true;
     bool effectStatus = true;

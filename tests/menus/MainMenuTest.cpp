@@ -163,19 +163,22 @@ TEST_F(MainMenuTest, PlayChangesTheSceneFirstThenAsksForTheInterstitialOnce) {
     EXPECT_EQ(trace->Of("scene").size(), 1u);
 }
 
-TEST_F(MainMenuTest, EffectsSwitchFirstPressAlwaysTurnsEffectsOff) {
+// The switch shows the sound manager's state, so its first press is heard: off before the settings open reads
+// off, and the first press turns effects on.
+TEST_F(MainMenuTest, EffectsSwitchShowsTheRealStateAndItsFirstPressFlipsIt) {
     auto sound = SoundManager::instance();
-    sound->EffectsEnabled(false); // already off before the menu knew
+    sound->EffectsEnabled(false); // turned off since the menu opened
     Tap("OpenSettingsBtn");
     Seconds(1.3);
     Image& picture = *Object("EffectsButton").GetComponent<Image>();
-    Tap("EffectsButton");
-    EXPECT_FALSE(sound->EffectsEnabled());
     EXPECT_FALSE(menu->effectStatusForTests());
     EXPECT_EQ(picture.overrideSprite, Sprites::Find("SwitchOff"));
     Tap("EffectsButton");
     EXPECT_TRUE(sound->EffectsEnabled());
     EXPECT_EQ(picture.overrideSprite, Sprites::Find("SwitchOn"));
+    Tap("EffectsButton");
+    EXPECT_FALSE(sound->EffectsEnabled());
+    EXPECT_EQ(picture.overrideSprite, Sprites::Find("SwitchOff"));
     // Music is untouched by the effects switch.
     EXPECT_TRUE(sound->MusicEnabled());
     EXPECT_TRUE(sound->musicSource()->isPlaying());
@@ -188,13 +191,14 @@ TEST_F(MainMenuTest, WithoutSpritesASwitchOnlyFlipsItsFlag) {
     menu->SoundButtonDisable = nullptr;
     auto sound = SoundManager::instance();
     Image& fx = *menu->EffectsButton->gameObject().GetComponent<Image>();
+    const Sprite* shown = fx.overrideSprite;
     menu->EffectsEnableBtn();
     menu->MusicEnableBtn();
     EXPECT_FALSE(menu->effectStatusForTests());
     EXPECT_FALSE(menu->musicStatusForTests());
     EXPECT_TRUE(sound->EffectsEnabled());
     EXPECT_TRUE(sound->MusicEnabled());
-    EXPECT_EQ(fx.overrideSprite, nullptr);
+    EXPECT_EQ(fx.overrideSprite, shown);
 }
 
 TEST_F(MainMenuTest, MusicSwitchSilencesMusicAndTheSettingLastsAcrossScenes) {
@@ -216,10 +220,10 @@ TEST_F(MainMenuTest, MusicSwitchSilencesMusicAndTheSettingLastsAcrossScenes) {
     menu = MainMenuHandler::instance.get();
     EXPECT_FALSE(sound->MusicEnabled()) << "the switch is the sound manager's for the whole run";
     EXPECT_FALSE(sound->musicSource()->isPlaying());
-    // The new menu starts its flag at true again: its first press turns music off (it stays off).
-    EXPECT_TRUE(menu->musicStatusForTests());
-    menu->MusicEnableBtn();
-    EXPECT_FALSE(sound->MusicEnabled());
+    // The new menu shows the switch off, and its first press turns music back on.
+    EXPECT_FALSE(menu->musicStatusForTests());
+    EXPECT_EQ(menu->MusicButton->gameObject().GetComponent<Image>()->overrideSprite, Sprites::Find("SwitchOff"));
+    EXPECT_EQ(menu->EffectsButton->gameObject().GetComponent<Image>()->overrideSprite, Sprites::Find("SwitchOn"));
     menu->MusicEnableBtn();
     EXPECT_TRUE(sound->MusicEnabled());
     EXPECT_TRUE(sound->musicSource()->isPlaying());
