@@ -2,6 +2,7 @@
 
 #include "menus/CharacterSelection.h"
 #include "menus/Eating.h"
+#include "menus/MenuKeys.h"
 #include "menus/MenuStyle.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
@@ -109,6 +110,7 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
 
     GameObject& handlerObject = GameObject::Create("CharacterSelection");
     auto& h = handlerObject.AddComponent<CharacterSelection>();
+    handlerObject.AddComponent<MenuKeys>().backButtons = {"BackBtn"};
     h.Gdata = &GameAssets::gameData();
     h.target = Ref<GameObject>(spot);
     h.Cam = Ref<Camera>(camera);

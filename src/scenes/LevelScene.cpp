@@ -1,6 +1,7 @@
 #include "scenes/LevelScene.h"
 
 #include "menus/LevelHandler.h"
+#include "menus/MenuKeys.h"
 #include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
@@ -18,6 +19,7 @@ void BuildLevelScene(Scene& /*scene*/) {
 
     GameObject& handlerObject = GameObject::Create("LevelHandler");
     auto& h = handlerObject.AddComponent<LevelHandler>();
+    handlerObject.AddComponent<MenuKeys>().backButtons = {"BackBtn"};
     h.Gdata = &GameAssets::gameData();
 
     GameObject& canvas = UiBuild::Canvas("Canvas");

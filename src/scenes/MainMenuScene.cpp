@@ -1,6 +1,7 @@
 #include "scenes/MainMenuScene.h"
 
 #include "menus/MainMenuHandler.h"
+#include "menus/MenuKeys.h"
 #include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
@@ -42,6 +43,9 @@ void BuildMainMenuScene(Scene& /*scene*/) {
 
     GameObject& handlerObject = GameObject::Create("MainMenuHandler");
     auto& h = handlerObject.AddComponent<MainMenuHandler>();
+    // Escape closes the open panel, else asks whether to leave.
+    handlerObject.AddComponent<MenuKeys>().backButtons = {"CloseSettingsBtn", "CloseInfoBtn", "CloseExitPanel",
+                                                          "OpenExitPanel"};
     h.Gdata = &GameAssets::gameData();
     h.RateUsAndriod = "https://play.google.com/store/apps/details?id=com.quillmont.housemouse";
     h.RateUsiOS = "https://apps.apple.com/app/id0000000000";
