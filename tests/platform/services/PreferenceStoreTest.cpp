@@ -3,6 +3,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "TraceRecorder.h"
 
@@ -389,35 +390,54 @@ TEST(PreferenceStore, UnusableFolderGivesAMemoryStoreWithAnError) {
     }
 }
 
+// Permissions bind root only once it has become an ordinary user: the checks run in a child that does so.
 TEST(PreferenceStore, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     TempDir dir;
     {
         auto store = PreferenceStore::Open(dir.path());
         store->SetString("GameData", "precious");
     }
     fs::permissions(dir / "prefs.sqlite3", fs::perms::none);
-    LogCapture log;
-    auto store = PreferenceStore::Open(dir.path());
-    EXPECT_FALSE(store->inMemory());
-    EXPECT_EQ(Warnings(log), 1);
-    EXPECT_EQ(DamagedCopies(dir.path()).size(), 1u);
-    EXPECT_FALSE(store->HasKey("GameData"));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.path().c_str(), kNobodyId, kNobodyId), 0);
+    }
+    std::string report = RunInChild([&]() -> std::string {
+        if (geteuid() == 0 && !DropRootToNobody()) return "cannot become an ordinary user";
+        LogCapture log;
+        auto store = PreferenceStore::Open(dir.path());
+        std::string out;
+        if (store->inMemory()) out += "in memory; ";
+        if (Warnings(log) != 1) out += std::to_string(Warnings(log)) + " warnings; ";
+        if (DamagedCopies(dir.path()).size() != 1) out += "no copy moved aside; ";
+        if (store->HasKey("GameData")) out += "the store did not start empty; ";
+        return out;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST(PreferenceStore, ReadOnlyFileIsLeftAloneAndTheStoreRunsInMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     TempDir dir;
     {
         auto store = PreferenceStore::Open(dir.path());
         store->SetString("GameData", "precious");
     }
     fs::permissions(dir / "prefs.sqlite3", fs::perms::owner_read);
-    LogCapture log;
-    auto store = PreferenceStore::Open(dir.path());
-    EXPECT_TRUE(store->inMemory());
-    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
-    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.path().c_str(), kNobodyId, kNobodyId), 0);
+        // The player owns the file; it is only not writable.
+        ASSERT_EQ(chown((dir / "prefs.sqlite3").c_str(), kNobodyId, kNobodyId), 0);
+    }
+    std::string report = RunInChild([&]() -> std::string {
+        if (geteuid() == 0 && !DropRootToNobody()) return "cannot become an ordinary user";
+        LogCapture log;
+        auto store = PreferenceStore::Open(dir.path());
+        std::string out;
+        if (!store->inMemory()) out += "on disk; ";
+        if (!DamagedCopies(dir.path()).empty()) out += "moved aside; ";
+        if (!fs::exists(dir / "prefs.sqlite3")) out += "the file is gone; ";
+        return out;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST(PlayerPrefs, WorksInMemoryUntilOpened) {
