@@ -1,6 +1,7 @@
 #include "platform/app/InteractiveLoop.h"
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
@@ -15,6 +16,7 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/services/PlayerPrefs.h"
 #include "platform/services/ads/AdOverlay.h"
 
 #include <algorithm>
@@ -82,6 +84,24 @@ std::string TextOption(const AppOptions& options, const std::string& name) {
     return {};
 }
 
+// --max-fps N, else the stored setting, else the display's refresh under vsync, else 60; 0 is uncapped.
+int FrameCap(const AppOptions& options, const Window& window) {
+    std::optional<int> option, stored;
+    for (auto& [k, v] : options.extra) {
+        if (k != "max-fps") continue;
+        option = FramePacer::ParseCap(v);
+        if (!option) Log::Warning("--max-fps needs a whole number from 0 (uncapped) to 1000; '" + v + "' ignored");
+    }
+    if (PlayerPrefs::HasKey(FramePacer::kPreferenceKey)) {
+        std::string v = PlayerPrefs::GetString(FramePacer::kPreferenceKey);
+        stored = FramePacer::ParseCap(v);
+        if (!stored)
+            Log::Warning(std::string("The stored ") + FramePacer::kPreferenceKey +
+                         " needs a whole number from 0 to 1000; '" + v + "' ignored");
+    }
+    return FramePacer::ChooseCap(option, stored, window.vsync(), window.refreshRate());
+}
+
 bool FlagOption(const AppOptions& options, const std::string& name) {
     for (auto& [k, v] : options.extra)
         if (k == name) return v.empty() || v == "1" || v == "true" || v == "on";
@@ -116,6 +136,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     std::string shotPath = TextOption(options, "screenshot");
     double shotAt = NumberOption(options, "screenshot-at").value_or(0.0);
     std::optional<double> quitAfter = NumberOption(options, "quit-after");
+    FramePacer pacer(FrameCap(options, *window));
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (true) {
@@ -146,6 +167,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
             shotPath.clear();
         }
         window->Swap();
+        pacer.Wait();
         if (quitAfter && Time::unscaledTime() >= *quitAfter && !Application::quitRequested()) Application::Quit();
         if (Application::quitRequested()) break;
         if (options.maxSeconds && Time::unscaledTime() >= *options.maxSeconds) {

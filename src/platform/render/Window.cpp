@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include "platform/core/CpuCount.h"
+
 #include <epoxy/gl.h>
 
 #include <SDL.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -29,10 +32,21 @@ int MousePointerId(uint8_t button) {
     }
 }
 
+// Mesa's software rasteriser starts a thread per processor of the machine. Past a few, the hand-offs cost more
+// than the extra hands save at window sizes (the main menu at 60 fps: 0.9 cores with 15 threads, 0.6 with 4), so
+// unless the player chose a count it gets what the affinity mask allows, at most four.
+void ChooseRasteriserThreads() {
+    constexpr int kMaxRasteriserThreads = 4;
+    if (std::getenv("LP_NUM_THREADS")) return;
+    int n = std::min(CpuCount::Usable(), kMaxRasteriserThreads);
+    setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error, bool* noDisplay) {
     if (noDisplay) *noDisplay = false;
+    ChooseRasteriserThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: no video device (SDL: ") + SDL_GetError() + "); " + kHeadlessHint;
         return nullptr;
@@ -101,13 +115,27 @@ Window* Window::Current() {
 
 Window::~Window() {
     if (g_current == this) g_current = nullptr;
+    if (lastFrameFence_) glDeleteSync(static_cast<GLsync>(lastFrameFence_));
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::Swap() {
+    if (auto fence = static_cast<GLsync>(lastFrameFence_)) {
+        // Bounded so a lost context cannot hang the loop.
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(fence);
+        lastFrameFence_ = nullptr;
+    }
     SDL_GL_SwapWindow(window_);
+    lastFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 int Window::width() const {
@@ -131,9 +159,13 @@ void Window::SetTitle(const std::string& title) {
 }
 
 bool Window::SetVsync(bool on) {
-    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
+    if (!on) {
+        vsync_ = false;
+        return SDL_GL_SetSwapInterval(0) == 0;
+    }
     // Adaptive vsync first; plain vsync when the driver has no late swap tearing.
-    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    return vsync_;
 }
 
 Vector2 Window::ToDrawable(float windowX, float windowY) const {

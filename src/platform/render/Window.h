@@ -59,6 +59,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Waits until the previous frame is drawn, then presents this one: at most two frames are in flight, as
+    // a software rasteriser would otherwise queue frames (and their memory) without bound.
     void Swap();
     // Every event since the last call, in order.
     std::vector<WindowEvent> PollEvents();
@@ -70,6 +72,10 @@ public:
     void SetFullscreen(bool on);
     void SetTitle(const std::string& title);
     bool SetVsync(bool on);
+    // Whether the driver took the last SetVsync(true) (a driver may take it and still not wait).
+    bool vsync() const { return vsync_; }
+    // The display's refresh in Hz, 0 when it does not say.
+    int refreshRate() const;
     const std::string& glVersion() const { return glVersion_; }
     const std::string& glRenderer() const { return glRenderer_; }
 
@@ -85,6 +91,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    bool vsync_ = false;
+    void* lastFrameFence_ = nullptr; // GL sync object after the last swap
     bool f11Toggles_ = true;
     std::string glVersion_;
     std::string glRenderer_;
