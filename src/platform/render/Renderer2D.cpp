@@ -269,7 +269,29 @@ void Renderer2D::DrawRadialFilled(const Rect& r, float amount, const Texture* te
     }
 }
 
+bool Renderer2D::HidesScreen(const Rect& r, const Vector4& color, float cornerRadius) const {
+    return active_ && clips_.empty() && !rotated_ && cornerRadius <= 0.0f && ToByte(color.a) == 255 && r.x <= 0.0f &&
+           r.y <= 0.0f && r.xMax() >= static_cast<float>(width_) && r.yMax() >= static_cast<float>(height_);
+}
+
+void Renderer2D::ClearTo(const Vector4& color) {
+    vertices_.clear(); // all of it lies under the new colour
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    // The same bytes the quad would have written.
+    auto unit = [](float c) { return static_cast<float>(ToByte(c)) / 255.0f; };
+    glClearColor(unit(color.r), unit(color.g), unit(color.b), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    stats_.clears++;
+}
+
 void Renderer2D::DrawRect(const Rect& r, const Vector4& color, float cornerRadius) {
+    // An opaque backdrop over the whole screen hides all drawn before it: a clear gives the same pixels for a
+    // sliver of the software rasteriser's work (the backdrop was most of a menu frame's cost).
+    if (HidesScreen(r, color, cornerRadius)) {
+        ClearTo(color);
+        return;
+    }
     float u = atlas_.whiteU(), v = atlas_.whiteV();
     Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 0.0f), 0.0f);
 }

@@ -25,6 +25,7 @@ struct UvRect {
 struct Renderer2DStats {
     int drawCalls = 0;
     int quads = 0;
+    int clears = 0; // opaque full-screen rectangles drawn as a clear
 };
 
 class Renderer2D {
@@ -83,6 +84,8 @@ private:
         float radius, border;
     };
     void Quad(const Rect& r, UvRect uv, GLuint texture, const Vector4& color, float radius, float border);
+    bool HidesScreen(const Rect& r, const Vector4& color, float cornerRadius) const;
+    void ClearTo(const Vector4& color);
     void UseTexture(GLuint texture);
     Vector2 Turn(float x, float y) const;
     void Flush();

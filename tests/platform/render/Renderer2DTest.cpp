@@ -284,3 +284,56 @@ TEST(TextureLibrary, MissingOrUnsafeNamesGiveThePlaceholderWithAWarning) {
     EXPECT_EQ(log.lines().size(), 3u);
     fs::remove_all(dir);
 }
+
+TEST(Renderer2D, AnOpaqueFullScreenRectHidesWhatCameBeforeItExactlyAsDrawn) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer2D r;
+    ASSERT_TRUE(r.ok()) << r.error();
+    int w = win->width(), h = win->height();
+    const Vector4 backdrop{0.16f, 0.11f, 0.08f, 1.0f};
+    struct Case {
+        const char* what;
+        Rect rect;
+        Vector4 color;
+        bool clipped;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"the whole screen", {0, 0, float(w), float(h)}, backdrop, false, true},
+        {"past every edge", {-5, -5, float(w) + 10, float(h) + 10}, backdrop, false, true},
+        {"one pixel short", {1, 0, float(w) - 1, float(h)}, backdrop, false, false},
+        {"translucent", {0, 0, float(w), float(h)}, {0.16f, 0.11f, 0.08f, 0.5f}, false, false},
+        {"under a clip", {0, 0, float(w), float(h)}, backdrop, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap img = Draw(*win, r, [&] {
+            r.DrawRect({10, 10, 50, 50}, {1, 1, 1, 1}); // under the backdrop
+            if (c.clipped) r.PushClip({0, 0, float(w) / 2, float(h)});
+            r.DrawRect(c.rect, c.color);
+            if (c.clipped) r.PopClip();
+            r.DrawRect({100, 100, 20, 20}, {0, 0, 1, 1}); // over it
+        });
+        EXPECT_EQ(r.stats().clears, c.cleared ? 1 : 0);
+        Rgba8 under = AtUi(img, 30, 30), over = AtUi(img, 110, 110), open = AtUi(img, w / 2 + 20, h / 2);
+        EXPECT_EQ(over.b, 255);
+        EXPECT_EQ(over.r, 0);
+        if (c.cleared) {
+            // Exactly the bytes a drawn quad of that colour gives (0.16 * 255 = 40.8 -> 41 ...).
+            EXPECT_EQ(under.r, 41);
+            EXPECT_EQ(under.g, 28);
+            EXPECT_EQ(under.b, 20);
+            EXPECT_EQ(open.r, 41);
+        }
+        if (c.rect.x > 0) {
+            EXPECT_EQ(under.r, 41) << "the drawn quad covers it too";
+            EXPECT_EQ(AtUi(img, 0, h / 2).r, 0) << "the uncovered column stays black";
+        }
+        if (c.color.a < 1.0f) {
+            EXPECT_GT(under.r, 100) << "the white square shows through";
+        }
+        if (c.clipped) {
+            EXPECT_EQ(open.r, 0) << "outside the clip nothing is drawn";
+        }
+    }
+}
