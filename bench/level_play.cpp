@@ -73,6 +73,8 @@ void BM_GamePlayFrameHeadless(benchmark::State& state) {
         if (++frames % 600 == 0) KeepPlaying();
     }
     state.counters["components"] = static_cast<double>(Engine::liveComponentCount());
+    // Seconds of game time per second of this thread's time: how far ahead of real time a headless run goes.
+    state.counters["game_x"] = benchmark::Counter(kDt * static_cast<double>(frames), benchmark::Counter::kIsRate);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     Engine::ResetForTests();
 }
