@@ -158,6 +158,15 @@ void Engine::ResetForTests() {
     Application::ResetForTests();
 }
 
+uint64_t Engine::componentSetVersion() {
+    return World::Get().componentSetVersion();
+}
+
+bool Engine::IsRegistered(const Component* c) {
+    const auto& comps = World::Get().components();
+    return std::find(comps.begin(), comps.end(), c) != comps.end();
+}
+
 int64_t Engine::liveComponentCount() {
     int64_t n = 0;
     for (auto* c : World::Get().components())

@@ -3,7 +3,9 @@
 
 #include "platform/core/GameObject.h"
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 enum class EnginePhase { Input, Physics, Navigation, Dispatch, Render, EndOfFrame };
@@ -24,10 +26,37 @@ public:
     // Every component of the loaded scenes (survivors included), in creation order.
     static void ForEachComponent(const std::function<void(Component&)>& fn);
     template <class T> static void ForEachActiveComponent(const std::function<void(T&)>& fn) {
-        ForEachComponent([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c); t && c.isActiveAndEnabled()) fn(*t);
-        });
+        // A copy: `fn` may add or remove components, which rebuilds the list.
+        auto items = ComponentsOfType<T>();
+        uint64_t version = componentSetVersion();
+        for (auto [base, t] : items) {
+            // Once the set changed, an entry is used only while the registry still holds it.
+            if (componentSetVersion() != version && !IsRegistered(base)) continue;
+            if (t->isActiveAndEnabled()) fn(*t);
+        }
     }
+    // Every component of type T (as itself and as T) in creation order, destroyed ones until they are freed. The
+    // list is found again only after a component joined or left, so per-frame look-ups by type walk only their
+    // own kind.
+    template <class T> static const std::vector<std::pair<Component*, T*>>& ComponentsOfType() {
+        struct Cache {
+            uint64_t version = 0;
+            std::vector<std::pair<Component*, T*>> items;
+        };
+        static Cache cache;
+        if (cache.version != componentSetVersion()) {
+            cache.items.clear();
+            ForEachComponent([&](Component& c) {
+                if (auto* t = dynamic_cast<T*>(&c)) cache.items.emplace_back(&c, t);
+            });
+            cache.version = componentSetVersion();
+        }
+        return cache.items;
+    }
+    // Moves whenever a component joins or leaves the registry; never repeats within a process.
+    static uint64_t componentSetVersion();
+    // Compares addresses only: `c` may be gone.
+    static bool IsRegistered(const Component* c);
 
     // OnApplicationQuit to every component, once.
     static void RunApplicationQuit();
@@ -41,12 +70,10 @@ public:
 
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    Engine::ForEachComponent([&](Component& c) {
-        if (auto* t = dynamic_cast<T*>(&c)) {
-            if (c.isDestroyed()) return;
-            if (includeInactive || c.isActiveAndEnabled()) out.push_back(t);
-        }
-    });
+    for (auto [base, t] : Engine::ComponentsOfType<T>()) {
+        if (t->isDestroyed()) continue;
+        if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
+    }
     return out;
 }
 

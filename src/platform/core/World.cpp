@@ -18,6 +18,7 @@ World::World() : active_(std::make_unique<Scene>("")) {}
 void World::Register(Component& c) {
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
+    ++componentSetVersion_;
     pendingStart_.push_back(&c);
 }
 
@@ -25,6 +26,7 @@ void World::Unregister(Component& c) {
     if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c) {
         components_[c.registryIndex_] = nullptr;
         ++nullCount_;
+        ++componentSetVersion_;
     }
     c.registryIndex_ = static_cast<size_t>(-1);
     auto it = std::find(pendingStart_.begin(), pendingStart_.end(), &c);
@@ -285,6 +287,7 @@ void World::Reset() {
     destroyObjects_.clear();
     destroyComponents_.clear();
     components_.clear();
+    ++componentSetVersion_;
     pendingStart_.clear();
     nullCount_ = 0;
     pendingScene_.clear();

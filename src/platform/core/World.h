@@ -23,6 +23,8 @@ public:
 
     // Components in creation order; destroyed entries are null until compacted.
     std::vector<Component*>& components() { return components_; }
+    // Moves on every Register, Unregister and Reset (and never comes back to an earlier value).
+    uint64_t componentSetVersion() const { return componentSetVersion_; }
     void Register(Component& c);
     void Unregister(Component& c);
     void Compact();
@@ -60,6 +62,7 @@ private:
     Scene* building_ = nullptr;
     std::vector<Component*> components_;
     size_t nullCount_ = 0;
+    static inline uint64_t componentSetVersion_ = 1;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
