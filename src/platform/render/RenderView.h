@@ -12,7 +12,8 @@ struct Lighting {
     bool shadows = true;
     // 0 no darkening in shadow, 1 the sun fully blocked.
     float shadowStrength = 0.8f;
-    // Side of the cube in front of the camera that receives shadows (beyond it everything is lit).
+    // Side of the cube in front of the camera that receives shadows (beyond it everything is lit). The play
+    // camera keeps within 5 units of the mouse, so this covers what is looked at with finer shadow texels.
     float shadowDistance = 18.0f;
 };
 

@@ -79,21 +79,16 @@ uniform sampler2D uTexture;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform float uShadowTexel; // one texel of the map in texture units
 #endif
 out vec4 fragColor;
 void main() {
     // The back of a two-sided plane faces away from the sun.
     vec3 direct = gl_FrontFacing ? vDirect : vec3(0.0);
 #ifdef SHADOWED
-    if (vShadow.z < 1.0 && direct != vec3(0.0)) {
-        // Four filtered taps a texel apart: each already blends 2x2 texels, so the edge spreads over about
-        // three texels instead of stepping from one to the next.
-        float d = uShadowTexel * 0.75;
-        float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
-                    texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0));
-        direct *= mix(1.0, lit * 0.25, uShadowStrength);
-    }
+    // One linearly filtered compare is already 2x2 percentage-closer filtering. More taps, or a larger map,
+    // cost the software rasteriser a sixth to a half of a frame again: the shadow box is kept tight instead.
+    if (vShadow.z < 1.0 && direct != vec3(0.0))
+        direct *= mix(1.0, texture(uShadowMap, vShadow), uShadowStrength);
 #endif
     vec4 c = vec4(vAmbient.rgb + direct, vAmbient.a);
 #ifdef TEXTURED
@@ -454,7 +449,6 @@ void Renderer3D::Render(const RenderView& view, const Lighting& lighting, std::s
             glUniformMatrix4fv(p.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
             glUniform1f(p.Uniform("uNormalOffset"), shadowTexel_ * 1.5f);
             glUniform1f(p.Uniform("uShadowStrength"), Mathf::Clamp01(lighting.shadowStrength));
-            glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadow_->size()));
         }
     }
     currentProgram_ = lit_[1][shadows ? 1 : 0].id();

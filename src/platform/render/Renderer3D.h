@@ -15,7 +15,7 @@
 #include <vector>
 
 struct Renderer3DOptions {
-    int shadowMapSize = 1024;
+    int shadowMapSize = 768;
 };
 
 struct RenderStats {
