@@ -33,14 +33,8 @@ namespace {
 constexpr float kTapEvery = 0.25f;    // unscaled seconds between two taps of one button
 constexpr float kAttackEvery = 0.42f; // between two attack presses: a swing takes 0.4 s
 constexpr float kAttackReach = 2.3f;  // centre to centre: the hit volume reaches the enemy's body
-// Evasion: an enemy strikes once it has stood in range for its strike period. Just before that the mouse steps
-// out of reach and waits there for the strike, so it falls on nothing, then comes back to hit.
-constexpr float kStrikeWarning = 0.3f; // seconds of the enemy's count left when the mouse steps out
-constexpr float kStepOut = 1.0f;       // how far beyond the enemy's range it waits
-constexpr double kAfterStrike = 0.35;  // the strike's volume is on until 0.22 s after it starts
-constexpr double kBaitPatience = 3.0;  // waiting this long for a strike that does not come, it goes in again
-constexpr float kTrapMargin = 0.6f;    // the mouse's radius and a little room
-constexpr double kReportWait = 3.0;    // unscaled seconds after the outcome, for the ads it brings
+constexpr float kTrapMargin = 0.6f;   // the mouse's radius and a little room
+constexpr double kReportWait = 3.0;   // unscaled seconds after the outcome, for the ads it brings
 constexpr double kReportMax = 60.0;
 constexpr double kLockedAfter = 8.0; // a level button that does nothing for this long is locked
 
@@ -290,8 +284,6 @@ void Autopilot::ToLevel() {
             phase_ = Phase::Playing;
             playStart_ = -1.0;
             sprintPressed_ = false;
-            fight_ = FightPhase::Press;
-            lastFoe_ = nullptr;
             videoTapped_ = false;
             GameObject& probe = GameObject::Create("AutopilotProbe");
             auto& agent = probe.AddComponent<NavMeshAgent>();
@@ -404,7 +396,6 @@ void Autopilot::Play() {
         Fight(*mouse, *foe, foeDistance, stick ? "Stickbtn" : "KnifeBtn");
         return;
     }
-    fight_ = FightPhase::Press;
     if (goal) {
         Steer(*mouse, LevelGoal::Point(*goal), true);
         return;
@@ -420,71 +411,10 @@ void Autopilot::Play() {
 }
 
 void Autopilot::Fight(GameObject& mouse, EnemyController& foe, float distance, const std::string& weapon) {
-    double now = Time::time();
-    float count = foe.attackAccumulator();
-    bool struck = &foe == lastFoe_ && count + 1.0f < lastCount_;
-    lastFoe_ = &foe;
-    lastCount_ = count;
-    if (struck) {
-        fight_ = FightPhase::Evade;
-        evadeUntil_ = now + kAfterStrike;
-    }
-    Vector3 e = foe.transform().position();
-    switch (fight_) {
-    case FightPhase::Press:
-        if (now >= braveUntil_ && distance < EnemyController::AttackRange + 0.6f &&
-            count >= EnemyController::StrikePeriod - kStrikeWarning) {
-            fight_ = FightPhase::StepOut;
-            baitSince_ = -1.0;
-            break;
-        }
-        Steer(mouse, e, distance > 3.0f);
-        if (distance < kAttackReach) Tap(weapon);
-        return;
-    case FightPhase::StepOut:
-        if (baitSince_ < 0.0 && distance >= EnemyController::AttackRange + kStepOut) baitSince_ = now;
-        if (baitSince_ >= 0.0) {
-            // Out of reach: stand and let it come and strike at nothing; if it does not come, go in.
-            if (now - baitSince_ > kBaitPatience) {
-                fight_ = FightPhase::Press;
-                braveUntil_ = now + EnemyController::StrikePeriod;
-                Steer(mouse, e, true);
-                return;
-            }
-            Hold(Vector2(0.0f));
-            return;
-        }
-        break;
-    case FightPhase::Evade:
-        if (now >= evadeUntil_) {
-            fight_ = FightPhase::Press;
-            Steer(mouse, e, distance > 3.0f);
-            return;
-        }
-        break;
-    }
-    Flee(mouse, e);
-}
-
-void Autopilot::Flee(GameObject& mouse, const Vector3& from) {
-    Vector3 p = mouse.transform().position();
-    Vector3 away = Vec3::Normalized(Flat(p - from));
-    if (glm::length(away) < 1e-4f) away = Vec3::forward;
-    // Straight away when the way is open, else the open heading closest to it.
-    Vector3 best = away;
-    for (int k = 0; k <= 6; ++k) {
-        bool found = false;
-        for (float sign : {1.0f, -1.0f}) {
-            Vector3 c = Rotated(away, sign * 30.0f * static_cast<float>(k));
-            if (Clear(p - Vector3(0.0f, 0.35f, 0.0f), p - Vector3(0.0f, 0.35f, 0.0f) + c * 1.5f)) {
-                best = c;
-                found = true;
-                break;
-            }
-        }
-        if (found) break;
-    }
-    Steer(mouse, p + best * 3.0f, false);
+    // An enemy gets up to speed at once and follows the mouse's every step, so its strike cannot be stepped out
+    // of: the quickest win is to stand and swing at the swing's own pace from the first moment in reach.
+    Steer(mouse, foe.transform().position(), distance > 3.0f);
+    if (distance < kAttackReach) Tap(weapon);
 }
 
 bool Autopilot::Clear(const Vector3& from, const Vector3& to) {

@@ -63,9 +63,6 @@ public:
 
 private:
     enum class Phase { ToLevel, Playing, Reporting };
-    // Press: close in and swing. StepOut: a strike is due, wait for it out of reach. Evade: it struck, keep
-    // away until its volume is off.
-    enum class FightPhase { Press, StepOut, Evade };
 
     void ToLevel();
     void Play();
@@ -75,7 +72,6 @@ private:
     void Hold(Vector2 stick);
     void Steer(GameObject& mouse, Vector3 goal, bool allowPath);
     void Fight(GameObject& mouse, EnemyController& foe, float distance, const std::string& weapon);
-    void Flee(GameObject& mouse, const Vector3& from);
     // A point the mouse can walk to from which `goal` is in plain sight (the goal itself when the mesh reaches it).
     Vector3 Approach(const Vector3& feet, const Vector3& goal);
     static bool Clear(const Vector3& from, const Vector3& to);
@@ -118,10 +114,4 @@ private:
     double sidestepUntil_ = 0.0;
     float sidestepSign_ = 1.0f;
     float avoidSign_ = 1.0f;
-    FightPhase fight_ = FightPhase::Press;
-    const EnemyController* lastFoe_ = nullptr;
-    float lastCount_ = 0.0f;
-    double evadeUntil_ = 0.0;
-    double baitSince_ = -1.0;
-    double braveUntil_ = 0.0; // after waiting in vain, it fights on through one strike
 };
