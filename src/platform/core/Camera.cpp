@@ -7,11 +7,11 @@
 
 Camera* Camera::main() {
     Camera* best = nullptr;
-    Engine::ForEachComponent([&](Component& c) {
-        auto* cam = dynamic_cast<Camera*>(&c);
-        if (!cam || !cam->isActiveAndEnabled()) return;
+    // Asked several times a frame: the list of cameras, not every component.
+    for (auto [base, cam] : Engine::ComponentsOfType<Camera>()) {
+        if (!cam->isActiveAndEnabled()) continue;
         if (!best || cam->depth > best->depth) best = cam;
-    });
+    }
     return best;
 }
 
