@@ -151,8 +151,7 @@ std::optional<MapPicture> LevelMap::Build(std::string& error) {
         for (auto& d : doors->children())
             pic.marks.push_back({d->transform().position(), MapShape::Square, kDoor, 12.0f, d->name});
     if (GameObject* cave = gp->CaveDoor.get())
-        pic.marks.push_back({cave->transform().position(), MapShape::Square, kDoor, 12.0f,
-                             cave->activeInHierarchy() ? "CaveDoor (shut)" : "CaveDoor (open)"});
+        pic.marks.push_back({cave->transform().position(), MapShape::Square, kDoor, 12.0f, "CaveDoor"});
     if (rec && rec->PlayerPos)
         pic.marks.push_back({rec->PlayerPos->transform().position(), MapShape::Ring, kStart, 16.0f, "start"});
 
@@ -166,8 +165,7 @@ std::optional<MapPicture> LevelMap::Build(std::string& error) {
             Vector3 p = wp->transform().position();
             patrol.points.push_back(p);
             patrol.colors.push_back(Vector4(kWaypoint.r, kWaypoint.g, kWaypoint.b, 0.55f));
-            pic.marks.push_back(
-                {p, MapShape::Dot, kWaypoint, 8.0f, e->gameObject().name + " wp" + std::to_string(i++)});
+            pic.marks.push_back({p, MapShape::Dot, kWaypoint, 8.0f, "wp" + std::to_string(i++)});
         }
         if (patrol.points.size() > 2) {
             patrol.points.push_back(patrol.points.front());
