@@ -65,7 +65,9 @@ public:
     std::string AdmobSimpleLowBB = "ca-app-pub-7301459268410036/4400000006";
     int32_t BBW = 300;
     int32_t BBH = 250;
-    int32_t BBPos = 2; // bottom-left
+    // Top-left, the banner bottom-centre: a top and a bottom view cannot meet at any window shape (together they
+    // are 300 of the 360 density units of the shorter side).
+    int32_t BBPos = 0;
     std::vector<int32_t> CurrentBigBannerPriorities;
     int32_t MinNumberBigBannerList = 0;
     int32_t PrevMinNumberBigBannerList = 0;

@@ -76,7 +76,7 @@ protected:
         Frames(1);
     }
 
-    // Where the mediation manager puts them: the banner bottom-centre, the big banner bottom-left.
+    // Where the mediation manager puts them: the banner bottom-centre, the big banner top-left.
     static Rect Banner() {
         auto& m = *QuillmontMonetization::MonetizationManager::instance;
         EXPECT_EQ(m.BPos, 4);
@@ -84,8 +84,8 @@ protected:
     }
     static Rect BigBanner() {
         auto& m = *QuillmontMonetization::MonetizationManager::instance;
-        EXPECT_EQ(m.BBPos, 2);
-        return Of(AdOverlay::LayOut(AdPosition::BottomLeft, m.BBW, m.BBH));
+        EXPECT_EQ(m.BBPos, 0);
+        return Of(AdOverlay::LayOut(AdPosition::TopLeft, m.BBW, m.BBH));
     }
 
     static void ExpectClear(const std::string& state, const std::vector<std::string>& names, bool bigBanner) {

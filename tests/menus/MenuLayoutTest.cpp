@@ -84,7 +84,7 @@ protected:
         return out;
     }
 
-    // The banner and big banner where the mediation manager puts them (bottom-centre, bottom-left).
+    // The banner and big banner where the mediation manager puts them (bottom-centre, top-left).
     static Rect Banner() {
         auto& m = *QuillmontMonetization::MonetizationManager::instance;
         EXPECT_EQ(m.BPos, 4);
@@ -92,8 +92,8 @@ protected:
     }
     static Rect BigBanner() {
         auto& m = *QuillmontMonetization::MonetizationManager::instance;
-        EXPECT_EQ(m.BBPos, 2);
-        return Of(AdOverlay::LayOut(AdPosition::BottomLeft, m.BBW, m.BBH));
+        EXPECT_EQ(m.BBPos, 0);
+        return Of(AdOverlay::LayOut(AdPosition::TopLeft, m.BBW, m.BBH));
     }
 
     void ExpectClearOfAds(const std::string& state, const std::string& root, const std::vector<std::string>& extras,
