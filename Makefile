@@ -7,7 +7,7 @@ FUZZ_S ?= 300
 # Empty: every target in fuzz/.
 FUZZ_TARGETS ?=
 
-.PHONY: deps configure build play test bench autopilot report fuzz clean
+.PHONY: deps configure build play test bench autopilot report fuzz soak clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +26,10 @@ test: build
 
 bench: build
 	@bash bench/run.sh $(BUILD)
+
+# 2,000 randomised ad sessions through the whole game; prints the figures, fails on a broken invariant.
+soak: build
+	./$(BUILD)/ad_soak --sessions 2000 $(ARGS)
 
 autopilot: build
 	@bash scripts/autopilot-all.sh $(BUILD)

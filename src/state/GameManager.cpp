@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #if __has_include("level/UIManager.h")
 #include "level/UIManager.h"
 #define HM_HAS_UIMANAGER 1
@@ -228,6 +229,7 @@ void GameManager::LevelFailGA() {
 
 void GameManager::OnWatchVideoReward() {
     const std::string& scene = SceneManager::GetActiveScene().name;
+    if (Trace::enabled()) Trace::Emit("reward", {{"scene", scene}});
     if (scene == "MainMenu") {
         if (MainMenuHandler::instance) MainMenuHandler::instance->OnReward();
     } else if (scene == "Level") {
