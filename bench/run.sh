@@ -7,5 +7,7 @@ for b in "$BUILD"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2
 done
+echo "== window load (peak memory and CPU share over 30 s, main menu and level 9)"
+python3 bench/window_load.py "$BUILD" || true
 echo "== window first frame"
 python3 bench/window_first_frame.py "$BUILD" || true

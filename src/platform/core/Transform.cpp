@@ -62,11 +62,31 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     SetRotation(QuaternionLookRotation(dir, worldUp));
 }
 
+namespace {
+// Translation * rotation * scale written out (the rotation's columns scaled, then the place): the same numbers as
+// the three matrix products, for a fraction of the work. World matrices are asked for many times a frame.
+Matrix4x4 LocalMatrix(const Transform& t) {
+    Matrix4x4 m = glm::mat4_cast(t.localRotation.value());
+    m[0] *= t.localScale.x;
+    m[1] *= t.localScale.y;
+    m[2] *= t.localScale.z;
+    m[3] = Vector4(t.localPosition.value(), 1.0f);
+    return m;
+}
+
+// a * b for matrices whose last row is (0, 0, 0, 1), summed in the order of the full product.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int c = 0; c < 3; ++c) r[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2];
+    r[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return r;
+}
+} // namespace
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(Matrix4x4(1.0f), localScale);
+    Matrix4x4 local = LocalMatrix(*this);
     Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    return p ? AffineProduct(p->localToWorldMatrix(), local) : local;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
