@@ -29,6 +29,8 @@ TEST(scenario, autopilot_wins_every_level_within_its_time) {
         EXPECT_GT(r.value("health", 0), 0) << r.dump();
         // Guidance toward the current goal showed in every play frame that had one.
         EXPECT_DOUBLE_EQ(r.value("guided", 0.0), 100.0) << "level " << level << ": " << r.dump();
+        // The camera kept the mouse in sight: hidden in at most 2 % of play frames.
+        EXPECT_LE(r.value("hidden", 100.0), 2.0) << "level " << level << ": " << r.dump();
         EXPECT_DOUBLE_EQ(r.value("limit", 0.0), records[static_cast<size_t>(level)].LevelTime) << r.dump();
     }
     // Played, never failed: no level-failed panel came up.
