@@ -18,6 +18,7 @@ namespace {
 constexpr float kMinDistance = 0.25f;       // never closer to the pivot than this
 constexpr float kSurfaceGap = 0.05f;        // kept between the camera's sphere and what it met
 constexpr float kSteepest = 65.0f;          // degrees down, when the camera climbs over furniture
+constexpr float kPitchEase = 12.0f;         // per second: how fast it flattens or climbs (in between it sees less)
 constexpr float kSightStep = 0.25f;         // how finely the camera comes in to see round a table top
 constexpr float kMaxFollowSpeed = 40.0f;    // faster than this is a door carrying the mouse, not running
 constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does not spin it round
@@ -149,9 +150,11 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
             }
         }
     }
-    // The player's tilt applies at once; only the flattening under a table eases in and out.
+    // The player's tilt applies at once; only the flattening under a table eases in and out, unless the angle on
+    // the way would leave the camera squeezed onto the mouse: then it takes the open angle at once.
     float offset = bestPitch - pitch;
-    pitchOffset_ = snap ? offset : pitchOffset_ + (offset - pitchOffset_) * Ease(6.0f, dt);
+    pitchOffset_ = snap ? offset : pitchOffset_ + (offset - pitchOffset_) * Ease(kPitchEase, dt);
+    if (ClearDistance(pivot, pitch + pitchOffset_) < best * 0.5f) pitchOffset_ = offset;
     placedPitch_ = pitch + pitchOffset_;
     Quaternion rotation = QuaternionEuler(placedPitch_, yaw, 0.0f);
     Vector3 back = -(rotation * Vec3::forward);

@@ -34,7 +34,7 @@ public:
     float cameraRadius = 0.3f;     // the camera's sphere, kept off every drawn surface
     float smallOccluder = 1.8f;    // things no larger than this fade rather than push the camera in
     float fadedAlpha = 0.3f;
-    float pullOut = 3.0f; // per second: easing back out once the way is clear
+    float pullOut = 4.0f; // per second: easing back out once the way is clear
 
     void OnEnable() override;
     void OnDisable() override;
