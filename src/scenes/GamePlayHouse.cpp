@@ -233,11 +233,14 @@ void BuildYard(GameObject& house, HousePlaces& places) {
                Vector4(0.95f, 0.8f, 0.35f, 1));
     HouseShape(yard, "VegetablePatch", PrimitiveMesh::Box, Vector3(-14.0f, 0.05f, 36.0f), Vector3(12.0f, 0.1f, 8.0f),
                kEarth);
+    // A hedge fences off the wild strip of the west garden, where the burrow is: the way in is round its north
+    // end, behind the house.
+    HouseBlock(yard, "Hedge", Vector3(-25.0f, 0.75f, 2.5f), Vector3(1.2f, 1.5f, 75.0f), Vector4(0.22f, 0.45f, 0.2f, 1));
     HouseBlock(yard, "Shed", Vector3(-34.0f, 2.0f, 22.0f), Vector3(6.0f, 4.0f, 8.0f), Vector4(0.62f, 0.42f, 0.3f, 1));
 
     // The burrow: a mound with a dark hole facing the house.
     GameObject& habitat = GameObject::Create("Habitat", &yard);
-    habitat.transform().localPosition = Vector3(-22.0f, 0.0f, -20.0f);
+    habitat.transform().localPosition = Vector3(-36.0f, 0.0f, -27.0f);
     GameObject& mound =
         HouseShape(habitat, "Mound", PrimitiveMesh::Sphere, Vector3(0, 0.2f, -1.6f), Vector3(5.0f, 2.6f, 4.0f), kEarth);
     auto& moundBox = mound.AddComponent<BoxCollider>();
@@ -325,6 +328,8 @@ HousePlaces BuildHouse() {
     places.catPatrol = {Vector3(-14.0f, 0.0f, 2.5f), Vector3(-6.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 9.0f),
                         Vector3(0.0f, 0.0f, 3.0f), Vector3(-7.0f, 0.0f, 6.3f)};
     places.trapSpots = {Vector3(-15.5f, 0.0f, 14.5f), Vector3(-5.0f, 0.0f, 20.5f), Vector3(-15.0f, 0.0f, 10.5f),
-                        Vector3(9.0f, 0.0f, 16.0f),   Vector3(16.5f, 0.0f, 6.5f),  Vector3(1.8f, 0.0f, 14.0f)};
+                        Vector3(9.0f, 0.0f, 16.0f), Vector3(16.5f, 0.0f, 6.5f), Vector3(1.8f, 0.0f, 14.0f),
+                        // On the ways through the hallway and from the living room into the kitchen.
+                        Vector3(-1.8f, 0.0f, 8.5f), Vector3(-11.0f, 0.0f, 14.5f)};
     return places;
 }

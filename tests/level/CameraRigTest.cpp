@@ -149,7 +149,7 @@ TEST_F(CameraRig, EasesOutPastAChairRatherThanStoppingBeforeIt) {
 }
 
 TEST_F(CameraRig, VerticalDragsTiltWithinLimits) {
-    Stand(-26.0f, -12.0f, 0.0f); // the open lawn
+    Stand(10.0f, -24.0f, 0.0f); // the open lawn
     const float start = Rig().pitch;
     const float x = Screen::width() * 0.8f, y0 = Screen::height() * 0.5f;
     auto drag = [&](float dy) {
@@ -177,14 +177,14 @@ TEST_F(CameraRig, VerticalDragsTiltWithinLimits) {
 }
 
 TEST_F(CameraRig, SwingsBehindARunningMouseUnlessALookDragHoldsIt) {
-    Stand(-26.0f, -12.0f, 0.0f);
+    Stand(10.0f, -24.0f, 0.0f);
     VariableJoystick::SetHeldAll(Vector2(1.0f, 0.0f)); // sideways
     Seconds(1.0);
     // The mouse runs to the camera's right; the camera swings round after it (so a held sideways stick circles).
     EXPECT_GT(Mathf::DeltaAngle(0.0f, Rig().yaw), 20.0f);
     EXPECT_GT(Mathf::DeltaAngle(Rig().yaw, Player().transform().eulerAngles().y), 0.0f) << "never past the heading";
 
-    Stand(-26.0f, -12.0f, 0.0f);
+    Stand(10.0f, -24.0f, 0.0f);
     Input::QueuePointer({PointerEvent::Type::Down, Vector2(Screen::width() * 0.8f, Screen::height() * 0.5f), 3});
     VariableJoystick::SetHeldAll(Vector2(1.0f, 0.0f));
     Seconds(1.0);
@@ -192,7 +192,7 @@ TEST_F(CameraRig, SwingsBehindARunningMouseUnlessALookDragHoldsIt) {
     Input::QueuePointer({PointerEvent::Type::Up, Vector2(Screen::width() * 0.8f, Screen::height() * 0.5f), 3});
 
     // Running at the camera does not spin it round.
-    Stand(-26.0f, -12.0f, 0.0f);
+    Stand(10.0f, -24.0f, 0.0f);
     VariableJoystick::SetHeldAll(Vector2(0.0f, -1.0f));
     Seconds(1.5);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
@@ -215,10 +215,10 @@ TEST_F(CameraRig, ReportsWhenTheMouseIsLostAndFoundAgain) {
     Trace::SetSink([&](const std::string& kind, const nlohmann::json& f) {
         if (kind == "sight") sights.push_back(f);
     });
-    Stand(-26.0f, -12.0f, 0.0f);
+    Stand(10.0f, -24.0f, 0.0f);
     EXPECT_TRUE(sights.empty());
     // A crate dropped over the mouse.
-    GameObject& crate = HouseBlock(*Find("House"), "Crate", Vector3(-26.0f, 1.0f, -12.0f), Vector3(3.0f),
+    GameObject& crate = HouseBlock(*Find("House"), "Crate", Vector3(10.0f, 1.0f, -24.0f), Vector3(3.0f),
                                    Vector4(0.6f, 0.4f, 0.2f, 1.0f));
     Frames(1);
     EXPECT_TRUE(Rig().mouseHidden());
@@ -229,7 +229,7 @@ TEST_F(CameraRig, ReportsWhenTheMouseIsLostAndFoundAgain) {
     ASSERT_EQ(sights.size(), 2u);
     EXPECT_EQ(sights[0]["hidden"], true);
     EXPECT_EQ(sights[0]["by"], "Crate");
-    EXPECT_NEAR(sights[0]["x"].get<float>(), -26.0f, 0.1f);
+    EXPECT_NEAR(sights[0]["x"].get<float>(), 10.0f, 0.1f);
     EXPECT_EQ(sights[1]["hidden"], false);
 }
 } // namespace

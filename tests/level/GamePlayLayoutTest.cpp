@@ -72,7 +72,7 @@ protected:
         GameManager::instance->LevelSelected = level;
         GameManager::instance->ChangeScene("GamePlay");
         Frames(2);
-        UIManager::instance->CloseStartObjectivePanelBtn();
+        GamePlayHandler::instance->SkipCutCam();
         Frames(1);
     }
 

@@ -38,7 +38,8 @@ TEST(LevelRecords, TheAssetFileHoldsTenPlayableRecords) {
         const auto& r = records[i];
         EXPECT_FALSE(r.ObjectiveText.empty()) << i;
         EXPECT_FALSE(r.InfoText.empty()) << i;
-        EXPECT_GE(r.LevelTime, 90.0f) << i;
+        // Long enough for a person to read the objective and walk the level (the autopilot needs about a third).
+        EXPECT_GE(r.LevelTime, 45.0f) << i;
         EXPECT_LE(r.LevelTime, 180.0f) << i;
         EXPECT_LT(r.spawnPosition.y, 1.0f) << i;
         // Spawn points are outside the house walls.
@@ -51,7 +52,7 @@ TEST(LevelRecords, TheAssetFileHoldsTenPlayableRecords) {
             EXPECT_LE(r.startCut->keyframes.back().time, r.startCut->duration);
         }
     }
-    EXPECT_FALSE(records[0].startCut.has_value()) << "the tutorial starts at once";
+    EXPECT_TRUE(records[0].startCut.has_value()) << "the tutorial opens over its route, under its objective";
     EXPECT_TRUE(records[9].CatEnable);
     for (int i = 0; i < 9; ++i) EXPECT_FALSE(records[i].CatEnable) << i;
 }

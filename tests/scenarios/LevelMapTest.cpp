@@ -83,6 +83,8 @@ until scene Level 3
 wait 1
 tap levelButtons0
 until scene GamePlay 10
+until active SkipCutCam 3
+tap SkipCutCam
 until active PauseBtn 30
 stick 0 1
 wait 2.5

@@ -1,5 +1,5 @@
 // The autopilot from a fresh install: all ten levels won in one run, each within its time limit, through the
-// menus first and the next-level button after that.
+// menus first and the next-level button after that, following the guidance all the way.
 #include "ScenarioSupport.h"
 
 #include "level/LevelCatalog.h"
@@ -32,6 +32,15 @@ TEST(scenario, autopilot_wins_every_level_within_its_time) {
         // The camera kept the mouse in sight: hidden in at most 2 % of play frames.
         EXPECT_LE(r.value("hidden", 100.0), 2.0) << "level " << level << ": " << r.dump();
         EXPECT_DOUBLE_EQ(r.value("limit", 0.0), records[static_cast<size_t>(level)].LevelTime) << r.dump();
+        // Near-optimal play takes a quarter to a bit under a half of the limit, so a person has time to spare and
+        // still has to keep moving; the tutorial outlasts its two 5 s hints.
+        double share = 100.0 * seconds / records[static_cast<size_t>(level)].LevelTime;
+        if (level == 0) {
+            EXPECT_GT(seconds, 10.0) << r.dump();
+        } else {
+            EXPECT_GE(share, 25.0) << "level " << level << ": " << r.dump();
+            EXPECT_LE(share, 45.0) << "level " << level << ": " << r.dump();
+        }
     }
     // Played, never failed: no level-failed panel came up.
     for (const auto& a : run.Of("active"))
