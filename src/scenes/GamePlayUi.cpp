@@ -5,6 +5,7 @@
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
 #include "menus/MenuStyle.h"
+#include "scenes/GamePlayIcons.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
@@ -33,11 +34,7 @@ void DefineSprites() {
     define("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
     define("HudButton", Vector4(0.95f, 0.95f, 0.95f, 0.9f), "rounded");
     define("InfoBar", Vector4(0.08f, 0.10f, 0.16f, 0.78f), "rounded");
-    for (const char* icon :
-         {"banana", "apple", "stick", "cheese", "matchbox", "berry", "knife", "scorpion", "cat", "home"}) {
-        std::string name = std::string("Counter_") + icon;
-        define(name, Vector4(1.0f, 1.0f, 1.0f, 0.92f), std::string("icon:") + icon);
-    }
+    GamePlayIcons::Define();
 }
 
 UIManager* Ui() {

@@ -124,6 +124,34 @@ void UiRenderer::DrawImage(const Image& image) {
     r2d_.ClearRotation();
 }
 
+void UiRenderer::DrawPieces(const std::vector<SpritePiece>& pieces, const Rect& r, const Vector4& tint) {
+    float s = std::min(r.width, r.height);
+    Vector2 c = r.center();
+    auto at = [&](Vector2 p) { return Vector2(c.x + p.x * s, c.y + p.y * s); };
+    for (const SpritePiece& p : pieces) {
+        Vector4 color = p.color * tint;
+        switch (p.kind) {
+        case SpritePiece::Kind::Disc: r2d_.DrawCircle(at(p.a), p.r * s, color); break;
+        case SpritePiece::Kind::Ring: r2d_.DrawRing(at(p.a), p.r * s, p.w * s, color); break;
+        case SpritePiece::Kind::Box: {
+            Vector2 lo = at(glm::min(p.a, p.b)), hi = at(glm::max(p.a, p.b));
+            r2d_.DrawRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, color, p.r * s);
+            break;
+        }
+        case SpritePiece::Kind::Triangle: r2d_.DrawTriangle(at(p.a), at(p.b), at(p.c), color); break;
+        case SpritePiece::Kind::Line: {
+            Vector2 a = at(p.a), b = at(p.b), d = b - a;
+            float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len < 1e-6f) break;
+            Vector2 n(-d.y / len * p.w * s * 0.5f, d.x / len * p.w * s * 0.5f);
+            r2d_.DrawTriangle(a + n, b + n, b - n, color);
+            r2d_.DrawTriangle(a + n, b - n, a - n, color);
+            break;
+        }
+        }
+    }
+}
+
 void UiRenderer::DrawSprite(const Sprite* s, const Rect& r, const Vector4& color, const Image* image) {
     if (!s) {
         r2d_.DrawRect(r, color);
@@ -143,6 +171,10 @@ void UiRenderer::DrawSprite(const Sprite* s, const Rect& r, const Vector4& color
         return;
     }
     float side = std::min(r.width, r.height);
+    if (!s->pieces.empty()) {
+        DrawPieces(s->pieces, r, color);
+        return;
+    }
     const std::string& shape = s->shape;
     if (shape == "rounded") {
         r2d_.DrawRect(r, c, side * 0.2f);

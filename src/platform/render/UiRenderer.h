@@ -4,8 +4,10 @@
 
 #include "platform/render/Renderer2D.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/ui/Sprite.h"
 
 #include <unordered_map>
+#include <vector>
 
 class Canvas;
 class GameObject;
@@ -25,6 +27,8 @@ private:
     void DrawObject(const GameObject& go);
     void DrawImage(const Image& image);
     void DrawSprite(const Sprite* sprite, const Rect& r, const Vector4& color, const Image* image);
+    // A sprite drawn from coloured pieces, fitted to the middle of `r`.
+    void DrawPieces(const std::vector<SpritePiece>& pieces, const Rect& r, const Vector4& tint);
     void DrawText(const Text& text);
     void DrawBanners();
     void DrawOverlayLayers();
