@@ -5,6 +5,7 @@
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
 #include "actors/GoalPointer.h"
+#include "actors/GuideLeash.h"
 #include "actors/HitFlash.h"
 #include "actors/LevelGoal.h"
 #include "actors/Roataion.h"
@@ -231,6 +232,8 @@ void BuildGuidance(GamePlayHandler& gp) {
     agent.height = 0.6f;
     agent.baseOffset = 0.35f;
     prefab.AddComponent<DestinationFinder>();
+    // It waits for the mouse when it gets ahead, so a player can follow it.
+    prefab.AddComponent<GuideLeash>().pace = agent.speed;
     Shape(prefab, "GuideGlow", PrimitiveMesh::Sphere, Vector3(0), Vector3(0.45f), Vector4(0.55f, 0.95f, 1.0f, 1.0f),
           Vector3(0), true);
     Shape(prefab, "GuideHalo", PrimitiveMesh::Sphere, Vector3(0), Vector3(0.8f), Vector4(0.55f, 0.95f, 1.0f, 0.35f),

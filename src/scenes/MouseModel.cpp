@@ -1,5 +1,7 @@
 #include "scenes/MouseModel.h"
 
+#include "actors/BodyColour.h"
+
 #include <string>
 
 namespace {
@@ -54,6 +56,11 @@ GameObject& MouseModel::Build(GameObject& mouse, const Material& bodyMaterial) {
     Part(head, "EyeLeft", PrimitiveMesh::Sphere, Vector3(0.07f), Vector3(-0.10f, 0.07f, 0.20f), dark);
     Part(head, "EyeRight", PrimitiveMesh::Sphere, Vector3(0.07f), Vector3(0.10f, 0.07f, 0.20f), dark);
     Part(head, "Nose", PrimitiveMesh::Sphere, Vector3(0.08f), Vector3(0.0f, -0.02f, 0.26f), pink);
+
+    // The head wears whatever the body wears: play gives the body the chosen character's material.
+    auto& colour = model.AddComponent<BodyColour>();
+    colour.body = Ref<SkinnedMeshRenderer>(skin);
+    colour.fur.push_back(Ref<MeshRenderer>(head.GetComponent<MeshRenderer>()));
 
     // The tail curls up and back from the rump.
     Part(model, "Tail", PrimitiveMesh::Cylinder, Vector3(0.035f, 0.9f, 0.035f), Vector3(0.0f, 0.30f, -0.85f), pink,

@@ -1,0 +1,9 @@
+#include "actors/BodyColour.h"
+
+#include "platform/core/Renderer.h"
+
+void BodyColour::LateUpdate() {
+    if (!body) return;
+    for (auto& part : fur)
+        if (part && part->material.name != body->material.name) part->material = body->material;
+}
