@@ -5,6 +5,7 @@
 #include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
+#include "platform/app/WindowPlacement.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -117,8 +118,44 @@ WindowOptions InteractiveLoop::WindowOptionsFrom(const AppOptions& options) {
     return wo;
 }
 
+bool InteractiveLoop::WindowChosenOnCommandLine(const AppOptions& options) {
+    for (auto& [k, v] : options.extra)
+        if (k == "width" || k == "height" || k == "fullscreen") return true;
+    return false;
+}
+
+namespace {
+// The window the player left last time, fitted to the displays there are now.
+void ApplyStoredPlacement(WindowOptions& wo) {
+    auto stored = WindowPlacementStore::Load();
+    if (!stored) return;
+    WindowPlacement p = WindowPlacementStore::Clamp(*stored, Window::DisplayAreas());
+    wo.width = p.width;
+    wo.height = p.height;
+    wo.hasPosition = p.hasPosition;
+    wo.x = p.x;
+    wo.y = p.y;
+    wo.fullscreen = p.fullscreen;
+}
+
+void StorePlacement(const Window& window) {
+    ScreenArea a = window.windowedArea();
+    if (a.width <= 0 || a.height <= 0) return;
+    WindowPlacement p;
+    p.x = a.x;
+    p.y = a.y;
+    p.width = a.width;
+    p.height = a.height;
+    p.hasPosition = true;
+    p.fullscreen = window.fullscreen();
+    if (!(WindowPlacementStore::Load() == p)) WindowPlacementStore::Save(p);
+}
+} // namespace
+
 int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::string& error) {
     WindowOptions wo = WindowOptionsFrom(options);
+    const bool remember = !WindowChosenOnCommandLine(options);
+    if (remember) ApplyStoredPlacement(wo);
     bool noDisplay = false;
     auto window = Window::Create(wo, error, &noDisplay);
     if (!window) return noDisplay ? 2 : 1;
@@ -175,5 +212,6 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
             break;
         }
     }
+    if (remember) StorePlacement(*window);
     return 0;
 }

@@ -15,4 +15,6 @@ public:
     static std::string KeyName(const std::string& windowKey);
     // --width, --height and --fullscreen of the command line.
     static WindowOptions WindowOptionsFrom(const AppOptions& options);
+    // Whether the command line chose the window's size or full-screen (then this run's window is not remembered).
+    static bool WindowChosenOnCommandLine(const AppOptions& options);
 };

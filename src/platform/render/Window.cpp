@@ -78,7 +78,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
 
     auto win = std::make_unique<Window>(Token{});
-    win->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int x = options.hasPosition ? options.x : SDL_WINDOWPOS_CENTERED;
+    int y = options.hasPosition ? options.y : SDL_WINDOWPOS_CENTERED;
+    win->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!win->window_) {
         error = std::string("cannot open a window with OpenGL (SDL: ") + SDL_GetError() + "); " + kHeadlessHint;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -102,6 +104,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     win->glVersion_ = v ? v : "";
     win->glRenderer_ = r ? r : "";
     win->fullscreen_ = options.fullscreen;
+    if (options.fullscreen)
+        win->windowed_ = {options.hasPosition ? options.x : 0, options.hasPosition ? options.y : 0, w, h};
+    else
+        win->RememberWindowedArea();
     win->f11Toggles_ = options.f11TogglesFullscreen;
     win->SetVsync(options.vsync);
     glViewport(0, 0, win->width(), win->height());
@@ -150,7 +156,32 @@ int Window::height() const {
     return h;
 }
 
+void Window::RememberWindowedArea() {
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+ScreenArea Window::windowedArea() const {
+    return windowed_;
+}
+
+std::vector<ScreenArea> Window::DisplayAreas() {
+    std::vector<ScreenArea> out;
+    // Counted by SDL: asking before a window exists opens and closes the video subsystem just for this.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return out;
+}
+
 void Window::SetFullscreen(bool on) {
+    if (on) RememberWindowedArea();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
@@ -189,7 +220,9 @@ std::vector<WindowEvent> Window::PollEvents() {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+            case SDL_WINDOWEVENT_MOVED: RememberWindowedArea(); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                RememberWindowedArea();
                 ev.type = WindowEvent::Type::Resized;
                 ev.width = width();
                 ev.height = height();

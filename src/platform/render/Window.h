@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/ScreenArea.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@ struct WindowOptions {
     std::string title = "House Mouse";
     int width = 1280;
     int height = 720;
+    // Top-left corner in screen coordinates; centred when not given.
+    bool hasPosition = false;
+    int x = 0;
+    int y = 0;
     bool fullscreen = false;
     bool vsync = true;
     bool resizable = true;
@@ -70,6 +75,10 @@ public:
     int height() const;
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
+    // Where the window sits when not full-screen, in screen coordinates (kept while full-screen).
+    ScreenArea windowedArea() const;
+    // The usable area of every display, the primary first; empty when the video driver names none.
+    static std::vector<ScreenArea> DisplayAreas();
     void SetTitle(const std::string& title);
     bool SetVsync(bool on);
     // Whether the driver took the last SetVsync(true) (a driver may take it and still not wait).
@@ -90,7 +99,10 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void RememberWindowedArea();
+
     bool fullscreen_ = false;
+    ScreenArea windowed_;
     bool vsync_ = false;
     void* lastFrameFence_ = nullptr; // GL sync object after the last swap
     bool f11Toggles_ = true;

@@ -104,3 +104,13 @@ TEST(Window, EventsArriveAsPlainPointerKeyAndFocusEvents) {
     EXPECT_EQ(ev[3].type, WindowEvent::Type::FocusLost);
     EXPECT_EQ(ev[4].type, WindowEvent::Type::Quit);
 }
+
+TEST(Window, ReportsItsDisplaysAndWhereItSits) {
+    REQUIRE_GL_WINDOW(win);
+    auto displays = Window::DisplayAreas();
+    ASSERT_FALSE(displays.empty());
+    EXPECT_GT(displays.front().width, 0);
+    ScreenArea a = win->windowedArea();
+    EXPECT_EQ(a.width, 320);
+    EXPECT_EQ(a.height, 240);
+}
