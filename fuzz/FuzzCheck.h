@@ -38,8 +38,13 @@ inline int FuzzJsonNesting(const nlohmann::json& v) {
     return deepest + 1;
 }
 
-// The same text read by nlohmann alone: null when it is not JSON or nests deeper than maxDepth.
+// The same text read by nlohmann alone: null when it is not JSON or nests deeper than maxDepth. nlohmann
+// stops at a NUL as if the text ended there; no JSON text holds one, so a NUL anywhere makes it invalid.
 inline nlohmann::json FuzzOracleParse(const std::string& text, int maxDepth, bool& valid) {
+    if (text.find('\0') != std::string::npos) {
+        valid = false;
+        return nlohmann::json();
+    }
     nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
     valid = !v.is_discarded() && FuzzJsonNesting(v) <= maxDepth;
     return valid ? v : nlohmann::json();
