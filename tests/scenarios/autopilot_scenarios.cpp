@@ -36,7 +36,9 @@ TEST(scenario, autopilot_wins_every_level_within_its_time) {
         // still has to keep moving; the tutorial outlasts its two 5 s hints.
         double share = 100.0 * seconds / records[static_cast<size_t>(level)].LevelTime;
         if (level == 0) {
-            EXPECT_GT(seconds, 10.0) << r.dump();
+            // Home is reached (the closing cut-scene starts) only after both hints.
+            const auto& endCut = records[0].endCut;
+            EXPECT_GT(seconds - (endCut ? endCut->duration : 0.0), 10.0) << r.dump();
         } else {
             EXPECT_GE(share, 25.0) << "level " << level << ": " << r.dump();
             EXPECT_LE(share, 45.0) << "level " << level << ": " << r.dump();
