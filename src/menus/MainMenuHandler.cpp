@@ -9,6 +9,8 @@
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
 
+#include <cmath>
+
 namespace {
 GameManager* Hub() {
     return GameManager::instance.get();
@@ -34,6 +36,8 @@ void MainMenuHandler::DeclareOperations(Operations<MainMenuHandler>& ops) {
     ops.Add("OpenCharacterSelectionPanel", &MainMenuHandler::OpenCharacterSelectionPanel);
     ops.Add("EffectsEnableBtn", &MainMenuHandler::EffectsEnableBtn);
     ops.Add("MusicEnableBtn", &MainMenuHandler::MusicEnableBtn);
+    ops.Add("MusicVolumeChanged", &MainMenuHandler::MusicVolumeChanged);
+    ops.Add("EffectsVolumeChanged", &MainMenuHandler::EffectsVolumeChanged);
     ops.Add("RateUsBtn", &MainMenuHandler::RateUsBtn);
     ops.Add("PrivacyPolicyBtn", &MainMenuHandler::PrivacyPolicyBtn);
     ops.Add("GenericBtnClick", &MainMenuHandler::GenericBtnClick);
@@ -62,6 +66,8 @@ void MainMenuHandler::ShowSoundSwitches() {
     if (!sound) return;
     musicStatus = sound->MusicEnabled();
     effectStatus = sound->EffectsEnabled();
+    if (MusicSlider) MusicSlider->SetValueWithoutNotify(static_cast<float>(sound->MusicLevel()));
+    if (EffectsSlider) EffectsSlider->SetValueWithoutNotify(static_cast<float>(sound->EffectsLevel()));
     auto picture = [](const Ref<Button>& button, bool on, const Sprite* enable, const Sprite* disable) {
         if (!button || (!enable && !disable)) return;
         if (auto* image = button->gameObject().GetComponent<Image>()) image->overrideSprite = on ? enable : disable;
@@ -147,6 +153,14 @@ void MainMenuHandler::EffectsEnableBtn() {
         if (auto* image = EffectsButton->gameObject().GetComponent<Image>())
             image->overrideSprite = effectStatus ? EffectButtonEnable : EffectButtonDisable;
     if (auto sound = SoundManager::instance()) sound->EffectsEnabled(effectStatus);
+}
+
+void MainMenuHandler::MusicVolumeChanged(float value) {
+    if (auto sound = SoundManager::instance()) sound->MusicLevel(static_cast<int>(std::lround(value)));
+}
+
+void MainMenuHandler::EffectsVolumeChanged(float value) {
+    if (auto sound = SoundManager::instance()) sound->EffectsLevel(static_cast<int>(std::lround(value)));
 }
 
 void MainMenuHandler::MusicEnableBtn() {

@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "state/GameData.h"
 
@@ -30,6 +31,9 @@ public:
     Ref<Button> PlayButton;
     Ref<Button> EffectsButton;
     Ref<Button> MusicButton;
+    // The player's volumes, 0 to 100, beside the switches.
+    Ref<Slider> MusicSlider;
+    Ref<Slider> EffectsSlider;
     std::vector<Ref<Button>> SelectBtn;
     std::vector<Ref<Button>> WatchVideoBtn;
     Ref<Image> Logo;
@@ -54,6 +58,8 @@ public:
     void OpenCharacterSelectionPanel();
     void EffectsEnableBtn();
     void MusicEnableBtn();
+    void MusicVolumeChanged(float value);
+    void EffectsVolumeChanged(float value);
     void RateUsBtn();
     void PrivacyPolicyBtn();
     void GenericBtnClick();

@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/UiBuild.h"
 #include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
 
@@ -90,15 +91,27 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                                           MenuStyle::Call(h, &H::WatchVideo, 0), "VideoButton");
     MenuStyle::Also(video, click);
 
-    // Settings: the two switches.
+    // Settings: the two switches, each with its volume beside it.
     GameObject* settings = nullptr;
     GameObject& settingPanel = AnimatedPanel(canvas, "SettingPanel", "Settings", Vector2(820, 640), settings);
     GameObject& music =
-        MenuStyle::Button(*settings, "MusicButton", "Music", UiRect::Centered(Vector2(0, 90), Vector2(460, 130)),
+        MenuStyle::Button(*settings, "MusicButton", "Music", UiRect::Centered(Vector2(-170, 90), Vector2(380, 130)),
                           MenuStyle::Call(h, &H::MusicEnableBtn), "SwitchOn");
-    GameObject& effects =
-        MenuStyle::Button(*settings, "EffectsButton", "Effects", UiRect::Centered(Vector2(0, -70), Vector2(460, 130)),
-                          MenuStyle::Call(h, &H::EffectsEnableBtn), "SwitchOn");
+    GameObject& effects = MenuStyle::Button(*settings, "EffectsButton", "Effects",
+                                            UiRect::Centered(Vector2(-170, -70), Vector2(380, 130)),
+                                            MenuStyle::Call(h, &H::EffectsEnableBtn), "SwitchOn");
+    auto volumeSlider = [&](const char* name, float y, void (H::*changed)(float)) {
+        MenuStyle::Label(*settings, std::string(name) + "Label", "Volume",
+                         UiRect::Centered(Vector2(215, y + 38), Vector2(310, 44)), 28);
+        GameObject& go = UiBuild::Slider(*settings, name, UiRect::Centered(Vector2(215, y - 18), Vector2(310, 48)),
+                                         0.0f, 100.0f, 100.0f);
+        auto* slider = go.GetComponent<Slider>();
+        slider->wholeNumbers = true;
+        slider->onValueChanged.AddListener([&h, changed](float v) { (h.*changed)(v); });
+        return Ref<Slider>(*slider);
+    };
+    h.MusicSlider = volumeSlider("MusicVolumeSlider", 90, &H::MusicVolumeChanged);
+    h.EffectsSlider = volumeSlider("EffectsVolumeSlider", -70, &H::EffectsVolumeChanged);
     MenuStyle::Also(music, click);
     MenuStyle::Also(effects, click);
     MenuStyle::Also(MenuStyle::Button(*settings, "CloseSettingsBtn", "Close",

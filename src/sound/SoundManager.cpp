@@ -8,6 +8,10 @@
 #include <optional>
 
 namespace {
+int StoredLevel(const char* key) {
+    return std::clamp(PlayerPrefs::GetInt(key, SoundManager::kFullLevel), 0, SoundManager::kFullLevel);
+}
+
 const char* BoolText(bool b) {
     return b ? "True" : "False";
 }
@@ -29,6 +33,8 @@ void SoundManager::DeclareOperations(Operations<SoundManager>& ops) {
     ops.Add("Stop", &SoundManager::Stop);
     ops.Add("Pause", &SoundManager::Pause);
     ops.Add("Resume", &SoundManager::Resume);
+    ops.Add("MusicLevel", static_cast<void (SoundManager::*)(int)>(&SoundManager::MusicLevel));
+    ops.Add("EffectsLevel", static_cast<void (SoundManager::*)(int)>(&SoundManager::EffectsLevel));
 }
 
 void SoundManager::Awake() {
@@ -38,6 +44,9 @@ void SoundManager::Awake() {
     auto& bg = gameObject().AddComponent<AudioSource>();
     bg.label = "(AudioSource)BG";
     _BGAudioSource = Ref<AudioSource>(bg);
+    _musicLevel = StoredLevel(MusicLevelKey);
+    _effectsLevel = StoredLevel(EffectsLevelKey);
+    if (_musicLevel != kFullLevel || _effectsLevel != kFullLevel) ApplyVolumes();
 
     std::string stored = PlayerPrefs::GetString(PlayerPrefs_KEY, BoolText(_soundEnabled));
     if (auto parsed = ParseBoolText(stored)) {
@@ -72,12 +81,32 @@ void SoundManager::EffectsEnabled(bool value) {
 
 void SoundManager::EffectsVolume(float value) {
     _effectsVolume = std::max(value, 0.0f);
-    if (_FGAudioSource) _FGAudioSource->SetVolume(std::clamp(_effectsVolume, 0.0f, 1.0f));
+    _effectsSourceVolume = std::clamp(_effectsVolume, 0.0f, 1.0f);
+    ApplyVolumes();
 }
 
 void SoundManager::MusicVolume(float value) {
     _musicVolume = std::max(value, 0.0f);
-    if (_BGAudioSource) _BGAudioSource->SetVolume(std::clamp(_musicVolume, 0.0f, 1.0f));
+    _musicSourceVolume = std::clamp(_musicVolume, 0.0f, 1.0f);
+    ApplyVolumes();
+}
+
+void SoundManager::MusicLevel(int value) {
+    _musicLevel = std::clamp(value, 0, kFullLevel);
+    PlayerPrefs::SetInt(MusicLevelKey, _musicLevel);
+    ApplyVolumes();
+}
+
+void SoundManager::EffectsLevel(int value) {
+    _effectsLevel = std::clamp(value, 0, kFullLevel);
+    PlayerPrefs::SetInt(EffectsLevelKey, _effectsLevel);
+    ApplyVolumes();
+}
+
+void SoundManager::ApplyVolumes() {
+    auto scaled = [](float volume, int level) { return volume * static_cast<float>(level) / kFullLevel; };
+    if (_FGAudioSource) _FGAudioSource->SetVolume(scaled(_effectsSourceVolume, _effectsLevel));
+    if (_BGAudioSource) _BGAudioSource->SetVolume(scaled(_musicSourceVolume, _musicLevel));
 }
 
 void SoundManager::PlayEffect(const Clip& _clip) {

@@ -16,6 +16,11 @@ public:
     using Clip = std::shared_ptr<AudioClip>;
 
     static constexpr const char* PlayerPrefs_KEY = "sounds_settings_key";
+    // The player's music and effects volumes, 0 to 100 (default 100), stored; they scale what the switches let
+    // through, so a switch that is off stays silent at any volume.
+    static constexpr const char* MusicLevelKey = "MusicVolume";
+    static constexpr const char* EffectsLevelKey = "EffectsVolume";
+    static constexpr int kFullLevel = 100;
 
     void Awake() override;
 
@@ -43,6 +48,11 @@ public:
     void EffectsEnabled(bool value);
     void EffectsVolume(float value);
     void MusicVolume(float value);
+    int MusicLevel() const { return _musicLevel; }
+    // Clamped to 0..100 and stored.
+    void MusicLevel(int value);
+    int EffectsLevel() const { return _effectsLevel; }
+    void EffectsLevel(int value);
     const Clip& DefaultBGClip() const { return _defaultBGClip; }
     void DefaultBGClip(Clip clip) { _defaultBGClip = std::move(clip); }
 
@@ -56,6 +66,7 @@ public:
 
 private:
     void PersistSetting();
+    void ApplyVolumes();
 
     Clip _defaultBGClip;
     bool _soundEnabled = true;
@@ -65,4 +76,9 @@ private:
     Ref<AudioSource> _FGAudioSource;
     float _effectsVolume = 0.0f;
     float _musicVolume = 0.0f;
+    // What the code last set on each source (1 until it sets one), before the player's level scales it.
+    float _effectsSourceVolume = 1.0f;
+    float _musicSourceVolume = 1.0f;
+    int _musicLevel = kFullLevel;
+    int _effectsLevel = kFullLevel;
 };

@@ -4,7 +4,9 @@
 #include "monetization/MonetizationData.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/UiInput.h"
 #include "sound/AudioClipsSource.h"
 
 using gametest::GameTest;
@@ -271,4 +273,38 @@ TEST_F(MainMenuTest, ButtonsThatClickPlayTheClick) {
     for (auto& r : trace->Of("audio"))
         if (r.fields["clip"] == "GenericButtonClick" && r.fields["action"] == "oneshot") ++clicks;
     EXPECT_EQ(clicks, 1);
+}
+
+// The volume sliders beside the switches: a press on a slider sets that volume and the next menu shows it.
+TEST_F(MainMenuTest, VolumeSlidersSetTheStoredVolumesAndShowThemAgain) {
+    auto sound = SoundManager::instance();
+    Tap("OpenSettingsBtn");
+    Seconds(1.3);
+    struct Case {
+        const char* slider;
+        float fraction;
+        int music, effects;
+    };
+    const Case cases[] = {{"MusicVolumeSlider", 0.3f, 30, 100}, {"EffectsVolumeSlider", 0.75f, 30, 75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        Rect r = Object(c.slider).GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_EQ(UiInput::TapAt({r.x + r.width * c.fraction, r.center().y}), "ok");
+        EXPECT_EQ(sound->MusicLevel(), c.music);
+        EXPECT_EQ(sound->EffectsLevel(), c.effects);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::MusicLevelKey), 30);
+    // The switch keeps its meaning at any volume.
+    Tap("MusicButton");
+    EXPECT_FALSE(sound->musicSource()->isPlaying());
+
+    GameManager::instance->ChangeScene("Level");
+    Frames(1);
+    GameManager::instance->ChangeScene("MainMenu");
+    Frames(2);
+    menu = MainMenuHandler::instance.get();
+    Tap("OpenSettingsBtn");
+    Seconds(1.3);
+    EXPECT_FLOAT_EQ(menu->MusicSlider->value(), 30.0f);
+    EXPECT_FLOAT_EQ(menu->EffectsSlider->value(), 75.0f);
 }

@@ -146,6 +146,72 @@ TEST_F(SoundTest, EffectsSwitchSilencesEffectsAndLeavesMusicPlaying) {
     EXPECT_EQ(Mixer::OneShotCount(sm->effectsSource()->mixerSource()), 1);
 }
 
+TEST_F(SoundTest, ThePlayersVolumesScaleTheMix) {
+    auto sm = Manager();
+    sm->PlayBackgroundMusic(music);
+    const float full = Loudness();
+    ASSERT_NEAR(full, 0.2f, 0.02f);
+    struct Case {
+        int set, level;
+    };
+    for (Case c : {Case{50, 50}, Case{25, 25}, Case{0, 0}, Case{-10, 0}, Case{250, 100}}) {
+        SCOPED_TRACE(c.set);
+        sm->MusicLevel(c.set);
+        EXPECT_EQ(sm->MusicLevel(), c.level);
+        EXPECT_NEAR(Loudness(), full * c.level / 100.0f, 0.005f);
+    }
+    // The effects level scales effects only, and on top of the volume the code sets.
+    sm->MusicLevel(0);
+    sm->EffectsVolume(0.5f);
+    sm->EffectsLevel(50);
+    sm->PlayEffect(click);
+    EXPECT_NEAR(Loudness(), 0.1f * 0.5f * 0.5f, 0.005f);
+}
+
+TEST_F(SoundTest, ASwitchTurnedOffIsSilentAtAnyVolume) {
+    auto sm = Manager();
+    for (int level : {100, 40, 0}) {
+        SCOPED_TRACE(level);
+        sm->MusicLevel(level);
+        sm->EffectsLevel(level);
+        sm->MusicEnabled(false);
+        sm->EffectsEnabled(false);
+        sm->PlayBackgroundMusic(music);
+        sm->PlayEffect(click);
+        EXPECT_EQ(Loudness(), 0.0f);
+        sm->MusicEnabled(true);
+        sm->EffectsEnabled(true);
+    }
+}
+
+TEST_F(SoundTest, VolumesAreStoredAndReadBackByTheNextManager) {
+    Manager()->MusicLevel(30);
+    Manager()->EffectsLevel(70);
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::MusicLevelKey), 30);
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::EffectsLevelKey), 70);
+    struct Case {
+        const char* stored; // nullptr: no key
+        int level;
+    };
+    for (Case c : {Case{"30", 30}, Case{nullptr, 100}, Case{"loud", 100}, Case{"400", 100}, Case{"-5", 0}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        SoundManager::ResetForTests();
+        for (auto* old : FindObjectsOfType<SoundManager>()) Destroy(old->gameObject());
+        Frames(1);
+        SoundManager::ResetForTests();
+        if (c.stored) {
+            PlayerPrefs::SetString(SoundManager::MusicLevelKey, c.stored);
+        } else {
+            PlayerPrefs::DeleteKey(SoundManager::MusicLevelKey);
+        }
+        auto sm = Manager();
+        EXPECT_EQ(sm->MusicLevel(), c.level);
+        EXPECT_EQ(sm->EffectsLevel(), 70);
+        EXPECT_FLOAT_EQ(sm->musicSource()->volume(), c.level / 100.0f);
+        EXPECT_FLOAT_EQ(sm->effectsSource()->volume(), 0.7f);
+    }
+}
+
 TEST_F(SoundTest, EffectsInQuickSuccessionOverlap) {
     auto sm = Manager();
     sm->PlayEffect(click);
