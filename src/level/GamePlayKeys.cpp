@@ -4,6 +4,7 @@
 #include "level/GamePlayHandler.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -26,7 +27,7 @@ void GamePlayKeys::FollowSprintKey(Button* sprintButton) {
     auto* gp = GamePlayHandler::instance.get();
     auto* mouse = gp && gp->Player ? gp->Player->GetComponent<MouseController>() : nullptr;
     if (!mouse) return;
-    bool held = Input::GetKey("Left Shift") || Input::GetKey("Right Shift");
+    bool held = Input::GetKey("Left Shift") || Input::GetKey("Right Shift") || Input::GetKey("Pad LB");
     if (held && !shiftHeld_) {
         releasePending_ = false;
         if (!mouse->isSprint) PressIfShown(sprintButton);
@@ -41,18 +42,22 @@ void GamePlayKeys::FollowSprintKey(Button* sprintButton) {
 void GamePlayKeys::Update() {
     UIManager* ui = UIManager::instance.get();
     if (!ui) return;
-    if (AnyKeyDown({"Escape"})) {
-        if (ui->PausePanel && ui->PausePanel->activeSelf()) {
+    const bool paused = ui->PausePanel && ui->PausePanel->activeSelf();
+    // A pad pulled out in play pauses, so the mouse does not run on unsteered.
+    if (Gamepad::lostThisFrame() && !paused)
+        if (GameObject* pause = GameObject::Find("PauseBtn")) PressIfShown(pause->GetComponent<Button>());
+    if (AnyKeyDown({"Escape", "Pad B", "Pad Start"})) {
+        if (paused) {
             if (GameObject* resume = GameObject::Find("ResumeBtn")) PressIfShown(resume->GetComponent<Button>());
         } else if (GameObject* pause = GameObject::Find("PauseBtn")) {
             PressIfShown(pause->GetComponent<Button>());
         }
     }
-    if (AnyKeyDown({"Space"})) {
+    if (AnyKeyDown({"Space", "Pad X"})) {
         if (!PressIfShown(ui->Stickbtn.get())) PressIfShown(ui->KnifeBtn.get());
     }
     FollowSprintKey(ui->SprintBtn.get());
-    if (AnyKeyDown({"E"})) {
+    if (AnyKeyDown({"E", "Pad A"})) {
         if (!PressIfShown(ui->EatBtn.get()) && !PressIfShown(ui->PickBtn.get())) PressIfShown(ui->FlameBtn.get());
     }
 }

@@ -1,5 +1,7 @@
 // Keyboard play in the window: Space attacks while a weapon button shows, Shift held sprints and released walks,
 // E presses the action button that shows, Escape pauses and resumes. Keys press the same buttons a tap would.
+// A pad does the same: A acts, X attacks, left bumper held sprints, B or Start pauses and resumes, and losing
+// the pad in play pauses.
 #pragma once
 
 #include "platform/core/Component.h"

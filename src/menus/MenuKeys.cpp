@@ -19,7 +19,7 @@ bool PressIfShown(const std::string& name) {
 } // namespace
 
 void MenuKeys::Update() {
-    if (!Input::GetKeyDown("Escape")) return;
+    if (!Input::GetKeyDown("Escape") && !Input::GetKeyDown("Pad B")) return;
     for (const std::string& name : backButtons)
         if (PressIfShown(name)) return;
 }

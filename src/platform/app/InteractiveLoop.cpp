@@ -2,6 +2,7 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/FramePacer.h"
+#include "platform/app/GamepadDevices.h"
 #include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
@@ -169,6 +170,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     frame->textures().AddSearchPath((std::filesystem::path(Application::assetPath()) / "textures").string());
 
     if (runner) runner->SetWindowed(true);
+    GamepadDevices::Open();
     // --screenshot FILE --screenshot-at S: one picture of the frame at that game time; --quit-after S ends the run.
     std::string shotPath = TextOption(options, "screenshot");
     double shotAt = NumberOption(options, "screenshot-at").value_or(0.0);
@@ -177,6 +179,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (true) {
+        GamepadDevices::Poll();
         for (const WindowEvent& e : window->PollEvents()) HandleEvent(e);
         auto now = Clock::now();
         // Clamped so a stall (a dragged window, a breakpoint) does not jump the game forward.
@@ -212,6 +215,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
             break;
         }
     }
+    GamepadDevices::Close();
     if (remember) StorePlacement(*window);
     return 0;
 }

@@ -15,9 +15,9 @@ std::map<std::string, Entry>& table() {
     return t;
 }
 const std::set<std::string>& builtIns() {
-    static const std::set<std::string> b = {"wait", "frames",     "until", "tap",     "tapat", "stick",  "drag",
-                                            "key",  "call",       "app",   "quit",    "state", "expect", "ads",
-                                            "log",  "screenshot", "step",  "pointer", "screen"};
+    static const std::set<std::string> b = {"wait", "frames",     "until", "tap",     "tapat",  "stick",  "drag",
+                                            "key",  "call",       "app",   "quit",    "state",  "expect", "ads",
+                                            "log",  "screenshot", "step",  "pointer", "screen", "pad"};
     return b;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/app/ScriptParser.h"
 
 #include "platform/app/ScriptCommands.h"
+#include "platform/core/Gamepad.h"
 #include "platform/services/ads/AdPolicy.h"
 
 #include <charconv>
@@ -147,6 +148,20 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
     if (n == "key") {
         if (auto e = Count(c, 2, 2, "key NAME down|up"); !e.empty()) return e;
         if (a[1] != "down" && a[1] != "up") return "key needs 'down' or 'up', got '" + a[1] + "'";
+        return {};
+    }
+    if (n == "pad") {
+        if (!a.empty() && a[0] == "stick") {
+            if (auto e = Count(c, 4, 4, "pad stick left|right X Y"); !e.empty()) return e;
+            if (a[1] != "left" && a[1] != "right") return "pad stick needs 'left' or 'right', got '" + a[1] + "'";
+            if (auto e = Number(a[2], "X"); !e.empty()) return e;
+            return Number(a[3], "Y");
+        }
+        if (!a.empty() && (a[0] == "connect" || a[0] == "disconnect")) return Count(c, 1, 1, "pad connect|disconnect");
+        if (auto e = Count(c, 2, 2, "pad BUTTON down|up"); !e.empty()) return e;
+        if (Gamepad::KeyOf(a[0]).empty())
+            return "unknown pad button '" + a[0] + "' (a b x y start back lb rb up down left right)";
+        if (a[1] != "down" && a[1] != "up") return "pad needs 'down' or 'up', got '" + a[1] + "'";
         return {};
     }
     if (n == "call") {

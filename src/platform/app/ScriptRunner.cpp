@@ -7,6 +7,7 @@
 #include "platform/app/StateSnapshot.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
@@ -274,6 +275,19 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
     }
     if (n == "key") {
         Input::SetKey(a[0], a[1] == "down");
+        return true;
+    }
+    if (n == "pad") {
+        if (a[0] == "stick") {
+            Gamepad::SetStick(a[1] == "left" ? Gamepad::Stick::Left : Gamepad::Stick::Right,
+                              Vector2(static_cast<float>(Num(a[2])), static_cast<float>(Num(a[3]))));
+        } else if (a[0] == "connect") {
+            Gamepad::Connected();
+        } else if (a[0] == "disconnect") {
+            Gamepad::Disconnected();
+        } else {
+            Gamepad::SetButton(a[0], a[1] == "down");
+        }
         return true;
     }
     if (n == "call") {

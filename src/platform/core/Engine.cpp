@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Scheduler.h"
@@ -73,6 +74,7 @@ void Engine::Step(float unscaledDt) {
     const bool covered = GameCovered();
     Time::BeginFrame(unscaledDt, covered);
     Input::SetSuspended(covered);
+    Gamepad::BeginFrame(unscaledDt);
     RunHooks(EnginePhase::Input);
     w.RunStarts();
 
@@ -109,6 +111,7 @@ void Engine::Step(float unscaledDt) {
     RunHooks(EnginePhase::Render);
     RunHooks(EnginePhase::EndOfFrame);
     Input::EndFrame();
+    Gamepad::EndFrame();
 
     if (Application::quitRequested() && !hooks().quitRan) RunApplicationQuit();
     w.ProcessDestroyQueue();
@@ -147,6 +150,7 @@ void Engine::Shutdown() {
     MainThreadDispatcher::Clear();
     Time::Reset();
     Input::Reset();
+    Gamepad::Reset();
     hooks().quitRan = false;
 }
 

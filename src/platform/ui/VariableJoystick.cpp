@@ -19,6 +19,9 @@ Vector2 VariableJoystick::Direction() const {
     if (g_heldAll != Vector2(0.0f)) return ApplyDeadZone(g_heldAll);
     if (heldSet_) return ApplyDeadZone(held_);
     if (dragging_) return drag_;
+    // The pad's left stick drives every stick, like a hold.
+    if (Vector2 pad(Input::GetAxis("Pad Left X"), Input::GetAxis("Pad Left Y")); pad != Vector2(0.0f))
+        return ApplyDeadZone(pad);
     if (keyboard) return ApplyDeadZone(KeyboardInput());
     return Vector2(0.0f);
 }
@@ -86,9 +89,13 @@ void VariableJoystick::SetHeld(Vector2 value) {
     heldSet_ = held_ != Vector2(0.0f);
 }
 
-void VariableJoystick::SetHeldAll(Vector2 value) { g_heldAll = ClampLength(value); }
+void VariableJoystick::SetHeldAll(Vector2 value) {
+    g_heldAll = ClampLength(value);
+}
 
-Vector2 VariableJoystick::heldAll() { return g_heldAll; }
+Vector2 VariableJoystick::heldAll() {
+    return g_heldAll;
+}
 
 void VariableJoystick::PlaceHandle(Vector2 v) {
     if (!handle) return;
