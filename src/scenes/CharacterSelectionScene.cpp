@@ -12,6 +12,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/FocusNavigator.h"
 #include "scenes/MouseModel.h"
 #include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
@@ -110,6 +111,7 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
 
     GameObject& handlerObject = GameObject::Create("CharacterSelection");
     auto& h = handlerObject.AddComponent<CharacterSelection>();
+    handlerObject.AddComponent<FocusNavigator>();
     handlerObject.AddComponent<MenuKeys>().backButtons = {"BackBtn"};
     h.Gdata = &GameAssets::gameData();
     h.target = Ref<GameObject>(spot);

@@ -5,6 +5,7 @@
 #include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/FocusNavigator.h"
 #include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
 
@@ -19,6 +20,7 @@ void BuildLevelScene(Scene& /*scene*/) {
 
     GameObject& handlerObject = GameObject::Create("LevelHandler");
     auto& h = handlerObject.AddComponent<LevelHandler>();
+    handlerObject.AddComponent<FocusNavigator>();
     handlerObject.AddComponent<MenuKeys>().backButtons = {"BackBtn"};
     h.Gdata = &GameAssets::gameData();
 

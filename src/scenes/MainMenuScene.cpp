@@ -5,6 +5,7 @@
 #include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 #include "sound/AudioClipsSource.h"
@@ -45,6 +46,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     GameObject& handlerObject = GameObject::Create("MainMenuHandler");
     auto& h = handlerObject.AddComponent<MainMenuHandler>();
     // Escape closes the open panel, else asks whether to leave.
+    handlerObject.AddComponent<FocusNavigator>();
     handlerObject.AddComponent<MenuKeys>().backButtons = {"CloseSettingsBtn", "CloseInfoBtn", "CloseExitPanel",
                                                           "OpenExitPanel"};
     h.Gdata = &GameAssets::gameData();
