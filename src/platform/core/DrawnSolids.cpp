@@ -24,23 +24,47 @@ Vector3 Local(const DrawnSolids::Shape& s, const Vector3& v) {
 
 void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
     shapes_.clear();
+    next_.clear();
+    const uint64_t now = Transform::moveCount();
+    size_t cursor = 0; // renderers come in the same order each time, so the last gather is walked alongside
     Engine::ForEachActiveComponent<MeshRenderer>([&](MeshRenderer& r) {
         if (r.isDestroyed() || Under(&r.gameObject(), skip)) return;
-        Matrix4x4 m = r.transform().localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
-        Shape s;
-        s.renderer = &r;
-        s.center = Vector3(m[3]);
-        for (int i = 0; i < 3; ++i) {
-            Vector3 col = Vector3(m[i]) * std::fabs(r.size[i]);
-            float len = glm::length(col);
-            s.half[i] = 0.5f * len;
-            if (len > 1e-6f) s.axis[i] = col / len;
+        const Transform& t = r.transform();
+        const Cached* old = nullptr;
+        for (size_t i = cursor; i < cache_.size(); ++i)
+            if (cache_[i].shape.renderer == &r) {
+                old = &cache_[i];
+                cursor = i + 1;
+                break;
+            }
+        Cached c;
+        if (old && old->transform == &t && old->size == r.size && old->offset == r.offset && old->mesh == r.mesh &&
+            t.lastMovedInChain() <= old->at) {
+            c = *old;
+        } else {
+            c.transform = &t;
+            c.at = now;
+            c.size = r.size;
+            c.offset = r.offset;
+            c.mesh = r.mesh;
+            Matrix4x4 m = t.localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
+            Shape& s = c.shape;
+            s.renderer = &r;
+            s.center = Vector3(m[3]);
+            for (int i = 0; i < 3; ++i) {
+                Vector3 col = Vector3(m[i]) * std::fabs(r.size[i]);
+                float len = glm::length(col);
+                s.half[i] = 0.5f * len;
+                if (len > 1e-6f) s.axis[i] = col / len;
+            }
+            // Capsules are near enough to the ellipsoid in their box; a box round them would hide too much.
+            s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
         }
-        // Capsules are near enough to the ellipsoid in their box; a box round them would hide too much.
-        s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
-        s.opaque = r.material.color.a >= 0.999f;
-        shapes_.push_back(s);
+        c.shape.opaque = r.material.color.a >= 0.999f;
+        next_.push_back(c);
+        shapes_.push_back(c.shape);
     });
+    cache_.swap(next_);
 }
 
 void DrawnSolids::RefreshOpacity() {

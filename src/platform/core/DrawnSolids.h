@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/Renderer.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class GameObject;
-class MeshRenderer;
+class Transform;
 
 class DrawnSolids {
 public:
@@ -29,7 +31,9 @@ public:
     };
     using Filter = std::function<bool(const Shape&)>;
 
-    // Collects the shapes of every active, enabled renderer outside the `skip` object trees.
+    // Collects the shapes of every active, enabled renderer outside the `skip` object trees. A shape whose
+    // transforms have not moved and whose renderer's size, offset and mesh are unchanged since the last gather is
+    // taken from it rather than worked out again.
     void Gather(const std::vector<const GameObject*>& skip = {});
     const std::vector<Shape>& shapes() const { return shapes_; }
     // Reads each shape's see-through state again (after materials faded or came back).
@@ -52,5 +56,13 @@ public:
     static bool Contains(const Shape& s, const Vector3& point, float radius);
 
 private:
+    struct Cached {
+        const Transform* transform = nullptr;
+        uint64_t at = 0; // the move count when the shape was worked out
+        Vector3 size{0.0f}, offset{0.0f};
+        PrimitiveMesh mesh = PrimitiveMesh::Box;
+        Shape shape;
+    };
     std::vector<Shape> shapes_;
+    std::vector<Cached> cache_, next_; // in gather order; next_ is only a reused buffer
 };

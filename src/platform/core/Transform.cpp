@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+
 Transform::~Transform() {
     if (movedSlot_ < 0) return;
     // Swap-remove keeps teardown of a large scene linear.
@@ -14,6 +16,7 @@ Transform::~Transform() {
 }
 
 void Transform::NoteMoved() {
+    movedAt_ = ++moveCount_;
     if (movedSlot_ >= 0) return;
     movedSlot_ = static_cast<int>(moved_.size());
     moved_.push_back(this);
@@ -23,6 +26,12 @@ void Transform::TakeMoved(std::vector<Transform*>& out) {
     out.clear();
     out.swap(moved_);
     for (Transform* t : out) t->movedSlot_ = -1;
+}
+
+uint64_t Transform::lastMovedInChain() const {
+    uint64_t latest = movedAt_;
+    for (const GameObject* p = owner_->parent(); p; p = p->parent()) latest = std::max(latest, p->transform().movedAt_);
+    return latest;
 }
 
 Transform* Transform::parent() const {

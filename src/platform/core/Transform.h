@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Noted.h"
 
+#include <cstdint>
 #include <vector>
 
 class GameObject;
@@ -18,7 +19,7 @@ class Transform {
     };
 
 public:
-    explicit Transform(GameObject* owner) : owner_(owner) {}
+    explicit Transform(GameObject* owner) : owner_(owner), movedAt_(++moveCount_) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
     ~Transform();
@@ -64,10 +65,17 @@ public:
     // Hands over (in `out`, replacing its contents) the transforms moved since the last call, each once, and
     // starts a new list. The physics world is the one reader: it refreshes the colliders at and below them.
     static void TakeMoved(std::vector<Transform*>& out);
+    // Each move (and each new transform) takes the next number of one process-wide count. Something computed from
+    // world poses at count C is still current while `lastMovedInChain()` (the latest move of this transform or an
+    // ancestor) is at most C: readers other than the physics world check that instead of taking the list.
+    static uint64_t moveCount() { return moveCount_; }
+    uint64_t lastMovedInChain() const;
 
 private:
     friend class GameObject;
     GameObject* owner_;
     int movedSlot_ = -1; // index in the moved list, -1 when not on it
+    uint64_t movedAt_;   // the move count at this transform's last move
     static inline std::vector<Transform*> moved_;
+    static inline uint64_t moveCount_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshData.h"
@@ -102,15 +103,31 @@ void NavigationScene::CarveObstacles(float dt) {
         Grow(lo, hi, corners);
     uncarve_.clear();
     for (Carved &c : obstacles_) {
-        std::vector<Vector3> now = c.obstacle->WorldCorners();
+        const NavMeshObstacle &o = *c.obstacle;
+        bool first = c.corners.empty();
+        if (!c.lastCorners.empty() && o.center == c.seenCenter && o.size == c.seenSize &&
+            o.transform().lastMovedInChain() <= c.seenAt) {
+            // Nothing it stands on moved: the corners are last frame's, and an obstacle at rest where it is
+            // carved costs no more than this.
+            c.stillFor += dt;
+            if (!first && (SamePlace(c.lastCorners, c.corners) || c.stillFor < o.timeToStationary))
+                continue;
+            Grow(lo, hi, c.corners);
+            Grow(lo, hi, c.lastCorners);
+            c.corners = c.lastCorners;
+            continue;
+        }
+        std::vector<Vector3> now = o.WorldCorners();
+        c.seenAt = Transform::moveCount();
+        c.seenCenter = o.center;
+        c.seenSize = o.size;
         if (SamePlace(now, c.lastCorners)) {
             c.stillFor += dt;
         } else {
             c.stillFor = 0.0f;
             c.lastCorners = now;
         }
-        bool first = c.corners.empty();
-        if (!first && (SamePlace(now, c.corners) || c.stillFor < c.obstacle->timeToStationary))
+        if (!first && (SamePlace(now, c.corners) || c.stillFor < o.timeToStationary))
             continue;
         Grow(lo, hi, c.corners);
         Grow(lo, hi, now);

@@ -38,6 +38,9 @@ private:
         std::vector<Vector3> corners;     // where it is carved into the mesh (empty: not yet)
         std::vector<Vector3> lastCorners; // where it stood last frame
         float stillFor = 0.0f;
+        // What lastCorners were worked out from: while these hold they are where it stands now.
+        uint64_t seenAt = 0; // move count
+        Vector3 seenCenter{0.0f}, seenSize{0.0f};
     };
 
     NavigationScene();

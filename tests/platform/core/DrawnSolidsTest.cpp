@@ -6,6 +6,9 @@
 #include "platform/core/Renderer.h"
 #include "platform/core/Transform.h"
 
+#include <functional>
+#include <string>
+
 namespace {
 class DrawnSolidsTest : public ::testing::Test {
 protected:
@@ -93,5 +96,71 @@ TEST_F(DrawnSolidsTest, SkippedTreesInactiveObjectsAndDisabledRenderersAreLeftOu
     seen.GetComponent<MeshRenderer>()->material.color.a = 1.0f;
     solids.RefreshOpacity();
     EXPECT_TRUE(solids.shapes()[0].opaque);
+}
+// One gatherer kept across frames (as the camera keeps it) gives what a fresh one gives, after every kind of change
+// to what is drawn, and the very next cast sees it.
+TEST_F(DrawnSolidsTest, AKeptGathererSeesEveryChangeAtTheNextGather) {
+    GameObject& shelf = Shape("Shelf", PrimitiveMesh::Box, Vector3(0, 0, 10), Vector3(4, 4, 0.2f));
+    GameObject& box = Shape("Box", PrimitiveMesh::Box, Vector3(0, 0, -4), Vector3(2, 2, 2), Vector3(0.0f), &shelf);
+    GameObject& far = Shape("Far", PrimitiveMesh::Sphere, Vector3(0, 0, 20), Vector3(2));
+    auto* boxRenderer = box.GetComponent<MeshRenderer>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* hit; // the first shape along +z from the origin, "" for none
+        float distance;
+    };
+    GameObject* late = nullptr;
+    const Step steps[] = {
+        {"as built", [] {}, "Box", 5.0f},
+        {"parent moved", [&] { shelf.transform().localPosition = Vector3(0, 0, 12); }, "Box", 7.0f},
+        {"own place moved", [&] { box.transform().localPosition = Vector3(0, 0, -2); }, "Box", 9.0f},
+        {"parent turned", [&] { shelf.transform().SetLocalEulerAngles(Vector3(0, 180, 0)); }, "Shelf", 11.9f},
+        {"parent turned back", [&] { shelf.transform().SetLocalEulerAngles(Vector3(0.0f)); }, "Box", 9.0f},
+        {"size changed", [&] { boxRenderer->size = Vector3(2, 2, 6); }, "Box", 7.0f},
+        {"offset changed", [&] { boxRenderer->offset = Vector3(0, 0, 1); }, "Box", 8.0f},
+        {"mesh changed", [&] { boxRenderer->mesh = PrimitiveMesh::Sphere; }, "Box", 8.0f},
+        {"renderer disabled", [&] { boxRenderer->SetEnabled(false); }, "Shelf", 11.9f},
+        {"renderer enabled", [&] { boxRenderer->SetEnabled(true); }, "Box", 8.0f},
+        {"parent deactivated", [&] { shelf.SetActive(false); }, "Far", 19.0f},
+        {"made see-through", [&] { far.GetComponent<MeshRenderer>()->material.color.a = 0.5f; }, "Far", 19.0f},
+        {"parent activated", [&] { shelf.SetActive(true); }, "Box", 8.0f},
+        {"new object nearer", [&] { late = &Shape("Late", PrimitiveMesh::Box, Vector3(0, 0, 3), Vector3(2)); }, "Late",
+         2.0f},
+        {"put under the far ball where it stands", [&] { late->SetParent(&far, true); }, "Late", 2.0f},
+        {"far ball moved with its child", [&] { far.transform().localPosition = Vector3(0, 0, 22); }, "Late", 4.0f},
+        {"new child destroyed", [&] { Destroy(*late); }, "Box", 8.0f},
+        {"freed, and another made where it was",
+         [&] {
+             Engine::Step(1.0f / 60.0f);
+             Shape("Again", PrimitiveMesh::Box, Vector3(0, 0, 4), Vector3(2));
+         },
+         "Again", 3.0f},
+    };
+    DrawnSolids kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        kept.Gather();
+        DrawnSolids fresh;
+        fresh.Gather();
+        ASSERT_EQ(kept.shapes().size(), fresh.shapes().size());
+        for (size_t i = 0; i < fresh.shapes().size(); ++i) {
+            const DrawnSolids::Shape &a = kept.shapes()[i], &b = fresh.shapes()[i];
+            EXPECT_EQ(a.renderer, b.renderer);
+            EXPECT_EQ(a.center, b.center);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(a.axis[k], b.axis[k]);
+            EXPECT_EQ(a.half, b.half);
+            EXPECT_EQ(a.round, b.round);
+            EXPECT_EQ(a.opaque, b.opaque);
+        }
+        DrawnSolids::Hit hit;
+        bool hits = kept.Cast(Vector3(0), Vector3(0, 0, 1), 100.0f, 0.0f, hit);
+        ASSERT_EQ(hits, std::string(step.hit) != "");
+        if (hits) {
+            EXPECT_EQ(hit.shape->renderer->gameObject().name, step.hit);
+            EXPECT_NEAR(hit.distance, step.distance, 1e-3f);
+        }
+    }
 }
 } // namespace

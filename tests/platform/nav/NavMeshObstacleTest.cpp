@@ -6,6 +6,8 @@
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavMeshObstacle.h"
 
+#include <functional>
+
 namespace {
 class Obstacles : public NavTest {
 protected:
@@ -96,5 +98,31 @@ TEST(NavCarveShape, TheFootprintOfATurnedBoxIsItsOutlineFromAbove) {
     for (const Vector3& p : c.footprint) EXPECT_NEAR(std::sqrt(p.x * p.x + p.z * p.z), std::sqrt(2.0f), 1e-4f);
     EXPECT_FLOAT_EQ(c.minY, 1.0f);
     EXPECT_FLOAT_EQ(c.maxY, 3.0f);
+}
+// The still obstacle is not worked out again each frame: what it stands on and its own box are what tell it moved.
+TEST_F(Obstacles, AnObstacleCarvesAnewWhenItsParentMovesOrItsBoxChanges) {
+    obstacle->timeToStationary = 0.0f;
+    GameObject& frame = GameObject::Create("Frame");
+    door->SetParent(&frame, true);
+    Frames(2);
+    ASSERT_FALSE(WayThrough());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool open;
+    };
+    const Step steps[] = {
+        {"parent moved beside the doorway", [&] { frame.transform().localPosition = Vector3(0, 0, 4); }, true},
+        {"parent moved back", [&] { frame.transform().localPosition = Vector3(0.0f); }, false},
+        {"box made narrow", [&] { obstacle->size = Vector3(0.4f, 2.0f, 1.0f); }, true},
+        {"box made wide again", [&] { obstacle->size = Vector3(0.4f, 2.0f, 4.0f); }, false},
+        {"box centred beside the doorway", [&] { obstacle->center = Vector3(0, 0, 4); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Frames(3);
+        EXPECT_EQ(WayThrough(), step.open);
+    }
 }
 } // namespace
