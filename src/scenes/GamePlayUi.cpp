@@ -4,11 +4,12 @@
 #include "level/FightHud.h"
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
+#include "menus/ControlsText.h"
 #include "menus/MenuStyle.h"
-#include "scenes/GamePlayIcons.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
+#include "scenes/GamePlayIcons.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ namespace {
 const Vector4 kBox{0.12f, 0.14f, 0.22f, 0.94f};
 const Vector4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
 const Vector4 kLight{1.0f, 0.97f, 0.9f, 1.0f};
+constexpr const char* kControlsKeys = "WASD move  drag look  E act  Space strike  Shift sprint  Esc pause";
 
 void DefineSprites() {
     MenuStyle::DefineSprites();
@@ -202,6 +204,17 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     ui.InfoText =
         Ref<Text>(*UiBuild::Text(info, "InfoText", "", UiRect::Fill(12.0f), 44, TextAnchor::MiddleCenter, kLight)
                        .GetComponent<Text>());
+
+    // One line naming the controls, above the banner, in the keys or the pad's buttons as last used.
+    GameObject& hintBar = UiBuild::Image(main, "ControlsHintBar",
+                                         UiRect::At(Vector2(0.5f, 0), Vector2(0, 175), Vector2(980, 50)), "", kDim);
+    hintBar.GetComponent<Image>()->raycastTarget = false;
+    GameObject& hint =
+        UiBuild::Text(hintBar, "ControlsHint", kControlsKeys, UiRect::Fill(4.0f), 28, TextAnchor::MiddleCenter, kLight);
+    hint.GetComponent<Text>()->raycastTarget = false;
+    auto& hintText = hint.AddComponent<ControlsText>();
+    hintText.keysText = kControlsKeys;
+    hintText.padText = "L stick move   R stick look   A act   X strike   LB sprint   Start pause";
 
     GameObject& clock =
         UiBuild::Image(main, "TimeBox", UiRect::At(Vector2(1, 1), Vector2(-36, -28), Vector2(250, 96)), "InfoBar");

@@ -1,5 +1,6 @@
 #include "scenes/MainMenuScene.h"
 
+#include "menus/ControlsText.h"
 #include "menus/MainMenuHandler.h"
 #include "menus/MenuKeys.h"
 #include "menus/MenuStyle.h"
@@ -124,12 +125,22 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     // Information.
     GameObject* info = nullptr;
     GameObject& infoPanel = AnimatedPanel(canvas, "InfoPanel", "How to play", Vector2(880, 700), info);
-    MenuStyle::Label(*info, "InfoText",
-                     "Steer the mouse with the joystick or W A S D / the arrow keys; drag on the right half "
-                     "of the screen to look around. Hold Shift or tap RUN to sprint, press E for Eat, Pick "
-                     "or Burn, Space to strike once you hold a stick or a knife, Escape to pause. Eat, pick up "
-                     "and burn what each level asks for, keep away from traps and enemies, and beat the clock.",
-                     UiRect::Centered(Vector2(0, 30), Vector2(800, 440)), 32);
+    const std::string goal = " Eat, pick up and burn what each level asks for, keep away from traps and enemies, "
+                             "and beat the clock.";
+    const std::string keys = "Steer the mouse with the joystick or W A S D / the arrow keys; drag on the right half "
+                             "of the screen to look around. Hold Shift or tap RUN to sprint, press E for Eat, Pick "
+                             "or Burn, Space to strike once you hold a stick or a knife, Escape to pause." +
+                             goal;
+    GameObject& infoText =
+        MenuStyle::Label(*info, "InfoText", keys, UiRect::Centered(Vector2(0, 30), Vector2(800, 440)), 32);
+    // The same help in the controller's buttons once the player uses one.
+    auto& controls = infoText.AddComponent<ControlsText>();
+    controls.keysText = keys;
+    controls.padText = "Steer the mouse with the left stick; the right stick looks around. Hold the left bumper "
+                       "(LB) to sprint, press A (Cross) for Eat, Pick or Burn, X (Square) to strike once you hold "
+                       "a stick or a knife, Start to pause; in the menus the d-pad moves between buttons and A "
+                       "presses." +
+                       goal;
     MenuStyle::Also(MenuStyle::Button(*info, "CloseInfoBtn", "Close",
                                       UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 20), Vector2(320, 110)),
                                       MenuStyle::Call(h, &H::CloseInfoBtn), "MenuButtonDark"),

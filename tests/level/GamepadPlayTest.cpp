@@ -3,6 +3,7 @@
 
 #include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
+#include "platform/ui/Text.h"
 
 #include <functional>
 
@@ -132,5 +133,40 @@ TEST_F(GamepadPlayTest, APadUnpluggedInPlayPauses) {
     Gamepad::Disconnected();
     Frames(2);
     EXPECT_TRUE(Ui().PausePanel->activeSelf());
+}
+TEST_F(GamepadPlayTest, TheHintRowNamesTheControlsOfTheDeviceUsedLast) {
+    Play(2);
+    GameObject* hint = GameObject::Find("ControlsHint");
+    ASSERT_NE(hint, nullptr);
+    auto text = [&] { return hint->GetComponent<Text>()->text; };
+    EXPECT_NE(text().find("Shift"), std::string::npos) << "the keys until a pad is used";
+    struct Case {
+        const char* what;
+        Steps use;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"a pad button", [] { HoldPad("y", 1); }, "LB sprint"},
+        {"a key", [] { Hold("W", 1); }, "Shift sprint"},
+        {"the pad's stick",
+         [] {
+             Gamepad::SetStick(Gamepad::Stick::Right, {1.0f, 0.0f});
+             Frames(1);
+             Gamepad::SetStick(Gamepad::Stick::Right, {0.0f, 0.0f});
+         },
+         "LB sprint"},
+        {"a pointer press",
+         [] {
+             Input::QueuePointer({PointerEvent::Type::Down, {900.0f, 500.0f}, 0});
+             Input::QueuePointer({PointerEvent::Type::Up, {900.0f, 500.0f}, 0});
+         },
+         "Shift sprint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.use();
+        Frames(2);
+        EXPECT_NE(text().find(c.shows), std::string::npos) << text();
+    }
 }
 } // namespace

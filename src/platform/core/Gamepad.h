@@ -29,7 +29,8 @@ void Disconnected();
 int connectedCount();
 // True in the frame in which a pad was lost (until the end of that frame's step).
 bool lostThisFrame();
-// Whether the pad was the last device the player used (a button or stick after any key or pointer).
+// Whether the pad was the last device the player used (a button or stick after any key or pointer press; the
+// Input facade reports those).
 bool lastUsed();
 void NoteOtherDevice();
 

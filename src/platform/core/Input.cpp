@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include "platform/core/Gamepad.h"
+
 #include <map>
 #include <set>
 
@@ -50,6 +52,8 @@ bool Input::pointerHeld() {
 
 void Input::SetKey(const std::string& name, bool isDown) {
     auto& s = in();
+    // Pad buttons arrive as keys named "Pad ..."; any other key means the player is on the keyboard.
+    if (isDown && name.rfind("Pad ", 0) != 0) Gamepad::NoteOtherDevice();
     if (isDown) {
         if (!s.held.count(name)) s.down.insert(name);
         s.held.insert(name);
@@ -70,7 +74,10 @@ void Input::QueuePointer(const PointerEvent& e) {
     auto& s = in();
     s.pointers.push_back(e);
     s.mouse = e.position;
-    if (e.type == PointerEvent::Type::Down) s.pointerHeld = true;
+    if (e.type == PointerEvent::Type::Down) {
+        s.pointerHeld = true;
+        Gamepad::NoteOtherDevice();
+    }
     if (e.type == PointerEvent::Type::Up) s.pointerHeld = false;
 }
 
