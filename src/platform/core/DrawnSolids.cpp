@@ -20,6 +20,24 @@ bool Under(const GameObject* go, const std::vector<const GameObject*>& roots) {
 Vector3 Local(const DrawnSolids::Shape& s, const Vector3& v) {
     return Vector3(glm::dot(v, s.axis[0]), glm::dot(v, s.axis[1]), glm::dot(v, s.axis[2]));
 }
+
+// The shape widened by `radius` lies in a ball of this radius about its centre (a box's corners go out by the
+// radius along each axis), with room for rounding so that a shape passed by here is one that Span misses too.
+float Reach(const DrawnSolids::Shape& s, float radius) {
+    float r = s.reach + radius * (s.round ? 1.0f : 1.7321f);
+    return r * 1.001f + 1e-3f;
+}
+
+// Whether the line through `origin` along `direction` (unit) passes the shape's ball by, or meets it only outside
+// distances `from`..`to` along the line.
+bool PassesBy(const DrawnSolids::Shape& s, const Vector3& origin, const Vector3& direction, float radius, float from,
+              float to) {
+    Vector3 v = s.center - origin;
+    float along = glm::dot(v, direction);
+    float reach = Reach(s, radius);
+    if (along + reach < from || along - reach > to) return true;
+    return glm::dot(v, v) - along * along > reach * reach;
+}
 } // namespace
 
 void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
@@ -59,6 +77,7 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
             }
             // Capsules are near enough to the ellipsoid in their box; a box round them would hide too much.
             s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
+            s.reach = s.round ? std::max(s.half.x, std::max(s.half.y, s.half.z)) : glm::length(s.half);
         }
         c.shape.opaque = r.material.color.a >= 0.999f;
         next_.push_back(c);
@@ -119,6 +138,7 @@ bool DrawnSolids::Cast(const Vector3& origin, const Vector3& direction, float ma
     bool any = false;
     float best = maxDistance;
     for (const Shape& s : shapes_) {
+        if (PassesBy(s, origin, direction, radius, 0.0f, best)) continue;
         if (keep && !keep(s)) continue;
         float enter, exit;
         if (!Span(s, origin, direction, radius, enter, exit)) continue;
@@ -136,14 +156,17 @@ std::vector<const DrawnSolids::Shape*> DrawnSolids::Along(const Vector3& from, c
     std::vector<const Shape*> out;
     Vector3 delta = to - from;
     float length = glm::length(delta);
+    const Vector3 direction = length < 1e-6f ? Vector3(0.0f) : delta / length;
     for (const Shape& s : shapes_) {
-        if (keep && !keep(s)) continue;
         if (length < 1e-6f) {
+            if (keep && !keep(s)) continue;
             if (Contains(s, from, radius)) out.push_back(&s);
             continue;
         }
+        if (PassesBy(s, from, direction, radius, 0.0f, length)) continue;
+        if (keep && !keep(s)) continue;
         float enter, exit;
-        if (!Span(s, from, delta / length, radius, enter, exit)) continue;
+        if (!Span(s, from, direction, radius, enter, exit)) continue;
         if (exit < 0.0f || enter > length) continue;
         out.push_back(&s);
     }
@@ -152,6 +175,9 @@ std::vector<const DrawnSolids::Shape*> DrawnSolids::Along(const Vector3& from, c
 
 bool DrawnSolids::Overlaps(const Vector3& point, float radius, const Filter& keep) const {
     for (const Shape& s : shapes_) {
+        Vector3 v = s.center - point;
+        float reach = Reach(s, radius);
+        if (glm::dot(v, v) > reach * reach) continue;
         if (keep && !keep(s)) continue;
         if (Contains(s, point, radius)) return true;
     }

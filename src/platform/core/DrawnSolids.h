@@ -22,6 +22,7 @@ public:
         Vector3 half{0.5f};                                                    // along the axes
         bool round = false;                                                    // an ellipsoid, else a box
         bool opaque = true;                                                    // drawn without see-through
+        float reach = 0.0f; // radius of a ball round the shape about its centre, to pass by far shapes cheaply
         // The largest full size: what tells a chair leg from a wall.
         float extent() const { return 2.0f * std::max(half.x, std::max(half.y, half.z)); }
     };

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -161,6 +162,51 @@ TEST_F(DrawnSolidsTest, AKeptGathererSeesEveryChangeAtTheNextGather) {
             EXPECT_EQ(hit.shape->renderer->gameObject().name, step.hit);
             EXPECT_NEAR(hit.distance, step.distance, 1e-3f);
         }
+    }
+}
+// Far shapes are passed by before their exact test: the answers stay those of testing every shape exactly, for rays
+// and spheres that start inside, graze, stop short or end just past a shape.
+TEST_F(DrawnSolidsTest, CastsAnswerAsTestingEveryShapeExactly) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> place(-6.0f, 6.0f), extent(0.05f, 3.0f), turn(0.0f, 360.0f);
+    const PrimitiveMesh meshes[] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule};
+    for (int i = 0; i < 40; ++i)
+        Shape("S" + std::to_string(i), meshes[i % 3], Vector3(place(rng), place(rng), place(rng)),
+              Vector3(extent(rng), extent(rng), extent(rng)), Vector3(turn(rng), turn(rng), turn(rng)));
+    DrawnSolids solids;
+    solids.Gather();
+    ASSERT_EQ(solids.shapes().size(), 40u);
+    const float radii[] = {0.0f, 0.1f, 0.6f};
+    for (int n = 0; n < 600; ++n) {
+        SCOPED_TRACE(n);
+        Vector3 from(place(rng), place(rng), place(rng)), to(place(rng), place(rng), place(rng));
+        float radius = radii[n % 3];
+        float length = glm::length(to - from);
+        Vector3 direction = (to - from) / length;
+        // Exactly, shape by shape.
+        const DrawnSolids::Shape* nearest = nullptr;
+        float best = length;
+        std::vector<const DrawnSolids::Shape*> along;
+        bool overlaps = false;
+        for (const DrawnSolids::Shape& s : solids.shapes()) {
+            float enter, exit;
+            if (DrawnSolids::Span(s, from, direction, radius, enter, exit)) {
+                if (enter >= 0.0f && enter <= best) {
+                    best = enter;
+                    nearest = &s;
+                }
+                if (exit >= 0.0f && enter <= length) along.push_back(&s);
+            }
+            overlaps = overlaps || DrawnSolids::Contains(s, to, radius);
+        }
+        DrawnSolids::Hit hit;
+        bool hits = solids.Cast(from, direction, length, radius, hit);
+        EXPECT_EQ(hits ? hit.shape : nullptr, nearest);
+        if (hits && nearest) {
+            EXPECT_EQ(hit.distance, best);
+        }
+        EXPECT_EQ(solids.Along(from, to, radius), along);
+        EXPECT_EQ(solids.Overlaps(to, radius), overlaps);
     }
 }
 } // namespace
