@@ -46,8 +46,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base ones do nothing and say so, and the frame then passes the component by for that callback.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnDisable() {}
@@ -80,6 +81,7 @@ private:
     bool enableSent_ = false; // had OnEnable and no OnDisable since: keeps the two paired
     bool started_ = false;
     bool destroyed_ = false; // destroy requested; no more callbacks
+    bool noUpdate_ = false, noLateUpdate_ = false; // its type has none
     size_t registryIndex_ = static_cast<size_t>(-1);
 };
 

@@ -82,7 +82,7 @@ void Engine::Step(float unscaledDt) {
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->noUpdate_ || !c->started_ || !c->isActiveAndEnabled()) continue;
         try {
             c->Update();
         } catch (...) {
@@ -98,7 +98,7 @@ void Engine::Step(float unscaledDt) {
     n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->noLateUpdate_ || !c->started_ || !c->isActiveAndEnabled()) continue;
         try {
             c->LateUpdate();
         } catch (...) {
