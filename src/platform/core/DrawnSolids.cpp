@@ -55,11 +55,11 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
                 cursor = i + 1;
                 break;
             }
-        Cached c;
         if (old && old->transform == &t && old->size == r.size && old->offset == r.offset && old->mesh == r.mesh &&
             t.lastMovedInChain() <= old->at) {
-            c = *old;
+            next_.push_back(*old);
         } else {
+            Cached& c = next_.emplace_back();
             c.transform = &t;
             c.at = now;
             c.size = r.size;
@@ -79,9 +79,8 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
             s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
             s.reach = s.round ? std::max(s.half.x, std::max(s.half.y, s.half.z)) : glm::length(s.half);
         }
-        c.shape.opaque = r.material.color.a >= 0.999f;
-        next_.push_back(c);
-        shapes_.push_back(c.shape);
+        Shape& s = shapes_.emplace_back(next_.back().shape);
+        s.opaque = r.material.color.a >= 0.999f;
     });
     cache_.swap(next_);
 }
