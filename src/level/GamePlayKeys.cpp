@@ -23,6 +23,12 @@ bool GamePlayKeys::PressIfShown(Button* button) {
     return button->Press();
 }
 
+bool GamePlayKeys::PanelOpen(const UIManager& ui) {
+    for (const Ref<GameObject>* panel : {&ui.PausePanel, &ui.LevelCompletePanel, &ui.LevelFailed, &ui.WatchVideoPanel})
+        if (GameObject* go = panel->get(); go && go->activeSelf()) return true;
+    return false;
+}
+
 void GamePlayKeys::FollowSprintKey(Button* sprintButton) {
     auto* gp = GamePlayHandler::instance.get();
     auto* mouse = gp && gp->Player ? gp->Player->GetComponent<MouseController>() : nullptr;
@@ -57,7 +63,11 @@ void GamePlayKeys::Update() {
         if (!PressIfShown(ui->Stickbtn.get())) PressIfShown(ui->KnifeBtn.get());
     }
     FollowSprintKey(ui->SprintBtn.get());
-    if (AnyKeyDown({"E", "Pad A"})) {
+    // On a panel A presses the focused button; counting last frame too keeps the A that closed one from acting.
+    const bool panelOpen = PanelOpen(*ui);
+    const bool padActs = !panelOpen && !panelOpenLastFrame_;
+    panelOpenLastFrame_ = panelOpen;
+    if (Input::GetKeyDown("E") || (padActs && Input::GetKeyDown("Pad A"))) {
         if (!PressIfShown(ui->EatBtn.get()) && !PressIfShown(ui->PickBtn.get())) PressIfShown(ui->FlameBtn.get());
     }
 }

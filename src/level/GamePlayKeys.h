@@ -1,7 +1,7 @@
 // Keyboard play in the window: Space attacks while a weapon button shows, Shift held sprints and released walks,
 // E presses the action button that shows, Escape pauses and resumes. Keys press the same buttons a tap would.
 // A pad does the same: A acts, X attacks, left bumper held sprints, B or Start pauses and resumes, and losing
-// the pad in play pauses.
+// the pad in play pauses. While a pause, offer or end panel is open, A is the panel's (its focus ring) instead.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 class Button;
+class UIManager;
 
 class GamePlayKeys : public Component {
     HM_COMPONENT(GamePlayKeys)
@@ -21,9 +22,12 @@ public:
 
 private:
     static bool AnyKeyDown(std::initializer_list<const char*> names);
+    // A pause, watch-video, level complete or level failed panel is open.
+    static bool PanelOpen(const UIManager& ui);
     // Presses the sprint button when the mouse's sprint differs from what the held key asks for.
     void FollowSprintKey(Button* sprintButton);
 
     bool shiftHeld_ = false;
     bool releasePending_ = false; // Shift came up while the button could not be pressed
+    bool panelOpenLastFrame_ = false;
 };

@@ -7,6 +7,7 @@
 #include "menus/ControlsText.h"
 #include "menus/MenuStyle.h"
 #include "platform/core/Time.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 #include "scenes/GamePlayIcons.h"
@@ -266,6 +267,7 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     const Vector2 three(420, 130);
     GameObject& pause = Panel(panels, "PausePanel", "PAUSED", Vector2(960, 700), box, kBesideBanners);
     ui.PausePanel = Ref<GameObject>(pause);
+    pause.AddComponent<FocusNavigator>();
     // Home sits where the main menu has no button: a second tap of a double tap must not open the menu's links.
     PanelButton(*box, "ResumeBtn", "RESUME", UiRect::Centered(Vector2(0, 135), three), UiOp(&UIManager::ResumeBtn));
     PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(0, -15), three), UiOp(&UIManager::MainMenuBtn),
@@ -275,6 +277,7 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
 
     GameObject& video = Panel(panels, "WatchVideoPanel", "OUT OF TIME", Vector2(960, 620), box, kBesideBanners);
     ui.WatchVideoPanel = Ref<GameObject>(video);
+    video.AddComponent<FocusNavigator>();
     Body(*box, "WatchVideoText", "Watch a video to get 40 more seconds?", Vector2(900, 160), 70);
     PanelButton(*box, "WatchVideo", "WATCH VIDEO", UiRect::Centered(Vector2(-215, -160), Vector2(400, 130)),
                 UiOp(&UIManager::WatchVideo), "VideoButton");
@@ -285,6 +288,7 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     GameObject& complete =
         Panel(panels, "LevelCompletePanel", "LEVEL COMPLETE", Vector2(980, 620), box, kBesideBanners);
     ui.LevelCompletePanel = Ref<GameObject>(complete);
+    complete.AddComponent<FocusNavigator>();
     PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(-315, -150), Vector2(290, 130)),
                 UiOp(&UIManager::MainMenuBtn), "MenuButtonDark");
     PanelButton(*box, "NextBtn", "NEXT", UiRect::Centered(Vector2(0, -150), Vector2(290, 130)),
@@ -295,6 +299,7 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
 
     GameObject& failed = Panel(panels, "LevelFailed", "LEVEL FAILED", Vector2(960, 620), box, kBesideBanners);
     ui.LevelFailed = Ref<GameObject>(failed);
+    failed.AddComponent<FocusNavigator>();
     Body(*box, "LevelFailedText", "Try again!", Vector2(900, 120), 60);
     PanelButton(*box, "RestartBtn", "RESTART", UiRect::Centered(Vector2(-215, -150), Vector2(380, 130)),
                 UiOp(&UIManager::RestartBtn));
