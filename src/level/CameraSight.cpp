@@ -42,14 +42,4 @@ const GameObject* Blocker(const DrawnSolids& solids, const Vector3& eye, const V
     return nearest ? &nearest->renderer->gameObject() : nullptr;
 }
 
-bool Hidden(const DrawnSolids& solids, const Vector3& eye, const Vector3& body) {
-    return Blocker(solids, eye, body) != nullptr;
-}
-
-bool Hidden(const Vector3& eye, GameObject& mouse) {
-    DrawnSolids solids;
-    solids.Gather({&mouse});
-    return Hidden(solids, eye, BodyCentre(mouse));
-}
-
 } // namespace CameraSight

@@ -14,7 +14,4 @@ namespace CameraSight {
 Vector3 BodyCentre(GameObject& mouse);
 // The first opaque shape on the line from `eye` to `body`, or nullptr when the line is clear.
 const GameObject* Blocker(const DrawnSolids& solids, const Vector3& eye, const Vector3& body);
-bool Hidden(const DrawnSolids& solids, const Vector3& eye, const Vector3& body);
-// Gathers the drawn world without the mouse itself and tests the line from `eye`.
-bool Hidden(const Vector3& eye, GameObject& mouse);
 } // namespace CameraSight
