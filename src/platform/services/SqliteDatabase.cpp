@@ -370,7 +370,17 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
             }
             return toMemory(attempt.reason + "; what it holds is damaged too (" + *damage + ")");
         }
-        return toMemory(attempt.reason + "; " + readError);
+        if (!aside) {
+            // Neither written nor read (SQLite answers some broken headers with "out of memory"): nothing in it
+            // can be used, so it goes aside with its bytes, as damage does.
+            std::string moveError;
+            aside = MoveAside(file, moveError);
+            if (!aside) return toMemory(attempt.reason + "; " + readError + "; moving it aside failed: " + moveError);
+            Log::Warning(label + " database " + name + " cannot be read (" + attempt.reason + "; " + readError +
+                         "); moved aside to " + aside->filename().string() + ", starting empty");
+            attempt = TryOpen(file, schema, required);
+        }
+        if (attempt.outcome != Outcome::Ok) return toMemory(attempt.reason + "; " + readError);
     }
     if (attempt.outcome != Outcome::Ok) return toMemory(attempt.reason);
 
