@@ -1,10 +1,14 @@
 #include "ScenarioSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -16,9 +20,8 @@ namespace {
 std::filesystem::path MakeRunDir(const std::string& stem) {
     static std::atomic<int> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("hm-scenario-" + stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
-                std::to_string(counter++));
+    auto dir = std::filesystem::temp_directory_path() / ("hm-scenario-" + stem + "-" + std::to_string(::getpid()) +
+                                                         "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -29,9 +32,31 @@ std::string Slurp(const std::filesystem::path& p) {
     ss << in.rdbuf();
     return ss.str();
 }
+
+// With HM_KEEP_TRACES=<folder>, every run's trace is kept there as <suite>.<test>[.n].jsonl with the run folder
+// written as "RUN", so two builds' traces can be compared file by file.
+void KeepTrace(const std::string& text, const std::filesystem::path& runDir) {
+    const char* keep = std::getenv("HM_KEEP_TRACES");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!keep || !*keep || !info) return;
+    static std::map<std::string, int> runsPerTest;
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    int n = runsPerTest[name]++;
+    if (n > 0) name += "." + std::to_string(n);
+    std::string kept = text;
+    const std::string dir = runDir.string();
+    for (size_t at = kept.find(dir); at != std::string::npos; at = kept.find(dir, at))
+        kept.replace(at, dir.size(), "RUN");
+    std::filesystem::create_directories(keep);
+    std::ofstream(std::filesystem::path(keep) / (name + ".jsonl"), std::ios::binary) << kept;
+}
 } // namespace
 
-std::filesystem::path GameBinary() { return std::filesystem::path(HM_TEST_BINARY_DIR) / "housemouse"; }
+std::filesystem::path GameBinary() {
+    return std::filesystem::path(HM_TEST_BINARY_DIR) / "housemouse";
+}
 
 std::vector<nlohmann::json> ScenarioRun::Of(const std::string& kind) const {
     std::vector<nlohmann::json> out;
@@ -58,10 +83,9 @@ ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<s
     run.dir = MakeRunDir(script.stem().string());
     auto tracePath = run.dir / "trace.jsonl";
     auto errPath = run.dir / "stderr.txt";
-    std::vector<std::string> args = {GameBinary().string(), "--headless", "--quiet",
-                                     "--data-dir",          (run.dir / "data").string(),
-                                     "--trace",             tracePath.string(),
-                                     "--script",            script.string()};
+    std::vector<std::string> args = {
+        GameBinary().string(), "--headless", "--quiet",      "--data-dir", (run.dir / "data").string(), "--trace",
+        tracePath.string(),    "--script",   script.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -85,7 +109,9 @@ ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<s
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     run.stderrText = Slurp(errPath);
 
-    std::istringstream lines(Slurp(tracePath));
+    std::string traceText = Slurp(tracePath);
+    KeepTrace(traceText, run.dir);
+    std::istringstream lines(traceText);
     for (std::string l; std::getline(lines, l);) {
         auto j = nlohmann::json::parse(l, nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("t") || !j.contains("frame") || !j.contains("kind")) {
