@@ -7,7 +7,7 @@ FUZZ_S ?= 300
 # Empty: every target in fuzz/.
 FUZZ_TARGETS ?=
 
-.PHONY: deps configure build play test bench autopilot report fuzz soak clean
+.PHONY: deps configure build play test lint bench autopilot report fuzz soak clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +23,12 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every C++ file as clang-format (Debian 12's, version 14) writes it, and the layers as DESIGN.md draws them.
+lint:
+	@bash scripts/install-deps.sh --lint
+	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
+	@python3 tools/check-layers.py
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -9,10 +9,10 @@
 
 namespace SpaceBench {
 
-inline GameObject &Box(const std::string &name, Vector3 center, Vector3 size, bool walkable) {
-    GameObject &go = GameObject::Create(name);
+inline GameObject& Box(const std::string& name, Vector3 center, Vector3 size, bool walkable) {
+    GameObject& go = GameObject::Create(name);
     go.transform().localPosition = center;
-    auto &c = go.AddComponent<BoxCollider>();
+    auto& c = go.AddComponent<BoxCollider>();
     c.size = size;
     c.walkable = walkable;
     return go;

@@ -22,7 +22,7 @@ std::shared_ptr<AudioClip> Tone(double hz, int rate, int channels, double second
 }
 
 // range(0): clip rate (22050 as the game's clips, 48000 for no resampling); range(1): 0 main voices, 1 one-shots.
-void BM_Mix16Voices(benchmark::State &state) {
+void BM_Mix16Voices(benchmark::State& state) {
     Mixer::Reset();
     const int rate = static_cast<int>(state.range(0));
     const bool oneShots = state.range(1) != 0;
@@ -53,8 +53,7 @@ void BM_Mix16Voices(benchmark::State &state) {
             }
         }
     }
-    if (Mixer::VoiceCount() != 16)
-        state.SkipWithError("voices ended during the run");
+    if (Mixer::VoiceCount() != 16) state.SkipWithError("voices ended during the run");
     state.counters["voices"] = 16;
     state.counters["realtime_x"] =
         benchmark::Counter(0.010 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -21,9 +21,8 @@ void BM_Frame10kUpdatingComponents(benchmark::State& state) {
     Engine::Step(1.0f / 60.0f); // Start runs once, outside the timing
     for (auto _ : state) Engine::Step(1.0f / 60.0f);
     // Seconds per component per frame (shown as ns).
-    state.counters["per_component"] =
-        benchmark::Counter(static_cast<double>(n),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Engine::ResetForTests();
 }
 BENCHMARK(BM_Frame10kUpdatingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);

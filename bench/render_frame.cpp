@@ -30,7 +30,7 @@ struct Gl {
     std::string error;
 };
 
-Gl &Context() {
+Gl& Context() {
     static Gl gl = [] {
         Gl g;
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -39,18 +39,17 @@ Gl &Context() {
         o.height = 720;
         o.vsync = false;
         g.window = Window::Create(o, g.error);
-        if (g.window)
-            g.frame = FrameRenderer::Create(g.error);
+        if (g.window) g.frame = FrameRenderer::Create(g.error);
         return g;
     }();
     return gl;
 }
 
-MeshRenderer &Put(PrimitiveMesh mesh, Vector3 pos, Vector3 size, Vector4 color, Vector3 euler = Vector3(0.0f)) {
-    GameObject &go = GameObject::Create("Thing");
+MeshRenderer& Put(PrimitiveMesh mesh, Vector3 pos, Vector3 size, Vector4 color, Vector3 euler = Vector3(0.0f)) {
+    GameObject& go = GameObject::Create("Thing");
     go.transform().localPosition = pos;
     go.transform().SetLocalEulerAngles(euler);
-    auto &r = go.AddComponent<MeshRenderer>();
+    auto& r = go.AddComponent<MeshRenderer>();
     r.mesh = mesh;
     r.size = size;
     r.material.color = color;
@@ -59,7 +58,7 @@ MeshRenderer &Put(PrimitiveMesh mesh, Vector3 pos, Vector3 size, Vector4 color, 
 
 // A furnished room of exactly 200 renderers: floor, four walls, then tables, chairs, shelves and round things.
 void BuildHouseScene() {
-    GameObject &cam = GameObject::Create("Main Camera");
+    GameObject& cam = GameObject::Create("Main Camera");
     cam.transform().localPosition = {0, 7, -13};
     cam.transform().SetLocalEulerAngles({28, 0, 0});
     cam.AddComponent<Camera>();
@@ -85,9 +84,8 @@ void BuildHouseScene() {
 
 struct Times {
     std::vector<double> ms;
-    void Report(benchmark::State &state) {
-        if (ms.empty())
-            return;
+    void Report(benchmark::State& state) {
+        if (ms.empty()) return;
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.99))];
@@ -95,14 +93,13 @@ struct Times {
     }
 };
 
-void RunFrames(benchmark::State &state, Gl &gl, bool stepEngine) {
+void RunFrames(benchmark::State& state, Gl& gl, bool stepEngine) {
     int w = gl.window->width(), h = gl.window->height();
     Screen::SetSize(w, h);
     Times t;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if (stepEngine)
-            Engine::Step(1.0f / 60.0f);
+        if (stepEngine) Engine::Step(1.0f / 60.0f);
         gl.frame->Draw(w, h);
         glFinish();
         gl.window->Swap();
@@ -114,8 +111,8 @@ void RunFrames(benchmark::State &state, Gl &gl, bool stepEngine) {
     t.Report(state);
 }
 
-void BM_House200Objects(benchmark::State &state) {
-    Gl &gl = Context();
+void BM_House200Objects(benchmark::State& state) {
+    Gl& gl = Context();
     if (!gl.frame) {
         state.SkipWithError(("no GL 3.3 context: " + gl.error).c_str());
         return;
@@ -124,8 +121,7 @@ void BM_House200Objects(benchmark::State &state) {
     BuildHouseScene();
     Engine::Step(1.0f / 60.0f);
     // Warm up: meshes, shaders and the shadow map are made on the first frames.
-    for (int i = 0; i < 3; ++i)
-        gl.frame->Draw(gl.window->width(), gl.window->height());
+    for (int i = 0; i < 3; ++i) gl.frame->Draw(gl.window->width(), gl.window->height());
     glFinish();
     RunFrames(state, gl, false);
     state.counters["instances"] = gl.frame->renderer3D().stats().instances;
@@ -133,8 +129,8 @@ void BM_House200Objects(benchmark::State &state) {
     Engine::ResetForTests();
 }
 
-void BM_FirstLoadingScene(benchmark::State &state) {
-    Gl &gl = Context();
+void BM_FirstLoadingScene(benchmark::State& state) {
+    Gl& gl = Context();
     if (!gl.frame) {
         state.SkipWithError(("no GL 3.3 context: " + gl.error).c_str());
         return;
@@ -147,8 +143,7 @@ void BM_FirstLoadingScene(benchmark::State &state) {
     Application::SetHeadless(true); // no ad or analytics service tries to reach the network
     RegisterGameScenes();
     SceneManager::LoadScene("FirstLoading");
-    for (int i = 0; i < 3; ++i)
-        Engine::Step(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) Engine::Step(1.0f / 60.0f);
     RunFrames(state, gl, true);
     Engine::ResetForTests();
     std::filesystem::remove_all(data);

@@ -22,12 +22,12 @@ int g_events = 0;
 
 class EventCounter : public Component {
     HM_COMPONENT(EventCounter)
-    void OnTriggerEnter(Collider &) override { ++g_events; }
-    void OnTriggerExit(Collider &) override { ++g_events; }
+    void OnTriggerEnter(Collider&) override { ++g_events; }
+    void OnTriggerExit(Collider&) override { ++g_events; }
 };
 
 struct Mover {
-    GameObject *go;
+    GameObject* go;
     Vector3 centre;
     float radius, phase;
 };
@@ -36,7 +36,7 @@ struct Mover {
 std::vector<Mover> BuildScene() {
     int boxes = SpaceBench::Rooms(4, 3, 10.0f, 12);
     for (int i = boxes; i < 200; ++i) {
-        auto &item =
+        auto& item =
             SpaceBench::Box("Item" + std::to_string(i), {2.0f + 6.0f * static_cast<float>((i - boxes) % 6), 0.5f, 5.0f},
                             {0.6f, 0.6f, 0.6f}, false);
         item.GetComponent<BoxCollider>()->isTrigger = true;
@@ -44,8 +44,8 @@ std::vector<Mover> BuildScene() {
     }
     std::vector<Mover> movers;
     for (int i = 0; i < 20; ++i) {
-        GameObject &go = GameObject::Create("Mover" + std::to_string(i));
-        auto &s = go.AddComponent<SphereCollider>();
+        GameObject& go = GameObject::Create("Mover" + std::to_string(i));
+        auto& s = go.AddComponent<SphereCollider>();
         s.radius = 0.4f;
         s.isTrigger = true;
         go.AddComponent<Rigidbody>().isKinematic = true;
@@ -56,20 +56,19 @@ std::vector<Mover> BuildScene() {
     return movers;
 }
 
-void Move(std::vector<Mover> &movers, float t) {
-    for (auto &m : movers) {
+void Move(std::vector<Mover>& movers, float t) {
+    for (auto& m : movers) {
         float a = t * 1.5f + m.phase;
         m.go->transform().localPosition = m.centre + Vector3(std::cos(a), 0.0f, std::sin(a)) * m.radius;
     }
 }
 
-void BM_PhysicsStep200Colliders20Movers(benchmark::State &state) {
+void BM_PhysicsStep200Colliders20Movers(benchmark::State& state) {
     Engine::ResetForTests();
     auto movers = BuildScene();
     Engine::Step(1.0f / 60.0f);
-    PhysicsScene &ps = PhysicsScene::Get();
-    if (ps.colliderCount() != 220)
-        state.SkipWithError("scene is not 200 + 20 colliders");
+    PhysicsScene& ps = PhysicsScene::Get();
+    if (ps.colliderCount() != 220) state.SkipWithError("scene is not 200 + 20 colliders");
     g_events = 0;
     float t = 0.0f;
     int64_t frames = 0;
@@ -97,28 +96,27 @@ class CircleMover : public Component {
     }
 };
 
-void BM_EngineFrameWithThatScene(benchmark::State &state) {
+void BM_EngineFrameWithThatScene(benchmark::State& state) {
     Engine::ResetForTests();
     auto movers = BuildScene();
-    for (auto &m : movers) {
-        auto &c = m.go->AddComponent<CircleMover>();
+    for (auto& m : movers) {
+        auto& c = m.go->AddComponent<CircleMover>();
         c.centre = m.centre;
         c.radius = m.radius;
         c.phase = m.phase;
     }
     Engine::Step(1.0f / 60.0f);
-    for (auto _ : state)
-        Engine::Step(1.0f / 60.0f);
+    for (auto _ : state) Engine::Step(1.0f / 60.0f);
     Engine::ResetForTests();
 }
 BENCHMARK(BM_EngineFrameWithThatScene)->Unit(benchmark::kMicrosecond);
 
-void BM_MouseMoveAndGroundRay(benchmark::State &state) {
+void BM_MouseMoveAndGroundRay(benchmark::State& state) {
     Engine::ResetForTests();
     BuildScene();
-    GameObject &mouse = GameObject::Create("Mouse");
+    GameObject& mouse = GameObject::Create("Mouse");
     mouse.transform().localPosition = {5, 0.25f, 5};
-    auto &cc = mouse.AddComponent<CharacterController>();
+    auto& cc = mouse.AddComponent<CharacterController>();
     cc.radius = 0.15f;
     cc.height = 0.5f;
     cc.stepOffset = 0.1f;
@@ -135,12 +133,11 @@ void BM_MouseMoveAndGroundRay(benchmark::State &state) {
 BENCHMARK(BM_MouseMoveAndGroundRay)->Unit(benchmark::kMicrosecond);
 
 // What every query pays to see the latest transforms: bringing all 220 bodies in line.
-void BM_SyncTransforms220(benchmark::State &state) {
+void BM_SyncTransforms220(benchmark::State& state) {
     Engine::ResetForTests();
     BuildScene();
     Engine::Step(1.0f / 60.0f);
-    for (auto _ : state)
-        Physics::SyncTransforms();
+    for (auto _ : state) Physics::SyncTransforms();
     Engine::ResetForTests();
 }
 BENCHMARK(BM_SyncTransforms220)->Unit(benchmark::kMicrosecond);

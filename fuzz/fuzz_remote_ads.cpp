@@ -40,27 +40,24 @@ MonetizationData FromJson(const nlohmann::json& j) {
     nlohmann::json authored = m.ToJson();
     // Through the snapshot names, so the data's own field list is the one checked.
     for (auto& [key, value] : j.items()) FUZZ_CHECK(authored.contains(key), key);
-#define HM_FIELD(name) m.name = j.at(#name).get<decltype(m.name)>();
-    HM_FIELD(isTesting)
-    HM_FIELD(PI1) HM_FIELD(PI2) HM_FIELD(PI3) HM_FIELD(PI4) HM_FIELD(PI5) HM_FIELD(PI6) HM_FIELD(PI7) HM_FIELD(PB1)
-        HM_FIELD(PB2) HM_FIELD(PB3) HM_FIELD(PB4) HM_FIELD(PB5) HM_FIELD(PB6) HM_FIELD(PR1) HM_FIELD(PR2) HM_FIELD(PR3)
-            HM_FIELD(PR4) HM_FIELD(PR5) HM_FIELD(PR6) HM_FIELD(PR7) HM_FIELD(PBB1) HM_FIELD(PBB2) HM_FIELD(PBB3)
-                HM_FIELD(PBB4) HM_FIELD(PBB5) HM_FIELD(PBB6) HM_FIELD(PlayBtnInt) HM_FIELD(LevelBtnInt)
-                    HM_FIELD(CompleteInt) HM_FIELD(FailInt) HM_FIELD(PauseBtnInt) HM_FIELD(HomeBtnInt)
-                        HM_FIELD(ExitBtnInt) HM_FIELD(FirstSceneB) HM_FIELD(MainMenuB) HM_FIELD(SettingB)
-                            HM_FIELD(InfoB) HM_FIELD(ExitB) HM_FIELD(StoreB) HM_FIELD(LoadingB)
-                                HM_FIELD(LevelSelectionB) HM_FIELD(ModeSelectionB) HM_FIELD(CharacterSelectionB)
-                                    HM_FIELD(GarageSelectionB) HM_FIELD(GamePlayB) HM_FIELD(PauseB) HM_FIELD(CompleteB)
-                                        HM_FIELD(FailB) HM_FIELD(WatchVideoB) HM_FIELD(OtherSceneB)
-                                            HM_FIELD(RewardedVideo) HM_FIELD(AppOpen) HM_FIELD(FirstSceneBB)
-                                                HM_FIELD(SettingBB) HM_FIELD(InfoBB) HM_FIELD(ExitBB) HM_FIELD(StoreBB)
-                                                    HM_FIELD(LoadingBB) HM_FIELD(LevelSelectionBB)
-                                                        HM_FIELD(ModeSelectionBB) HM_FIELD(CharacterSelectionBB)
-                                                            HM_FIELD(GarageSelectionBB) HM_FIELD(PauseBB)
-                                                                HM_FIELD(CompleteBB) HM_FIELD(FailBB)
-                                                                    HM_FIELD(WatchVideoBB) HM_FIELD(OtherSceneBB)
+#define HM_FIELD(name) m.name = j.at(#name).get<decltype(m.name)>()
+    // clang-format off
+    HM_FIELD(isTesting); HM_FIELD(PI1); HM_FIELD(PI2); HM_FIELD(PI3); HM_FIELD(PI4); HM_FIELD(PI5); HM_FIELD(PI6);
+    HM_FIELD(PI7); HM_FIELD(PB1); HM_FIELD(PB2); HM_FIELD(PB3); HM_FIELD(PB4); HM_FIELD(PB5); HM_FIELD(PB6);
+    HM_FIELD(PR1); HM_FIELD(PR2); HM_FIELD(PR3); HM_FIELD(PR4); HM_FIELD(PR5); HM_FIELD(PR6); HM_FIELD(PR7);
+    HM_FIELD(PBB1); HM_FIELD(PBB2); HM_FIELD(PBB3); HM_FIELD(PBB4); HM_FIELD(PBB5); HM_FIELD(PBB6);
+    HM_FIELD(PlayBtnInt); HM_FIELD(LevelBtnInt); HM_FIELD(CompleteInt); HM_FIELD(FailInt); HM_FIELD(PauseBtnInt);
+    HM_FIELD(HomeBtnInt); HM_FIELD(ExitBtnInt); HM_FIELD(FirstSceneB); HM_FIELD(MainMenuB); HM_FIELD(SettingB);
+    HM_FIELD(InfoB); HM_FIELD(ExitB); HM_FIELD(StoreB); HM_FIELD(LoadingB); HM_FIELD(LevelSelectionB);
+    HM_FIELD(ModeSelectionB); HM_FIELD(CharacterSelectionB); HM_FIELD(GarageSelectionB); HM_FIELD(GamePlayB);
+    HM_FIELD(PauseB); HM_FIELD(CompleteB); HM_FIELD(FailB); HM_FIELD(WatchVideoB); HM_FIELD(OtherSceneB);
+    HM_FIELD(RewardedVideo); HM_FIELD(AppOpen); HM_FIELD(FirstSceneBB); HM_FIELD(SettingBB); HM_FIELD(InfoBB);
+    HM_FIELD(ExitBB); HM_FIELD(StoreBB); HM_FIELD(LoadingBB); HM_FIELD(LevelSelectionBB); HM_FIELD(ModeSelectionBB);
+    HM_FIELD(CharacterSelectionBB); HM_FIELD(GarageSelectionBB); HM_FIELD(PauseBB); HM_FIELD(CompleteBB);
+    HM_FIELD(FailBB); HM_FIELD(WatchVideoBB); HM_FIELD(OtherSceneBB);
+    // clang-format on
 #undef HM_FIELD
-                                                                        return m;
+    return m;
 }
 
 const std::map<std::string, int32_t> kTiers = {{"Unity", 0},    {"UltraHigh", 1}, {"SuperHigh", 2}, {"SimpleHigh", 3},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with; only what is missing.
-# --fuzz adds the clang toolchain the fuzz targets build with (`make fuzz`).
+# --fuzz adds the clang toolchain the fuzz targets build with (`make fuzz`); --lint the formatter (`make lint`).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +14,7 @@ PACKAGES=(
 for arg in "$@"; do
   case "$arg" in
     --fuzz) PACKAGES+=(clang-14 libfuzzer-14-dev) ;;
+    --lint) PACKAGES+=(clang-format-14) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
   esac
 done

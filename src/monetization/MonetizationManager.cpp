@@ -98,7 +98,9 @@ void MonetizationManager::RegisterSnapshots() {
     });
 }
 
-bool MonetizationManager::RemoveAdsChecker() const { return Gdata && Gdata->RemoveAds; }
+bool MonetizationManager::RemoveAdsChecker() const {
+    return Gdata && Gdata->RemoveAds;
+}
 
 AdmobMonetization* MonetizationManager::Tier(int32_t tierNumber) const {
     switch (tierNumber) {

@@ -49,7 +49,9 @@ const std::vector<std::string>& ServerIntegrationManager::ServerDataAds::MemberN
     return names;
 }
 
-void ServerIntegrationManager::Awake() { GdataInititalizationFromServer(); }
+void ServerIntegrationManager::Awake() {
+    GdataInititalizationFromServer();
+}
 
 std::string ServerIntegrationManager::EffectiveURL() const {
     if (std::string opt = Application::option("remote-config-url"); !opt.empty()) return opt;

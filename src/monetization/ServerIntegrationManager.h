@@ -91,8 +91,12 @@ public:
     class ServerDataAds {
     public:
 #define HM_SERVER_ACCESSORS(name)                                                                                      \
-    const std::string& name() const { return name##_; }                                                                \
-    void Set##name(std::string v) { name##_ = std::move(v); }
+    const std::string& name() const {                                                                                  \
+        return name##_;                                                                                                \
+    }                                                                                                                  \
+    void Set##name(std::string v) {                                                                                    \
+        name##_ = std::move(v);                                                                                        \
+    }
         HM_SERVER_DATA_ADS_MEMBERS(HM_SERVER_ACCESSORS)
 #undef HM_SERVER_ACCESSORS
 
@@ -121,7 +125,9 @@ public:
     void Awake() override;
 
     // The client used for the download (tests pass their own); the engine's HTTP client when not set.
-    void SetHttpClient(std::shared_ptr<HttpClient> client) { http_ = std::move(client); }
+    void SetHttpClient(std::shared_ptr<HttpClient> client) {
+        http_ = std::move(client);
+    }
 
     // Exposed for tests: the three conversions.
     static bool IsTestingCheckSetFromServer(const std::string& ServerData);

@@ -46,9 +46,9 @@ TEST(GuideLeashSpeed, HurriesBesideTheMouseWalksAheadAndWaitsAtTheEndOfTheLeash)
     struct Case {
         float distance, speed;
     };
-    for (Case c : {Case{0.5f, leash.hurry}, Case{leash.hurryWithin, leash.hurry},
-                   Case{(leash.hurryWithin + leash.waitAt) * 0.5f, leash.pace}, Case{leash.waitAt, 0.0f},
-                   Case{20.0f, 0.0f}}) {
+    for (Case c :
+         {Case{0.5f, leash.hurry}, Case{leash.hurryWithin, leash.hurry},
+          Case{(leash.hurryWithin + leash.waitAt) * 0.5f, leash.pace}, Case{leash.waitAt, 0.0f}, Case{20.0f, 0.0f}}) {
         SCOPED_TRACE("distance " + std::to_string(c.distance));
         EXPECT_NEAR(leash.SpeedFor(c.distance), c.speed, 1e-4f);
     }

@@ -19,9 +19,8 @@ TEST(scenario, HarnessDrivesItsTestScene) {
     std::vector<std::string> taps;
     for (auto& r : run.Of("tap")) taps.push_back(r["name"].get<std::string>() + ":" + r["result"].get<std::string>());
     EXPECT_EQ(taps, (std::vector<std::string>{"PingButton:ok", "LockedButton:not-interactable",
-                                              "NoSuchButton:not-found",
-                                              "OpenButton:ok", "PingButton:blocked", "CloseButton:ok",
-                                              "NextSceneButton:ok"}));
+                                              "NoSuchButton:not-found", "OpenButton:ok", "PingButton:blocked",
+                                              "CloseButton:ok", "NextSceneButton:ok"}));
 
     std::vector<std::string> scenes;
     for (auto& r : run.Of("scene")) scenes.push_back(r["name"]);

@@ -34,7 +34,8 @@ private:
 
 std::string TestName(const std::filesystem::path& root, const std::filesystem::path& p) {
     std::string name = std::filesystem::relative(p, root).replace_extension().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

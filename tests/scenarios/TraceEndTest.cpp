@@ -6,7 +6,8 @@
 TEST(scenario, trace_ends_with_quit_when_quitting_in_a_cut_scene) {
     auto script = std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests/scenarios/trace_quit_in_cut_scene.txt";
     ScenarioRun run = RunScenario(
-        script, {"--pref", R"(GameData={"LevelCompleted":3,"CharacterUnlocked":[true,false,false],"FirstTime":false})"});
+        script,
+        {"--pref", R"(GameData={"LevelCompleted":3,"CharacterUnlocked":[true,false,false],"FirstTime":false})"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_FALSE(run.trace.empty());
     bool sawTimeline = false;

@@ -65,8 +65,8 @@ Bitmap Picture(const std::string& name, double seconds) {
     std::ostringstream at, quit;
     at << seconds;
     quit << seconds + 0.5;
-    WindowRun run = RunWindow(dir, {"--screenshot", png.string(), "--screenshot-at", at.str(), "--quit-after",
-                                    quit.str()});
+    WindowRun run =
+        RunWindow(dir, {"--screenshot", png.string(), "--screenshot-at", at.str(), "--quit-after", quit.str()});
     Bitmap bmp;
     std::string error;
     if (run.exitCode != 0 && !std::getenv("HM_REQUIRE_GL")) {

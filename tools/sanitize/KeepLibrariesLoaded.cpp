@@ -3,5 +3,7 @@
 // window close that memory reads as leaked with no stack to tell whose it is. The program's own dlclose comes
 // first in symbol lookup, so every shared library stays loaded and a leak of ours is still reported.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}
 #endif

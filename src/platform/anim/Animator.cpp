@@ -36,7 +36,9 @@ void Animator::SetTrigger(const std::string& name) {
     }
 }
 
-void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_[name] = false;
+}
 
 float Animator::GetFloat(const std::string& name) const {
     auto it = floats_.find(name);

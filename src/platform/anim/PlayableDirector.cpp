@@ -33,7 +33,9 @@ void PlayableDirector::Pause() {
     if (playing_) paused_ = true;
 }
 
-void PlayableDirector::Resume() { paused_ = false; }
+void PlayableDirector::Resume() {
+    paused_ = false;
+}
 
 void PlayableDirector::SetTime(double t) {
     time_ = std::clamp(t, 0.0, std::max(0.0, duration));
@@ -77,7 +79,9 @@ void PlayableDirector::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void PlayableDirector::OnDisable() { Stop(); }
+void PlayableDirector::OnDisable() {
+    Stop();
+}
 
 void PlayableDirector::Update() {
     if (!playing_ || paused_) return;

@@ -20,10 +20,10 @@ enum class DirectorWrapMode { Hold, None };
 
 class PlayableDirector : public Component {
     HM_COMPONENT(PlayableDirector)
-    double duration = 0.0; // seconds
+    double duration = 0.0;                 // seconds
     std::vector<CameraKeyframe> keyframes; // sorted by time
-    Ref<GameObject> cameraTarget; // moved along the keyframes while playing
-    bool playOnAwake = true; // start from 0 in OnEnable
+    Ref<GameObject> cameraTarget;          // moved along the keyframes while playing
+    bool playOnAwake = true;               // start from 0 in OnEnable
     // Hold leaves the target at the last keyframe after the end; None too, but the director reports stopped.
     DirectorWrapMode extrapolationMode = DirectorWrapMode::Hold;
 

@@ -11,7 +11,9 @@
 #include "platform/ui/VariableJoystick.h"
 
 namespace {
-VariableJoystick* Stick() { return FindObjectOfType<VariableJoystick>(); }
+VariableJoystick* Stick() {
+    return FindObjectOfType<VariableJoystick>();
+}
 } // namespace
 
 void HarnessProbe::Ping() {
@@ -47,8 +49,14 @@ void HarnessProbe::Update() {
     }
 }
 
-void HarnessProbe::OnDestroy() { Snapshot::Unregister("HarnessProbe"); }
+void HarnessProbe::OnDestroy() {
+    Snapshot::Unregister("HarnessProbe");
+}
 
-void HarnessProbe::OnApplicationQuit() { Log::Info("probe saw quit with count " + std::to_string(count)); }
+void HarnessProbe::OnApplicationQuit() {
+    Log::Info("probe saw quit with count " + std::to_string(count));
+}
 
-void HarnessProbe::OnApplicationPause(bool paused) { Log::Info(paused ? "probe paused" : "probe resumed"); }
+void HarnessProbe::OnApplicationPause(bool paused) {
+    Log::Info(paused ? "probe paused" : "probe resumed");
+}

@@ -20,7 +20,9 @@ void CollectTraced(const GameObject& go, nlohmann::json& active, nlohmann::json&
     for (auto& ch : go.children()) CollectTraced(*ch, active, objects);
 }
 
-bool NearlyEqual(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+bool NearlyEqual(double a, double b) {
+    return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
 
 bool WordEquals(const nlohmann::json& v, const std::string& word) {
     if (v.is_string()) return v.get<std::string>() == word;
@@ -130,10 +132,15 @@ ExpectResult StateSnapshot::Compare(const std::optional<nlohmann::json>& actualO
         int c = a.get<std::string>().compare(expected);
         cmp = c == 0 ? 0 : (c < 0 ? -1 : 1);
     }
-    if (op == "<") r.ok = cmp < 0;
-    else if (op == "<=") r.ok = cmp <= 0;
-    else if (op == ">") r.ok = cmp > 0;
-    else if (op == ">=") r.ok = cmp >= 0;
-    else r.problem = "unknown comparison '" + op + "'";
+    if (op == "<")
+        r.ok = cmp < 0;
+    else if (op == "<=")
+        r.ok = cmp <= 0;
+    else if (op == ">")
+        r.ok = cmp > 0;
+    else if (op == ">=")
+        r.ok = cmp >= 0;
+    else
+        r.problem = "unknown comparison '" + op + "'";
     return r;
 }

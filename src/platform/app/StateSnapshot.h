@@ -9,7 +9,7 @@
 
 struct ExpectResult {
     bool ok = false;
-    std::string actual; // the snapshot's value as JSON text, "missing" when the path is not there
+    std::string actual;  // the snapshot's value as JSON text, "missing" when the path is not there
     std::string problem; // why a comparison could not be made (e.g. a number compared with a word)
 };
 

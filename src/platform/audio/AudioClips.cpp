@@ -19,25 +19,24 @@ struct Registry {
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
 };
 
-Registry &registry() {
+Registry& registry() {
     static Registry r;
     return r;
 }
 
-std::filesystem::path FolderLocked(const Registry &r) {
-    if (r.folderSet)
-        return r.folder;
+std::filesystem::path FolderLocked(const Registry& r) {
+    if (r.folderSet) return r.folder;
     return std::filesystem::path(Application::assetPath()) / "audio";
 }
 
-bool IsWav(const std::filesystem::path &p) {
+bool IsWav(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".wav";
 }
 
-int LoadFolderLocked(Registry &r) {
+int LoadFolderLocked(Registry& r) {
     r.loaded = true;
     const auto dir = FolderLocked(r);
     std::error_code ec;
@@ -47,15 +46,13 @@ int LoadFolderLocked(Registry &r) {
     }
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsWav(it->path()))
-            files.push_back(it->path());
+        if (it->is_regular_file(ec) && IsWav(it->path())) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     int count = 0;
-    for (const auto &f : files) {
+    for (const auto& f : files) {
         // Clips added in memory win over files of the same name.
-        if (r.clips.count(f.stem().string()))
-            continue;
+        if (r.clips.count(f.stem().string())) continue;
         if (auto clip = AudioClip::LoadWav(f)) {
             r.clips[clip->name()] = std::move(clip);
             ++count;
@@ -67,7 +64,7 @@ int LoadFolderLocked(Registry &r) {
 } // namespace
 
 void AudioClips::SetFolder(std::filesystem::path folder) {
-    auto &r = registry();
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.folder = std::move(folder);
     r.folderSet = true;
@@ -76,58 +73,52 @@ void AudioClips::SetFolder(std::filesystem::path folder) {
 }
 
 std::filesystem::path AudioClips::folder() {
-    auto &r = registry();
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
     return FolderLocked(r);
 }
 
-std::shared_ptr<AudioClip> AudioClips::Get(const std::string &name) {
-    auto &r = registry();
+std::shared_ptr<AudioClip> AudioClips::Get(const std::string& name) {
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
-    if (!r.loaded)
-        LoadFolderLocked(r);
+    if (!r.loaded) LoadFolderLocked(r);
     auto it = r.clips.find(name);
-    if (it != r.clips.end())
-        return it->second;
+    if (it != r.clips.end()) return it->second;
     Log::Warning("AudioClips: no clip named '" + name + "'");
     return nullptr;
 }
 
-bool AudioClips::Has(const std::string &name) {
-    auto &r = registry();
+bool AudioClips::Has(const std::string& name) {
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
-    if (!r.loaded)
-        LoadFolderLocked(r);
+    if (!r.loaded) LoadFolderLocked(r);
     return r.clips.count(name) != 0;
 }
 
 int AudioClips::LoadAll() {
-    auto &r = registry();
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
     return LoadFolderLocked(r);
 }
 
 std::vector<std::string> AudioClips::Names() {
-    auto &r = registry();
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
-    if (!r.loaded)
-        LoadFolderLocked(r);
+    if (!r.loaded) LoadFolderLocked(r);
     std::vector<std::string> names;
-    for (const auto &[name, clip] : r.clips)
-        names.push_back(name);
+    for (const auto& [name, clip] : r.clips) names.push_back(name);
     return names;
 }
 
 void AudioClips::Add(std::shared_ptr<AudioClip> clip) {
-    if (!clip)
-        return;
-    auto &r = registry();
+    if (!clip) return;
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.clips[clip->name()] = std::move(clip);
 }
 
 void AudioClips::Clear() {
-    auto &r = registry();
+    auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.clips.clear();
     r.folder.clear();

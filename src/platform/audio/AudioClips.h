@@ -15,9 +15,9 @@ public:
     static std::filesystem::path folder();
 
     // The clip of that name, loading the folder on first use; nullptr (and a warning) when there is none.
-    static std::shared_ptr<AudioClip> Get(const std::string &name);
+    static std::shared_ptr<AudioClip> Get(const std::string& name);
     // Whether a clip of that name exists, without a warning.
-    static bool Has(const std::string &name);
+    static bool Has(const std::string& name);
     // Loads every .wav of the folder now (names already registered are kept); returns how many were new.
     static int LoadAll();
     static std::vector<std::string> Names();

@@ -8,7 +8,7 @@
 
 AudioSource::AudioSource() : id_(Mixer::CreateSource()) {}
 
-AudioSource::AudioSource(const AudioSource &other)
+AudioSource::AudioSource(const AudioSource& other)
     : Component(other), clip(other.clip), playOnAwake(other.playOnAwake), label(other.label),
       id_(Mixer::CreateSource()), loop_(other.loop_), volume_(other.volume_), mute_(other.mute_) {
     Mixer::SetLoop(id_, loop_);
@@ -36,15 +36,13 @@ void AudioSource::SetMute(bool mute) {
 }
 
 void AudioSource::Play() {
-    if (!isActiveAndEnabled() || !clip)
-        return;
+    if (!isActiveAndEnabled() || !clip) return;
     Mixer::Play(id_, clip, loop_);
     Emit("play", clip.get());
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!isActiveAndEnabled() || !oneShot)
-        return;
+    if (!isActiveAndEnabled() || !oneShot) return;
     Emit("oneshot", oneShot.get());
     Mixer::PlayOneShot(id_, std::move(oneShot), volumeScale);
 }
@@ -60,8 +58,7 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-    if (!isActiveAndEnabled())
-        return;
+    if (!isActiveAndEnabled()) return;
     Mixer::UnPause(id_);
     Emit("unpause", clip.get());
 }
@@ -75,14 +72,12 @@ float AudioSource::time() const {
 }
 
 std::string AudioSource::traceLabel() const {
-    if (!label.empty())
-        return label;
+    if (!label.empty()) return label;
     return hasGameObject() ? gameObject().name : std::string();
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip)
-        Play();
+    if (playOnAwake && clip) Play();
 }
 
 void AudioSource::OnDisable() {
@@ -93,9 +88,8 @@ void AudioSource::OnDestroy() {
     Mixer::Stop(id_);
 }
 
-void AudioSource::Emit(const char *action, const AudioClip *which) const {
-    if (!Trace::enabled())
-        return;
+void AudioSource::Emit(const char* action, const AudioClip* which) const {
+    if (!Trace::enabled()) return;
     Trace::Emit("audio",
                 {{"source", traceLabel()}, {"clip", which ? which->name() : std::string()}, {"action", action}});
 }

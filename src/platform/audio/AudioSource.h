@@ -15,7 +15,7 @@ class AudioSource : public Component {
 public:
     AudioSource();
     // A copy has the same settings and its own voices, none playing.
-    AudioSource(const AudioSource &other);
+    AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
     // The main voice's clip; read by Play().
@@ -55,7 +55,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void Emit(const char *action, const AudioClip *which) const;
+    void Emit(const char* action, const AudioClip* which) const;
 
     Mixer::SourceId id_;
     bool loop_ = false;

@@ -31,24 +31,21 @@ struct Source {
 };
 
 // Moves a voice on by `frames` of its clip; false once a non-looping voice has run out.
-bool Step(Voice &v, double frames) {
+bool Step(Voice& v, double frames) {
     const auto n = static_cast<double>(v.clip->samples());
     v.pos += frames;
-    if (v.pos < n)
-        return true;
-    if (!v.loop || n <= 0.0)
-        return false;
+    if (v.pos < n) return true;
+    if (!v.loop || n <= 0.0) return false;
     v.pos = std::fmod(v.pos, n);
     return true;
 }
 
 // Adds the voice into `out` (stereo) at `gain`; false once a non-looping voice has run out.
-bool MixVoice(Voice &v, float gain, int outRate, float *out, int frames) {
-    const AudioClip &clip = *v.clip;
+bool MixVoice(Voice& v, float gain, int outRate, float* out, int frames) {
+    const AudioClip& clip = *v.clip;
     const int64_t n = clip.samples();
-    if (n <= 0)
-        return false;
-    const float *d = clip.data().data();
+    if (n <= 0) return false;
+    const float* d = clip.data().data();
     const int ch = clip.channels();
     const double step = static_cast<double>(clip.frequency()) / outRate;
     const auto nd = static_cast<double>(n);
@@ -66,8 +63,7 @@ bool MixVoice(Voice &v, float gain, int outRate, float *out, int frames) {
         int64_t i1 = i0 + 1;
         // Past the last frame a loop continues from its start; a one-time voice fades to silence.
         const bool beyond = i1 >= n;
-        if (beyond)
-            i1 = 0;
+        if (beyond) i1 = 0;
         const float tail = (beyond && !v.loop) ? 0.0f : 1.0f;
         float l, r;
         if (ch == 1) {
@@ -85,8 +81,7 @@ bool MixVoice(Voice &v, float gain, int outRate, float *out, int frames) {
     }
     v.pos = pos;
     if (pos >= nd) {
-        if (!v.loop)
-            return false;
+        if (!v.loop) return false;
         v.pos = std::fmod(pos, nd);
     }
     return true;
@@ -104,14 +99,14 @@ struct State {
     std::unique_ptr<AudioBackend> backend;
     std::atomic<bool> deviceClock{false};
 
-    Source *Find(Mixer::SourceId id) {
+    Source* Find(Mixer::SourceId id) {
         auto it = sources.find(id);
         return it == sources.end() ? nullptr : &it->second;
     }
 };
 
 // Never destroyed: audio sources living in other statics may be torn down after this file's statics.
-State &state() {
+State& state() {
     static union Holder {
         Holder() : s() {}
         ~Holder() {}
@@ -123,7 +118,7 @@ State &state() {
 } // namespace
 
 void Mixer::SetBackend(std::unique_ptr<AudioBackend> backend) {
-    State &s = state();
+    State& s = state();
     std::lock_guard control(s.control);
     if (s.backend) {
         s.deviceClock = false;
@@ -151,7 +146,7 @@ void Mixer::OpenDevice() {
 }
 
 std::string Mixer::backendName() {
-    State &s = state();
+    State& s = state();
     std::lock_guard control(s.control);
     return s.backend ? s.backend->name() : "silent";
 }
@@ -161,13 +156,13 @@ bool Mixer::deviceClock() {
 }
 
 int Mixer::sampleRate() {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
     return s.rate;
 }
 
 void Mixer::Shutdown() {
-    State &s = state();
+    State& s = state();
     {
         std::lock_guard control(s.control);
         s.deviceClock = false;
@@ -177,7 +172,7 @@ void Mixer::Shutdown() {
         }
     }
     std::lock_guard lock(s.voices);
-    for (auto &[id, src] : s.sources) {
+    for (auto& [id, src] : s.sources) {
         src.main = Voice{};
         src.oneShots.clear();
     }
@@ -185,54 +180,46 @@ void Mixer::Shutdown() {
 
 void Mixer::Reset() {
     SetBackend(nullptr);
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
     s.sources.clear();
 }
 
 void Mixer::Advance(double seconds) {
-    State &s = state();
-    if (s.deviceClock || !(seconds > 0.0))
-        return;
+    State& s = state();
+    if (s.deviceClock || !(seconds > 0.0)) return;
     std::lock_guard lock(s.voices);
-    for (auto &[id, src] : s.sources) {
-        if (src.main.active && !src.main.paused)
-            src.main.active = Step(src.main, seconds * src.main.clip->frequency());
-        for (auto &v : src.oneShots) {
-            if (!v.paused)
-                v.active = Step(v, seconds * v.clip->frequency());
+    for (auto& [id, src] : s.sources) {
+        if (src.main.active && !src.main.paused) src.main.active = Step(src.main, seconds * src.main.clip->frequency());
+        for (auto& v : src.oneShots) {
+            if (!v.paused) v.active = Step(v, seconds * v.clip->frequency());
         }
-        std::erase_if(src.oneShots, [](const Voice &v) { return !v.active; });
+        std::erase_if(src.oneShots, [](const Voice& v) { return !v.active; });
     }
 }
 
-void Mixer::Render(float *out, int frames) {
-    if (frames <= 0)
-        return;
+void Mixer::Render(float* out, int frames) {
+    if (frames <= 0) return;
     std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    for (auto &[id, src] : s.sources) {
+    for (auto& [id, src] : s.sources) {
         const float gain = src.mute ? 0.0f : src.volume;
-        if (src.main.active && !src.main.paused)
-            src.main.active = MixVoice(src.main, gain, s.rate, out, frames);
-        for (auto &v : src.oneShots) {
-            if (!v.paused)
-                v.active = MixVoice(v, gain * v.scale, s.rate, out, frames);
+        if (src.main.active && !src.main.paused) src.main.active = MixVoice(src.main, gain, s.rate, out, frames);
+        for (auto& v : src.oneShots) {
+            if (!v.paused) v.active = MixVoice(v, gain * v.scale, s.rate, out, frames);
         }
-        std::erase_if(src.oneShots, [](const Voice &v) { return !v.active; });
+        std::erase_if(src.oneShots, [](const Voice& v) { return !v.active; });
     }
     // Many loud voices can sum past full scale; clip rather than wrap in the device.
-    for (int i = 0; i < 2 * frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 Mixer::SourceId Mixer::CreateSource() {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
     const SourceId id = s.nextId++;
-    if (s.nextId == 0)
-        s.nextId = 1;
+    if (s.nextId == 0) s.nextId = 1;
     s.sources[id];
     return id;
 }
@@ -240,60 +227,51 @@ Mixer::SourceId Mixer::CreateSource() {
 void Mixer::DestroySource(SourceId id) {
     // The clips the voices held may be freed here, on the caller's thread, not in the device callback.
     Source gone;
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
     auto it = s.sources.find(id);
-    if (it == s.sources.end())
-        return;
+    if (it == s.sources.end()) return;
     gone = std::move(it->second);
     s.sources.erase(it);
 }
 
 void Mixer::SetVolume(SourceId id, float volume) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    if (Source *src = s.Find(id))
-        src->volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (Source* src = s.Find(id)) src->volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
 
 void Mixer::SetMute(SourceId id, bool mute) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    if (Source *src = s.Find(id))
-        src->mute = mute;
+    if (Source* src = s.Find(id)) src->mute = mute;
 }
 
 void Mixer::SetLoop(SourceId id, bool loop) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    if (Source *src = s.Find(id))
-        src->main.loop = loop;
+    if (Source* src = s.Find(id)) src->main.loop = loop;
 }
 
 void Mixer::Play(SourceId id, std::shared_ptr<const AudioClip> clip, bool loop) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    Source *src = s.Find(id);
-    if (!src)
-        return;
+    Source* src = s.Find(id);
+    if (!src) return;
     src->main = Voice{};
     src->main.loop = loop;
-    if (!clip)
-        return;
+    if (!clip) return;
     src->main.clip = std::move(clip);
     src->main.active = src->main.clip->samples() > 0;
 }
 
 void Mixer::PlayOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale) {
-    if (!clip || clip->samples() <= 0)
-        return;
-    State &s = state();
+    if (!clip || clip->samples() <= 0) return;
+    State& s = state();
     std::lock_guard lock(s.voices);
-    Source *src = s.Find(id);
-    if (!src)
-        return;
-    if (static_cast<int>(src->oneShots.size()) >= kMaxOneShotsPerSource)
-        src->oneShots.pop_front();
+    Source* src = s.Find(id);
+    if (!src) return;
+    if (static_cast<int>(src->oneShots.size()) >= kMaxOneShotsPerSource) src->oneShots.pop_front();
     Voice v;
     v.clip = std::move(clip);
     v.scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
@@ -302,11 +280,10 @@ void Mixer::PlayOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, floa
 }
 
 void Mixer::Stop(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    Source *src = s.Find(id);
-    if (!src)
-        return;
+    Source* src = s.Find(id);
+    if (!src) return;
     const bool loop = src->main.loop;
     src->main = Voice{};
     src->main.loop = loop;
@@ -314,63 +291,56 @@ void Mixer::Stop(SourceId id) {
 }
 
 void Mixer::Pause(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    Source *src = s.Find(id);
-    if (!src)
-        return;
-    if (src->main.active)
-        src->main.paused = true;
-    for (auto &v : src->oneShots)
-        v.paused = true;
+    Source* src = s.Find(id);
+    if (!src) return;
+    if (src->main.active) src->main.paused = true;
+    for (auto& v : src->oneShots) v.paused = true;
 }
 
 void Mixer::UnPause(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    Source *src = s.Find(id);
-    if (!src)
-        return;
+    Source* src = s.Find(id);
+    if (!src) return;
     src->main.paused = false;
-    for (auto &v : src->oneShots)
-        v.paused = false;
+    for (auto& v : src->oneShots) v.paused = false;
 }
 
 bool Mixer::IsPlaying(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    const Source *src = s.Find(id);
+    const Source* src = s.Find(id);
     return src && src->main.active && !src->main.paused;
 }
 
 bool Mixer::IsPaused(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    const Source *src = s.Find(id);
+    const Source* src = s.Find(id);
     return src && src->main.active && src->main.paused;
 }
 
 double Mixer::Time(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    const Source *src = s.Find(id);
-    if (!src || !src->main.active || !src->main.clip || src->main.clip->frequency() <= 0)
-        return 0.0;
+    const Source* src = s.Find(id);
+    if (!src || !src->main.active || !src->main.clip || src->main.clip->frequency() <= 0) return 0.0;
     return src->main.pos / src->main.clip->frequency();
 }
 
 int Mixer::OneShotCount(SourceId id) {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
-    const Source *src = s.Find(id);
+    const Source* src = s.Find(id);
     return src ? static_cast<int>(src->oneShots.size()) : 0;
 }
 
 int Mixer::VoiceCount() {
-    State &s = state();
+    State& s = state();
     std::lock_guard lock(s.voices);
     int n = 0;
-    for (const auto &[id, src] : s.sources)
-        n += (src.main.active ? 1 : 0) + static_cast<int>(src.oneShots.size());
+    for (const auto& [id, src] : s.sources) n += (src.main.active ? 1 : 0) + static_cast<int>(src.oneShots.size());
     return n;
 }

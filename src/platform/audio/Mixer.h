@@ -35,7 +35,7 @@ public:
     static void Advance(double seconds);
     // Mixes `frames` stereo frames into `out` (overwritten, interleaved L R) and moves the voices on.
     // The device backend calls it; tests and benchmarks may call it directly on the silent backend.
-    static void Render(float *out, int frames);
+    static void Render(float* out, int frames);
 
     // Sources: one per AudioSource component.
     static SourceId CreateSource();

@@ -9,13 +9,12 @@
 
 namespace {
 
-void SDLCALL Pull(void * /*user*/, Uint8 *stream, int len) {
+void SDLCALL Pull(void* /*user*/, Uint8* stream, int len) {
     const int frames = len / static_cast<int>(2 * sizeof(float));
-    Mixer::Render(reinterpret_cast<float *>(stream), frames);
+    Mixer::Render(reinterpret_cast<float*>(stream), frames);
     // Any tail that is not a whole frame stays silent.
     const int used = frames * static_cast<int>(2 * sizeof(float));
-    if (used < len)
-        std::memset(stream + used, 0, static_cast<size_t>(len - used));
+    if (used < len) std::memset(stream + used, 0, static_cast<size_t>(len - used));
 }
 
 } // namespace
@@ -25,8 +24,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 bool SdlAudioBackend::Start() {
-    if (device_ != 0)
-        return true;
+    if (device_ != 0) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: cannot start SDL audio: ") + SDL_GetError());
         return false;
@@ -65,6 +63,6 @@ void SdlAudioBackend::Stop() {
 }
 
 std::string SdlAudioBackend::name() const {
-    const char *driver = SDL_GetCurrentAudioDriver();
+    const char* driver = SDL_GetCurrentAudioDriver();
     return driver ? std::string("sdl:") + driver : std::string("sdl");
 }

@@ -8,8 +8,8 @@
 class SdlAudioBackend : public AudioBackend {
 public:
     SdlAudioBackend() = default;
-    SdlAudioBackend(const SdlAudioBackend &) = delete;
-    SdlAudioBackend &operator=(const SdlAudioBackend &) = delete;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
     ~SdlAudioBackend() override;
 
     bool Start() override;

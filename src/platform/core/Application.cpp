@@ -27,10 +27,18 @@ AppState& app() {
 }
 } // namespace
 
-void Application::Quit() { app().quitRequested = true; }
-bool Application::quitRequested() { return app().quitRequested; }
-bool Application::isQuitting() { return app().quitting; }
-void Application::SetQuitting(bool q) { app().quitting = q; }
+void Application::Quit() {
+    app().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return app().quitRequested;
+}
+bool Application::isQuitting() {
+    return app().quitting;
+}
+void Application::SetQuitting(bool q) {
+    app().quitting = q;
+}
 void Application::ClearQuit() {
     app().quitRequested = false;
     app().quitting = false;
@@ -44,14 +52,28 @@ void Application::OpenURL(const std::string& url) {
     }
 }
 
-void Application::SetUrlOpener(std::function<void(const std::string&)> opener) { app().opener = std::move(opener); }
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    app().opener = std::move(opener);
+}
 
-const std::string& Application::dataPath() { return app().dataPath; }
-void Application::SetDataPath(std::string path) { app().dataPath = std::move(path); }
-const std::string& Application::assetPath() { return app().assetPath; }
-void Application::SetAssetPath(std::string path) { app().assetPath = std::move(path); }
-bool Application::isHeadless() { return app().headless; }
-void Application::SetHeadless(bool headless) { app().headless = headless; }
+const std::string& Application::dataPath() {
+    return app().dataPath;
+}
+void Application::SetDataPath(std::string path) {
+    app().dataPath = std::move(path);
+}
+const std::string& Application::assetPath() {
+    return app().assetPath;
+}
+void Application::SetAssetPath(std::string path) {
+    app().assetPath = std::move(path);
+}
+bool Application::isHeadless() {
+    return app().headless;
+}
+void Application::SetHeadless(bool headless) {
+    app().headless = headless;
+}
 
 int Application::AddAppStateListener(std::function<void(bool background)> listener) {
     int id = app().nextId++;
@@ -80,14 +102,18 @@ void Application::SetAppState(bool background) {
     }
 }
 
-bool Application::inBackground() { return app().background; }
+bool Application::inBackground() {
+    return app().background;
+}
 
 std::string Application::option(const std::string& name) {
     auto it = app().options.find(name);
     return it == app().options.end() ? std::string() : it->second;
 }
 
-void Application::SetOption(const std::string& name, const std::string& value) { app().options[name] = value; }
+void Application::SetOption(const std::string& name, const std::string& value) {
+    app().options[name] = value;
+}
 
 void Application::ResetForTests() {
     auto path = app().dataPath;

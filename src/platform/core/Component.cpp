@@ -5,16 +5,22 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/World.h"
 
-Component::~Component() { World::Get().Unregister(*this); }
+Component::~Component() {
+    World::Get().Unregister(*this);
+}
 
 GameObject& Component::gameObject() const {
     if (!go_) throw MissingReferenceError("component is not attached to an object");
     return *go_;
 }
 
-Transform& Component::transform() const { return gameObject().transform(); }
+Transform& Component::transform() const {
+    return gameObject().transform();
+}
 
-const std::string& Component::name() const { return gameObject().name; }
+const std::string& Component::name() const {
+    return gameObject().name;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -27,7 +33,9 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy();
+}
 
 void Component::Invoke(const std::string& operation, float delay) {
     if (!GetType().FindOperation(operation)) {
@@ -49,13 +57,21 @@ void Component::InvokeRepeating(const std::string& operation, float delay, float
     Scheduler::AddInvoke(*this, operation, delay, period);
 }
 
-void Component::CancelInvoke() { Scheduler::CancelInvokes(*this, nullptr); }
+void Component::CancelInvoke() {
+    Scheduler::CancelInvokes(*this, nullptr);
+}
 
-void Component::CancelInvoke(const std::string& operation) { Scheduler::CancelInvokes(*this, &operation); }
+void Component::CancelInvoke(const std::string& operation) {
+    Scheduler::CancelInvokes(*this, &operation);
+}
 
-bool Component::IsInvoking(const std::string& operation) const { return Scheduler::IsInvoking(*this, &operation); }
+bool Component::IsInvoking(const std::string& operation) const {
+    return Scheduler::IsInvoking(*this, &operation);
+}
 
-bool Component::IsInvoking() const { return Scheduler::IsInvoking(*this, nullptr); }
+bool Component::IsInvoking() const {
+    return Scheduler::IsInvoking(*this, nullptr);
+}
 
 bool Component::CallOperation(const std::string& operation, const std::string& arg) {
     const OperationFn* fn = GetType().FindOperation(operation);
@@ -80,7 +96,9 @@ void Component::StopCoroutine(Coroutine routine) {
     if (routine.id) Scheduler::Stop(*this, routine.id);
 }
 
-void Component::StopAllCoroutines() { Scheduler::Stop(*this, 0); }
+void Component::StopAllCoroutines() {
+    Scheduler::Stop(*this, 0);
+}
 
 void SafeCall(Component& c, const char* callback, const std::function<void()>& fn) {
     try {

@@ -80,7 +80,7 @@ private:
     bool awoken_ = false;
     bool enableSent_ = false; // had OnEnable and no OnDisable since: keeps the two paired
     bool started_ = false;
-    bool destroyed_ = false; // destroy requested; no more callbacks
+    bool destroyed_ = false;                       // destroy requested; no more callbacks
     bool noUpdate_ = false, noLateUpdate_ = false; // its type has none
     size_t registryIndex_ = static_cast<size_t>(-1);
 };

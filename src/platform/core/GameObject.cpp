@@ -205,8 +205,14 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
     return copy;
 }
 
-void Destroy(GameObject& object) { World::Get().QueueDestroy(object); }
+void Destroy(GameObject& object) {
+    World::Get().QueueDestroy(object);
+}
 
-void Destroy(Component& component) { World::Get().QueueDestroy(component); }
+void Destroy(Component& component) {
+    World::Get().QueueDestroy(component);
+}
 
-void DontDestroyOnLoad(GameObject& object) { World::Get().MoveToSurvivors(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    World::Get().MoveToSurvivors(object);
+}

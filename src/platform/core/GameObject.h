@@ -110,7 +110,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T> T* Component::GetComponent() const { return gameObject().GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return gameObject().GetComponent<T>();
+}
 
 // Copies a template: its components (by their copy constructors) and children; the copy's creation steps run.
 GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);

@@ -4,8 +4,12 @@
 
 static std::atomic<uint64_t> g_nextObjectId{1};
 
-Object::Object() : anchor_(std::make_shared<LifeAnchor>()), id_(g_nextObjectId++) { anchor_->target = this; }
+Object::Object() : anchor_(std::make_shared<LifeAnchor>()), id_(g_nextObjectId++) {
+    anchor_->target = this;
+}
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { anchor_->target = nullptr; }
+Object::~Object() {
+    anchor_->target = nullptr;
+}

@@ -46,8 +46,7 @@ public:
     Ref(T* p) : anchor_(p ? p->anchor() : nullptr), ptr_(p) {}
     Ref(T& r) : Ref(&r) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : anchor_(o.anchorPtr()), ptr_(o.rawPtr()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : anchor_(o.anchorPtr()), ptr_(o.rawPtr()) {}
 
     explicit operator bool() const { return anchor_ && anchor_->target != nullptr; }
     T* get() const { return *this ? ptr_ : nullptr; }

@@ -9,16 +9,22 @@ void SceneManager::RegisterScene(const std::string& name, Builder builder) {
     w.builders[name] = std::move(builder);
 }
 
-bool SceneManager::HasScene(const std::string& name) { return World::Get().builders.count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) {
+    return World::Get().builders.count(name) > 0;
+}
 
-std::vector<std::string> SceneManager::SceneNames() { return World::Get().order; }
+std::vector<std::string> SceneManager::SceneNames() {
+    return World::Get().order;
+}
 
 void SceneManager::ClearRegistry() {
     World::Get().builders.clear();
     World::Get().order.clear();
 }
 
-void SceneManager::LoadScene(const std::string& name) { World::Get().RequestLoad(name, nullptr); }
+void SceneManager::LoadScene(const std::string& name) {
+    World::Get().RequestLoad(name, nullptr);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
@@ -36,6 +42,10 @@ void SceneManager::LoadFirstScene() {
     w.LoadNow(w.order.front());
 }
 
-const Scene& SceneManager::GetActiveScene() { return World::Get().activeScene(); }
+const Scene& SceneManager::GetActiveScene() {
+    return World::Get().activeScene();
+}
 
-bool SceneManager::loadPending() { return World::Get().loadPending(); }
+bool SceneManager::loadPending() {
+    return World::Get().loadPending();
+}

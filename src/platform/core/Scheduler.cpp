@@ -210,4 +210,6 @@ void Scheduler::Clear() {
     s.routines.clear();
 }
 
-size_t Scheduler::runningRoutines() { return state().routines.size(); }
+size_t Scheduler::runningRoutines() {
+    return state().routines.size();
+}

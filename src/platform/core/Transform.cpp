@@ -98,7 +98,9 @@ Matrix4x4 Transform::localToWorldMatrix() const {
     return p ? AffineProduct(p->localToWorldMatrix(), local) : local;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
@@ -108,6 +110,10 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
-int Transform::childCount() const { return owner_->childCount(); }
+int Transform::childCount() const {
+    return owner_->childCount();
+}
 
-Transform& Transform::GetChild(int index) const { return owner_->GetChild(index).transform(); }
+Transform& Transform::GetChild(int index) const {
+    return owner_->GetChild(index).transform();
+}

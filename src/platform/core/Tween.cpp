@@ -95,7 +95,9 @@ void Tween::Kill() {
     if (state_) state_->killed = true;
 }
 
-bool Tween::IsActive() const { return state_ && !state_->killed && state_->target; }
+bool Tween::IsActive() const {
+    return state_ && !state_->killed && state_->target;
+}
 
 namespace Tweens {
 
@@ -103,9 +105,8 @@ Tween ScaleTo(GameObject& target, float scale, float duration) {
     Vector3 from = target.transform().localScale;
     Vector3 to(scale);
     GameObject* go = &target;
-    return Tween(Add(target, duration, [go, from, to](float e) {
-        go->transform().localScale = from + (to - from) * e;
-    }));
+    return Tween(
+        Add(target, duration, [go, from, to](float e) { go->transform().localScale = from + (to - from) * e; }));
 }
 
 Tween LocalRotateTo(GameObject& target, const Vector3& euler, float duration) {
@@ -121,9 +122,8 @@ Tween LocalRotateTo(GameObject& target, const Vector3& euler, float duration) {
 Tween LocalMoveTo(GameObject& target, const Vector3& position, float duration) {
     Vector3 from = target.transform().localPosition;
     GameObject* go = &target;
-    return Tween(Add(target, duration, [go, from, position](float e) {
-        go->transform().localPosition = from + (position - from) * e;
-    }));
+    return Tween(Add(target, duration,
+                     [go, from, position](float e) { go->transform().localPosition = from + (position - from) * e; }));
 }
 
 Tween FloatTo(Object& owner, std::function<float()> get, std::function<void(float)> set, float to, float duration) {
@@ -203,6 +203,8 @@ void StepAll(float scaledDt, float unscaledDt) {
     v.erase(std::remove_if(v.begin(), v.end(), [](auto& s) { return s->killed; }), v.end());
 }
 
-void Clear() { all().clear(); }
+void Clear() {
+    all().clear();
+}
 
 } // namespace Tweens

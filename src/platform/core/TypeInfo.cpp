@@ -6,9 +6,13 @@
 #include <cctype>
 #include <cstdlib>
 
-int ParseIntArg(const std::string& arg) { return static_cast<int>(std::strtol(arg.c_str(), nullptr, 10)); }
+int ParseIntArg(const std::string& arg) {
+    return static_cast<int>(std::strtol(arg.c_str(), nullptr, 10));
+}
 
-float ParseFloatArg(const std::string& arg) { return std::strtof(arg.c_str(), nullptr); }
+float ParseFloatArg(const std::string& arg) {
+    return std::strtof(arg.c_str(), nullptr);
+}
 
 bool ParseBoolArg(const std::string& arg) {
     std::string a = arg;

@@ -62,7 +62,7 @@ private:
 template <class T> TypeInfo MakeTypeInfo(const char* name) {
     TypeInfo info;
     info.name = name;
-    if constexpr (requires(Operations<T>& o) { T::DeclareOperations(o); }) {
+    if constexpr (requires(Operations<T> & o) { T::DeclareOperations(o); }) {
         Operations<T> ops(info);
         T::DeclareOperations(ops);
     }
@@ -80,13 +80,17 @@ template <class T> std::unique_ptr<Component> CloneComponentOf(const T& src) {
 }
 
 // Put at the top of every concrete component's class body.
-#define HM_COMPONENT(T)                                                                                          \
-public:                                                                                                          \
-    static const ::TypeInfo& StaticType() {                                                                      \
-        static const ::TypeInfo info = ::MakeTypeInfo<T>(#T);                                                    \
-        return info;                                                                                             \
-    }                                                                                                            \
-    const ::TypeInfo& GetType() const override { return StaticType(); }                                          \
-    std::unique_ptr<::Component> CloneComponent() const override { return ::CloneComponentOf<T>(*this); }        \
-                                                                                                                 \
+#define HM_COMPONENT(T)                                                                                                \
+public:                                                                                                                \
+    static const ::TypeInfo& StaticType() {                                                                            \
+        static const ::TypeInfo info = ::MakeTypeInfo<T>(#T);                                                          \
+        return info;                                                                                                   \
+    }                                                                                                                  \
+    const ::TypeInfo& GetType() const override {                                                                       \
+        return StaticType();                                                                                           \
+    }                                                                                                                  \
+    std::unique_ptr<::Component> CloneComponent() const override {                                                     \
+        return ::CloneComponentOf<T>(*this);                                                                           \
+    }                                                                                                                  \
+                                                                                                                       \
 public:

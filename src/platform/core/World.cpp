@@ -104,7 +104,6 @@ void World::RunStarts() {
     }
 }
 
-
 void World::QueueDestroy(GameObject& go) {
     if (go.destroyed_) return;
     std::function<void(GameObject&)> mark = [&](GameObject& g) {

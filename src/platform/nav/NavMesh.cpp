@@ -18,15 +18,12 @@ struct Input {
     std::vector<NavSolid> solids;
 };
 
-void Gather(const GameObject &go, Input &in) {
-    if (!go.activeInHierarchy() || go.isDestroyed())
-        return;
-    for (Collider *c : go.GetComponents<Collider>()) {
-        if (!c->enabled() || !c->walkable || c->isTrigger)
-            continue;
+void Gather(const GameObject& go, Input& in) {
+    if (!go.activeInHierarchy() || go.isDestroyed()) return;
+    for (Collider* c : go.GetComponents<Collider>()) {
+        if (!c->enabled() || !c->walkable || c->isTrigger) continue;
         NavSolid solid;
-        if (!c->WorldShape(solid.shape, solid.position, solid.rotation))
-            continue;
+        if (!c->WorldShape(solid.shape, solid.position, solid.rotation)) continue;
         // Meshes are surfaces; the primitives are solid all through.
         if (solid.shape.kind == ShapeKind::Mesh) {
             c->AppendTriangles(in.vertices, in.indices);
@@ -34,12 +31,11 @@ void Gather(const GameObject &go, Input &in) {
             in.solids.push_back(std::move(solid));
         }
     }
-    for (const auto &ch : go.children())
-        Gather(*ch, in);
+    for (const auto& ch : go.children()) Gather(*ch, in);
 }
 
-bool Finish(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings &resolved,
-            std::chrono::steady_clock::time_point start, const std::string &error) {
+bool Finish(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings& resolved,
+            std::chrono::steady_clock::time_point start, const std::string& error) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     bool ok = mesh != nullptr;
     NavigationScene::Get().SetMesh(std::move(mesh), resolved, ms);
@@ -54,22 +50,20 @@ bool Finish(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings &resol
 }
 } // namespace
 
-bool NavMesh::Bake(const NavMeshBuildSettings &settings) {
+bool NavMesh::Bake(const NavMeshBuildSettings& settings) {
     auto start = std::chrono::steady_clock::now();
     Input in;
-    World &w = World::Get();
-    for (const auto &root : w.activeScene().roots())
-        Gather(*root, in);
-    for (const auto &root : w.survivors().roots())
-        Gather(*root, in);
+    World& w = World::Get();
+    for (const auto& root : w.activeScene().roots()) Gather(*root, in);
+    for (const auto& root : w.survivors().roots()) Gather(*root, in);
     std::string error;
     NavMeshBuildSettings resolved = NavMeshBuilder::Resolve(settings);
     auto mesh = NavMeshBuilder::Build(in.vertices, in.indices, in.solids, resolved, error);
     return Finish(std::move(mesh), resolved, start, error);
 }
 
-bool NavMesh::BakeTriangles(const std::vector<Vector3> &vertices, const std::vector<int> &indices,
-                            const NavMeshBuildSettings &settings) {
+bool NavMesh::BakeTriangles(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                            const NavMeshBuildSettings& settings) {
     auto start = std::chrono::steady_clock::now();
     std::string error;
     NavMeshBuildSettings resolved = NavMeshBuilder::Resolve(settings);
@@ -85,26 +79,23 @@ bool NavMesh::hasMesh() {
     return NavigationScene::Get().mesh() != nullptr;
 }
 
-bool NavMesh::SamplePosition(const Vector3 &source, NavMeshHit &hit, float maxDistance, int /*areaMask*/) {
+bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int /*areaMask*/) {
     hit = NavMeshHit{};
-    NavMeshData *d = NavigationScene::Get().mesh();
-    if (!d || !IsFinite(source) || !(maxDistance > 0.0f))
-        return false;
+    NavMeshData* d = NavigationScene::Get().mesh();
+    if (!d || !IsFinite(source) || !(maxDistance > 0.0f)) return false;
     float reach = std::min(maxDistance, 1e4f);
     dtPolyRef ref;
     Vector3 nearest;
-    if (!d->FindNearest(source, Vector3(reach), ref, nearest))
-        return false;
+    if (!d->FindNearest(source, Vector3(reach), ref, nearest)) return false;
     float dist = glm::length(nearest - source);
-    if (dist > maxDistance)
-        return false;
+    if (dist > maxDistance) return false;
     hit.position = nearest;
     hit.distance = dist;
     hit.hit = true;
     return true;
 }
 
-const NavMeshBuildSettings &NavMesh::settings() {
+const NavMeshBuildSettings& NavMesh::settings() {
     return NavigationScene::Get().settings();
 }
 
@@ -113,11 +104,11 @@ double NavMesh::lastBakeMilliseconds() {
 }
 
 int NavMesh::polygonCount() {
-    NavMeshData *d = NavigationScene::Get().mesh();
+    NavMeshData* d = NavigationScene::Get().mesh();
     return d ? d->polygonCount() : 0;
 }
 
-NavMeshData *NavMesh::data() {
+NavMeshData* NavMesh::data() {
     return NavigationScene::Get().mesh();
 }
 

@@ -23,22 +23,22 @@ public:
     // Bakes from the active object tree (the scene being built, when called from its builder, and the objects
     // that survive scene changes): every active, enabled, non-trigger collider marked walkable. False, with a
     // warning, when nothing in the scene is walkable; the old mesh is dropped either way.
-    static bool Bake(const NavMeshBuildSettings &settings = {});
+    static bool Bake(const NavMeshBuildSettings& settings = {});
     // Bakes from world-space triangles (cross(b - a, c - a) up for floors).
-    static bool BakeTriangles(const std::vector<Vector3> &vertices, const std::vector<int> &indices,
-                              const NavMeshBuildSettings &settings = {});
+    static bool BakeTriangles(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                              const NavMeshBuildSettings& settings = {});
     static void Clear();
     static bool hasMesh();
 
     // The nearest point of the mesh within maxDistance of `source`.
-    static bool SamplePosition(const Vector3 &source, NavMeshHit &hit, float maxDistance, int areaMask = AllAreas);
+    static bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask = AllAreas);
 
     // The settings of the current mesh, automatic sizes filled in.
-    static const NavMeshBuildSettings &settings();
+    static const NavMeshBuildSettings& settings();
     static double lastBakeMilliseconds();
     static int polygonCount();
 
     // Engine use: the mesh (nullptr when none) and a number that changes whenever it is replaced or dropped.
-    static NavMeshData *data();
+    static NavMeshData* data();
     static uint64_t generation();
 };

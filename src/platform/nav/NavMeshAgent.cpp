@@ -25,10 +25,10 @@ constexpr float kMovedByOthers = 1e-3f;
 constexpr float kIncrementalReach = 1.0f;
 constexpr int kMaxIncrementalMoves = 60;
 
-Vector3 V(const float *p) {
+Vector3 V(const float* p) {
     return Vector3(p[0], p[1], p[2]);
 }
-float Flat(const Vector3 &v) {
+float Flat(const Vector3& v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 } // namespace
@@ -56,20 +56,18 @@ struct NavMeshAgent::State {
 
 NavMeshAgent::NavMeshAgent() : s_(std::make_unique<State>()) {}
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent &o)
+NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
     : Component(o), speed(o.speed), angularSpeed(o.angularSpeed), acceleration(o.acceleration),
       stoppingDistance(o.stoppingDistance), autoBraking(o.autoBraking), radius(o.radius), height(o.height),
       baseOffset(o.baseOffset), updatePosition(o.updatePosition), updateRotation(o.updateRotation),
       isStopped(o.isStopped), s_(std::make_unique<State>()) {}
 
 NavMeshAgent::~NavMeshAgent() {
-    if (auto *n = NavigationScene::Existing())
-        n->Remove(*this);
+    if (auto* n = NavigationScene::Existing()) n->Remove(*this);
 }
 
-void NavMeshAgent::WarnOnce(bool &flag, const std::string &text) const {
-    if (flag)
-        return;
+void NavMeshAgent::WarnOnce(bool& flag, const std::string& text) const {
+    if (flag) return;
     flag = true;
     Log::Warning(text);
 }
@@ -89,11 +87,11 @@ void NavMeshAgent::OnDestroy() {
     NavigationScene::Get().Remove(*this);
 }
 
-bool NavMeshAgent::Place(const Vector3 &where, bool keepPath) {
-    State &s = *s_;
+bool NavMeshAgent::Place(const Vector3& where, bool keepPath) {
+    State& s = *s_;
     s.onMesh = false;
     s.generation = NavMesh::generation();
-    NavMeshData *d = NavMesh::data();
+    NavMeshData* d = NavMesh::data();
     if (!IsFinite(where)) {
         if (!s.warnedBadInput) {
             s.warnedBadInput = true;
@@ -122,8 +120,7 @@ bool NavMeshAgent::Place(const Vector3 &where, bool keepPath) {
     s.onMesh = true;
     WriteTransform();
     if (keepPath && s.hasPath) {
-        if (!Plan(s.destination, false))
-            s.hasPath = false;
+        if (!Plan(s.destination, false)) s.hasPath = false;
     } else {
         s.hasPath = false;
     }
@@ -131,11 +128,10 @@ bool NavMeshAgent::Place(const Vector3 &where, bool keepPath) {
     return true;
 }
 
-bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
-    State &s = *s_;
-    NavMeshData *d = NavMesh::data();
-    if (!d)
-        return false;
+bool NavMeshAgent::Plan(const Vector3& target, bool warn) {
+    State& s = *s_;
+    NavMeshData* d = NavMesh::data();
+    if (!d) return false;
     dtPolyRef endRef = 0;
     Vector3 end;
     // A chased target mostly stays over the polygon the path ends in; otherwise a small search around it, and the
@@ -168,13 +164,11 @@ bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
     int n = d->FindPath(s.corridor.getFirstPoly(), V(s.corridor.getPos()), endRef, end, s.scratch.data(),
                         static_cast<int>(s.scratch.size()), partial);
     if (n == 0) {
-        if (warn)
-            WarnOnce(s.warnedNoPath, "NavMeshAgent on '" + gameObject().name + "': no path to the destination");
+        if (warn) WarnOnce(s.warnedNoPath, "NavMeshAgent on '" + gameObject().name + "': no path to the destination");
         return false;
     }
     // Out of reach: walk to the reachable point nearest the target.
-    if (partial)
-        end = d->ClosestPoint(s.scratch[static_cast<size_t>(n - 1)], end);
+    if (partial) end = d->ClosestPoint(s.scratch[static_cast<size_t>(n - 1)], end);
     float pe[3] = {end.x, end.y, end.z};
     s.corridor.setCorridor(pe, s.scratch.data(), n);
     s.destination = end;
@@ -183,8 +177,8 @@ bool NavMeshAgent::Plan(const Vector3 &target, bool warn) {
     return true;
 }
 
-bool NavMeshAgent::SetDestination(const Vector3 &target) {
-    State &s = *s_;
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    State& s = *s_;
     const std::string who = hasGameObject() ? gameObject().name : std::string("?");
     if (!isActiveAndEnabled()) {
         WarnOnce(s.warnedInactive, "NavMeshAgent on '" + who +
@@ -206,13 +200,12 @@ bool NavMeshAgent::SetDestination(const Vector3 &target) {
         return false;
     }
     s.warnedUnplaced = false;
-    if (!Plan(target, true))
-        return false;
+    if (!Plan(target, true)) return false;
     UpdateRemaining();
     return true;
 }
 
-bool NavMeshAgent::Warp(const Vector3 &position) {
+bool NavMeshAgent::Warp(const Vector3& position) {
     if (!IsFinite(position)) {
         Log::Error("NavMeshAgent on '" + gameObject().name + "': Warp to a non-finite point ignored");
         return false;
@@ -236,10 +229,8 @@ bool NavMeshAgent::hasPath() const {
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (!s_->hasPath)
-        return 0.0f;
-    if (s_->remainingDirty)
-        UpdateRemaining();
+    if (!s_->hasPath) return 0.0f;
+    if (s_->remainingDirty) UpdateRemaining();
     return s_->remaining;
 }
 
@@ -252,8 +243,8 @@ Vector3 NavMeshAgent::destination() const {
 }
 
 void NavMeshAgent::UpdateRemaining() const {
-    State &s = *s_;
-    NavMeshData *d = NavMesh::data();
+    State& s = *s_;
+    NavMeshData* d = NavMesh::data();
     if (!s.hasPath || !d || !s.onMesh) {
         s.remaining = 0.0f;
         return;
@@ -266,8 +257,8 @@ void NavMeshAgent::UpdateRemaining() const {
     s.remainingDirty = false;
 }
 
-float NavMeshAgent::PathLength(const Vector3 &from, const float *corners, const unsigned char *flags, int n,
-                               const Vector3 &destination) {
+float NavMeshAgent::PathLength(const Vector3& from, const float* corners, const unsigned char* flags, int n,
+                               const Vector3& destination) {
     Vector3 at = from;
     float total = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -276,27 +267,23 @@ float NavMeshAgent::PathLength(const Vector3 &from, const float *corners, const 
         at = c;
     }
     // Beyond the corners looked at, the straight line to the end stands in for the rest.
-    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END))
-        total += glm::length(destination - at);
+    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)) total += glm::length(destination - at);
     return total;
 }
 
 void NavMeshAgent::WriteTransform() {
-    State &s = *s_;
-    if (!updatePosition)
-        return;
+    State& s = *s_;
+    if (!updatePosition) return;
     Vector3 p = V(s.corridor.getPos()) + Vector3(0, baseOffset, 0);
     transform().SetPosition(p);
     s.written = transform().position();
     s.hasWritten = true;
 }
 
-void NavMeshAgent::TurnToward(const Vector3 &v, float dt) {
-    if (!updateRotation)
-        return;
+void NavMeshAgent::TurnToward(const Vector3& v, float dt) {
+    if (!updateRotation) return;
     Vector2 flat(v.x, v.z);
-    if (glm::length(flat) < 1e-4f)
-        return;
+    if (glm::length(flat) < 1e-4f) return;
     float want = std::atan2(flat.x, flat.y) * Mathf::Rad2Deg;
     float yaw = transform().eulerAngles().y;
     float delta = Mathf::DeltaAngle(yaw, want);
@@ -306,16 +293,15 @@ void NavMeshAgent::TurnToward(const Vector3 &v, float dt) {
 }
 
 void NavMeshAgent::Step(float dt) {
-    State &s = *s_;
-    if (!isActiveAndEnabled())
-        return;
+    State& s = *s_;
+    if (!isActiveAndEnabled()) return;
     if (s.generation != NavMesh::generation()) {
         Place(transform().position() - Vector3(0, baseOffset, 0), true);
     } else if (updatePosition && s.hasWritten && glm::length(transform().position() - s.written) > kMovedByOthers) {
         // Game code moved the object: carry on from where it is now.
         Place(transform().position() - Vector3(0, baseOffset, 0), true);
     }
-    NavMeshData *d = NavMesh::data();
+    NavMeshData* d = NavMesh::data();
     if (!s.onMesh || !d) {
         s.velocity = Vector3(0.0f);
         return;
@@ -348,8 +334,7 @@ void NavMeshAgent::Step(float dt) {
                                                            : std::max(want, current - acceleration * dt))
                                          : want;
     float step = newSpeed * dt;
-    if (endInSight)
-        step = std::min(step, s.remaining - stop);
+    if (endInSight) step = std::min(step, s.remaining - stop);
     if (step <= 0.0f) {
         s.velocity = Vector3(0.0f);
         return;
@@ -364,10 +349,8 @@ void NavMeshAgent::Step(float dt) {
         Vector3 c = V(&corners[3 * i]);
         Vector3 seg = c - at;
         float len = glm::length(seg);
-        if (len < 1e-6f)
-            continue;
-        if (glm::length(heading) == 0.0f)
-            heading = seg / len;
+        if (len < 1e-6f) continue;
+        if (glm::length(heading) == 0.0f) heading = seg / len;
         float take = std::min(len, left);
         at += seg / len * take;
         left -= take;

@@ -11,7 +11,7 @@ class NavMeshAgent : public Component {
     HM_COMPONENT(NavMeshAgent)
     NavMeshAgent();
     // A copy (Instantiate) starts unplaced, with no path, and places itself when enabled.
-    NavMeshAgent(const NavMeshAgent &o);
+    NavMeshAgent(const NavMeshAgent& o);
     ~NavMeshAgent() override;
 
     float speed = 3.5f;          // units per second
@@ -28,9 +28,9 @@ class NavMeshAgent : public Component {
 
     // Plans a path to the nearest point of the mesh to `target`. False (warning once) when the agent is disabled
     // or off the mesh, or nothing of the mesh is near the target; the current path is kept then.
-    bool SetDestination(const Vector3 &target);
+    bool SetDestination(const Vector3& target);
     // Moves the agent to the mesh point nearest `position` at once and clears its path.
-    bool Warp(const Vector3 &position);
+    bool Warp(const Vector3& position);
     void ResetPath();
 
     bool isOnNavMesh() const;
@@ -50,13 +50,13 @@ class NavMeshAgent : public Component {
 
 private:
     struct State;
-    bool Place(const Vector3 &where, bool keepPath);
-    bool Plan(const Vector3 &target, bool warn);
+    bool Place(const Vector3& where, bool keepPath);
+    bool Plan(const Vector3& target, bool warn);
     void UpdateRemaining() const;
-    static float PathLength(const Vector3 &from, const float *corners, const unsigned char *flags, int n,
-                            const Vector3 &destination);
+    static float PathLength(const Vector3& from, const float* corners, const unsigned char* flags, int n,
+                            const Vector3& destination);
     void WriteTransform();
-    void TurnToward(const Vector3 &velocity, float dt);
-    void WarnOnce(bool &flag, const std::string &text) const;
+    void TurnToward(const Vector3& velocity, float dt);
+    void WarnOnce(bool& flag, const std::string& text) const;
     std::unique_ptr<State> s_;
 };

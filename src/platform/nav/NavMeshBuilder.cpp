@@ -29,9 +29,8 @@ struct Crossing {
     Vector3 normal{0, 1, 0};
 };
 
-void Merge(Crossing &c, float tIn, float tOut, const Vector3 &n) {
-    if (tIn > tOut)
-        return;
+void Merge(Crossing& c, float tIn, float tOut, const Vector3& n) {
+    if (tIn > tOut) return;
     if (tIn < c.tIn) {
         c.tIn = tIn;
         c.normal = n;
@@ -39,18 +38,17 @@ void Merge(Crossing &c, float tIn, float tOut, const Vector3 &n) {
     c.tOut = std::max(c.tOut, tOut);
 }
 
-void SphereCrossing(const Vector3 &o, const Vector3 &d, const Vector3 &center, float r, Crossing &c) {
+void SphereCrossing(const Vector3& o, const Vector3& d, const Vector3& center, float r, Crossing& c) {
     Vector3 oc = o - center;
     float b = glm::dot(oc, d);
     float disc = b * b - (glm::dot(oc, oc) - r * r);
-    if (disc < 0.0f)
-        return;
+    if (disc < 0.0f) return;
     float q = std::sqrt(disc);
     Merge(c, -b - q, -b + q, (o + d * (-b - q) - center) / r);
 }
 
 // o and d in the solid's own frame, d of unit length.
-Crossing LineThrough(const ShapeDesc &s, const Vector3 &o, const Vector3 &d) {
+Crossing LineThrough(const ShapeDesc& s, const Vector3& o, const Vector3& d) {
     Crossing c;
     switch (s.kind) {
     case ShapeKind::Box: {
@@ -59,13 +57,11 @@ Crossing LineThrough(const ShapeDesc &s, const Vector3 &o, const Vector3 &d) {
         int axis = 1;
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(d[i]) < 1e-9f) {
-                if (o[i] < -h[i] || o[i] > h[i])
-                    return c;
+                if (o[i] < -h[i] || o[i] > h[i]) return c;
                 continue;
             }
             float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
-            if (t1 > t2)
-                std::swap(t1, t2);
+            if (t1 > t2) std::swap(t1, t2);
             if (t1 > tIn) {
                 tIn = t1;
                 axis = i;
@@ -77,9 +73,7 @@ Crossing LineThrough(const ShapeDesc &s, const Vector3 &o, const Vector3 &d) {
         Merge(c, tIn, tOut, n);
         return c;
     }
-    case ShapeKind::Sphere:
-        SphereCrossing(o, d, Vector3(0.0f), s.radius, c);
-        return c;
+    case ShapeKind::Sphere: SphereCrossing(o, d, Vector3(0.0f), s.radius, c); return c;
     case ShapeKind::Capsule: {
         float half = std::max(0.0f, s.height * 0.5f - s.radius);
         float a = d.x * d.x + d.z * d.z;
@@ -107,23 +101,22 @@ Crossing LineThrough(const ShapeDesc &s, const Vector3 &o, const Vector3 &d) {
         SphereCrossing(o, d, Vector3(0, -half, 0), s.radius, c);
         return c;
     }
-    case ShapeKind::Mesh:
-        break;
+    case ShapeKind::Mesh: break;
     }
     return c;
 }
 
 struct Bounds {
     Vector3 lo{INFINITY}, hi{-INFINITY};
-    void Add(const Vector3 &p) {
+    void Add(const Vector3& p) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
 };
 
-Bounds SolidBounds(const NavSolid &s) {
+Bounds SolidBounds(const NavSolid& s) {
     Bounds b;
-    const ShapeDesc &d = s.shape;
+    const ShapeDesc& d = s.shape;
     if (d.kind == ShapeKind::Box) {
         Vector3 h = glm::abs(d.halfExtents);
         for (int i = 0; i < 8; ++i)
@@ -131,7 +124,7 @@ Bounds SolidBounds(const NavSolid &s) {
     } else {
         float half = d.kind == ShapeKind::Capsule ? std::max(0.0f, d.height * 0.5f - d.radius) : 0.0f;
         Vector3 axis = s.rotation * Vector3(0, half, 0);
-        for (const Vector3 &e : {s.position + axis, s.position - axis}) {
+        for (const Vector3& e : {s.position + axis, s.position - axis}) {
             b.Add(e - Vector3(d.radius));
             b.Add(e + Vector3(d.radius));
         }
@@ -140,10 +133,10 @@ Bounds SolidBounds(const NavSolid &s) {
 }
 
 struct Job {
-    const std::vector<float> *verts;
-    const std::vector<int> *tris;
-    const std::vector<unsigned char> *areas;
-    const std::vector<NavSolid> *solids;
+    const std::vector<float>* verts;
+    const std::vector<int>* tris;
+    const std::vector<unsigned char>* areas;
+    const std::vector<NavSolid>* solids;
     std::vector<Bounds> solidBounds;
     std::vector<std::vector<int>> tileTris;   // triangle indices per tile
     std::vector<std::vector<int>> tileSolids; // solid indices per tile
@@ -152,32 +145,29 @@ struct Job {
     int tilesX = 0, tilesZ = 0;
     float tileWorld = 0.0f;
     float bmin[3], bmax[3];
-    const std::vector<NavCarve> *carves = nullptr; // spaces left unwalkable; none at the first bake
+    const std::vector<NavCarve>* carves = nullptr; // spaces left unwalkable; none at the first bake
 };
 
 struct TileBlob {
-    unsigned char *data = nullptr;
+    unsigned char* data = nullptr;
     int size = 0;
 };
 
-void MarkCarve(rcContext *ctx, const NavCarve &c, float climb, rcCompactHeightfield &chf) {
-    if (c.footprint.size() < 3)
-        return;
+void MarkCarve(rcContext* ctx, const NavCarve& c, float climb, rcCompactHeightfield& chf) {
+    if (c.footprint.size() < 3) return;
     std::vector<float> verts;
-    for (const Vector3 &p : c.footprint)
-        verts.insert(verts.end(), {p.x, c.minY, p.z});
+    for (const Vector3& p : c.footprint) verts.insert(verts.end(), {p.x, c.minY, p.z});
     // Ground the space stands on counts as inside it.
-    rcMarkConvexPolyArea(ctx, verts.data(), static_cast<int>(c.footprint.size()), c.minY - climb, c.maxY,
-                         RC_NULL_AREA, chf);
+    rcMarkConvexPolyArea(ctx, verts.data(), static_cast<int>(c.footprint.size()), c.minY - climb, c.maxY, RC_NULL_AREA,
+                         chf);
 }
 
 // One tile through the Recast pipeline; an empty blob when nothing walkable falls in it.
-TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
+TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
     TileBlob out;
-    const auto &tris = job.tileTris[static_cast<size_t>(tz * job.tilesX + tx)];
-    const auto &solids = job.tileSolids[static_cast<size_t>(tz * job.tilesX + tx)];
-    if (tris.empty() && solids.empty())
-        return out;
+    const auto& tris = job.tileTris[static_cast<size_t>(tz * job.tilesX + tx)];
+    const auto& solids = job.tileSolids[static_cast<size_t>(tz * job.tilesX + tx)];
+    if (tris.empty() && solids.empty()) return out;
     rcConfig cfg = job.cfg;
     cfg.bmin[0] = job.bmin[0] + static_cast<float>(tx) * job.tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
     cfg.bmin[2] = job.bmin[2] + static_cast<float>(tz) * job.tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -189,11 +179,11 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
     cfg.bmax[1] = job.bmax[1];
 
     struct Owned {
-        rcHeightfield *hf = nullptr;
-        rcCompactHeightfield *chf = nullptr;
-        rcContourSet *cset = nullptr;
-        rcPolyMesh *pmesh = nullptr;
-        rcPolyMeshDetail *dmesh = nullptr;
+        rcHeightfield* hf = nullptr;
+        rcCompactHeightfield* chf = nullptr;
+        rcContourSet* cset = nullptr;
+        rcPolyMesh* pmesh = nullptr;
+        rcPolyMeshDetail* dmesh = nullptr;
         ~Owned() {
             rcFreeHeightField(hf);
             rcFreeCompactHeightfield(chf);
@@ -206,10 +196,10 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
     o.hf = rcAllocHeightfield();
     if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return out;
-    const float *v = job.verts->data();
-    const int *t = job.tris->data();
+    const float* v = job.verts->data();
+    const int* t = job.tris->data();
     for (int ti : tris) {
-        const int *tri = t + 3 * ti;
+        const int* tri = t + 3 * ti;
         if (!rcRasterizeTriangle(&ctx, v + 3 * tri[0], v + 3 * tri[1], v + 3 * tri[2],
                                  (*job.areas)[static_cast<size_t>(ti)], *o.hf, cfg.walkableClimb))
             return out;
@@ -217,8 +207,8 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
     // Solids fill their cells from bottom to top, so no floor survives inside them.
     const float cosSlope = std::cos(job.s.agentSlope * Mathf::Deg2Rad);
     for (int si : solids) {
-        const NavSolid &solid = (*job.solids)[static_cast<size_t>(si)];
-        const Bounds &b = job.solidBounds[static_cast<size_t>(si)];
+        const NavSolid& solid = (*job.solids)[static_cast<size_t>(si)];
+        const Bounds& b = job.solidBounds[static_cast<size_t>(si)];
         int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - cfg.bmin[0]) / cfg.cs)));
         int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((b.hi.x - cfg.bmin[0]) / cfg.cs)));
         int z0 = std::max(0, static_cast<int>(std::floor((b.lo.z - cfg.bmin[2]) / cfg.cs)));
@@ -231,11 +221,9 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
                 Vector3 p(cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs, top,
                           cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs);
                 Crossing c = LineThrough(solid.shape, inv * (p - solid.position), d);
-                if (!(c.tIn <= c.tOut))
-                    continue;
+                if (!(c.tIn <= c.tOut)) continue;
                 float hiY = top - c.tIn - cfg.bmin[1], loY = top - c.tOut - cfg.bmin[1];
-                if (hiY < 0.0f || loY > cfg.bmax[1] - cfg.bmin[1])
-                    continue;
+                if (hiY < 0.0f || loY > cfg.bmax[1] - cfg.bmin[1]) continue;
                 int smin = std::clamp(static_cast<int>(std::floor(loY / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);
                 int smax = std::clamp(static_cast<int>(std::ceil(hiY / cfg.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
                 Vector3 n = solid.rotation * c.normal;
@@ -250,39 +238,29 @@ TileBlob BuildTile(const Job &job, int tx, int tz, rcContext &ctx) {
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
 
     o.chf = rcAllocCompactHeightfield();
-    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf))
-        return out;
+    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return out;
     rcFreeHeightField(o.hf);
     o.hf = nullptr;
     // Carved before the erosion, so agents keep their radius off a carved space as off a wall.
     if (job.carves)
-        for (const NavCarve &c : *job.carves)
-            MarkCarve(&ctx, c, job.s.agentClimb, *o.chf);
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf))
-        return out;
-    if (!rcBuildDistanceField(&ctx, *o.chf))
-        return out;
-    if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return out;
+        for (const NavCarve& c : *job.carves) MarkCarve(&ctx, c, job.s.agentClimb, *o.chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return out;
+    if (!rcBuildDistanceField(&ctx, *o.chf)) return out;
+    if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
 
     o.cset = rcAllocContourSet();
-    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset))
-        return out;
-    if (o.cset->nconts == 0)
-        return out;
+    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return out;
+    if (o.cset->nconts == 0) return out;
     o.pmesh = rcAllocPolyMesh();
-    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh))
-        return out;
+    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return out;
     o.dmesh = rcAllocPolyMeshDetail();
     if (!o.dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
         return out;
-    if (o.pmesh->npolys == 0 || o.pmesh->nverts >= 0xffff)
-        return out;
+    if (o.pmesh->npolys == 0 || o.pmesh->nverts >= 0xffff) return out;
     for (int i = 0; i < o.pmesh->npolys; ++i) {
         o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-        if (o.pmesh->areas[i] == RC_WALKABLE_AREA)
-            o.pmesh->areas[i] = 0;
+        if (o.pmesh->areas[i] == RC_WALKABLE_AREA) o.pmesh->areas[i] = 0;
     }
 
     dtNavMeshCreateParams p;
@@ -327,34 +305,30 @@ struct NavTileSource {
     Job job;
 };
 
-NavCarve NavCarve::FromCorners(const std::vector<Vector3> &corners) {
+NavCarve NavCarve::FromCorners(const std::vector<Vector3>& corners) {
     NavCarve c;
-    if (corners.empty())
-        return c;
+    if (corners.empty()) return c;
     c.minY = INFINITY;
     c.maxY = -INFINITY;
-    for (const Vector3 &p : corners) {
+    for (const Vector3& p : corners) {
         c.minY = std::min(c.minY, p.y);
         c.maxY = std::max(c.maxY, p.y);
     }
     // Convex hull of the corners seen from above (monotone chain), counter-clockwise in x, z.
     std::vector<Vector3> pts = corners;
-    std::sort(pts.begin(), pts.end(), [](const Vector3 &a, const Vector3 &b) {
-        return a.x < b.x || (a.x == b.x && a.z < b.z);
-    });
-    auto cross = [](const Vector3 &o, const Vector3 &a, const Vector3 &b) {
+    std::sort(pts.begin(), pts.end(),
+              [](const Vector3& a, const Vector3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    auto cross = [](const Vector3& o, const Vector3& a, const Vector3& b) {
         return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
     };
     std::vector<Vector3> hull(2 * pts.size());
     size_t k = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f)
-            --k;
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f) --k;
         hull[k++] = pts[i];
     }
     for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0.0f)
-            --k;
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0.0f) --k;
         hull[k++] = pts[i - 1];
     }
     hull.resize(k > 1 ? k - 1 : k);
@@ -362,7 +336,7 @@ NavCarve NavCarve::FromCorners(const std::vector<Vector3> &corners) {
     return c;
 }
 
-NavMeshBuildSettings NavMeshBuilder::Resolve(const NavMeshBuildSettings &in) {
+NavMeshBuildSettings NavMeshBuilder::Resolve(const NavMeshBuildSettings& in) {
     NavMeshBuildSettings s = in;
     auto pos = [](float v, float fallback) { return Finite(v) && v > 0.0f ? v : fallback; };
     s.agentRadius = Finite(in.agentRadius) && in.agentRadius >= 0.0f ? in.agentRadius : 0.5f;
@@ -377,18 +351,17 @@ NavMeshBuildSettings NavMeshBuilder::Resolve(const NavMeshBuildSettings &in) {
     return s;
 }
 
-std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &vertices,
-                                                   const std::vector<int> &indices,
-                                                   const std::vector<NavSolid> &solidsIn,
-                                                   const NavMeshBuildSettings &settings, std::string &error) {
+std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3>& vertices,
+                                                   const std::vector<int>& indices,
+                                                   const std::vector<NavSolid>& solidsIn,
+                                                   const NavMeshBuildSettings& settings, std::string& error) {
     NavMeshBuildSettings s = Resolve(settings);
     auto source = std::make_shared<NavTileSource>();
     // Keep only whole, finite triangles.
-    std::vector<float> &verts = source->verts;
+    std::vector<float>& verts = source->verts;
     verts.reserve(vertices.size() * 3);
-    for (const Vector3 &p : vertices)
-        verts.insert(verts.end(), {p.x, p.y, p.z});
-    std::vector<int> &tris = source->tris;
+    for (const Vector3& p : vertices) verts.insert(verts.end(), {p.x, p.y, p.z});
+    std::vector<int>& tris = source->tris;
     int nv = static_cast<int>(vertices.size());
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         bool ok = true;
@@ -396,29 +369,27 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
             int ix = indices[i + static_cast<size_t>(k)];
             ok = ok && ix >= 0 && ix < nv && IsFinite(vertices[static_cast<size_t>(ix)]);
         }
-        if (ok)
-            tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
+        if (ok) tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
     }
     int nt = static_cast<int>(tris.size() / 3);
-    std::vector<NavSolid> &solids = source->solids;
-    for (const NavSolid &so : solidsIn)
+    std::vector<NavSolid>& solids = source->solids;
+    for (const NavSolid& so : solidsIn)
         if (so.shape.kind != ShapeKind::Mesh && CollisionWorld::IsUsable(so.shape) && IsFinite(so.position))
             solids.push_back(so);
     if (nt == 0 && solids.empty()) {
         error = "nothing to bake";
         return nullptr;
     }
-    std::vector<unsigned char> &areas = source->areas;
+    std::vector<unsigned char>& areas = source->areas;
     areas.assign(static_cast<size_t>(nt), 0);
     rcContext ctx(false);
-    if (nt > 0)
-        rcMarkWalkableTriangles(&ctx, s.agentSlope, verts.data(), nv, tris.data(), nt, areas.data());
+    if (nt > 0) rcMarkWalkableTriangles(&ctx, s.agentSlope, verts.data(), nv, tris.data(), nt, areas.data());
     if (solids.empty() && std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != 0; })) {
         error = "nothing walkable";
         return nullptr;
     }
 
-    Job &job = source->job;
+    Job& job = source->job;
     job.verts = &verts;
     job.tris = &tris;
     job.areas = &areas;
@@ -428,13 +399,13 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
     job.bmax[0] = job.bmax[1] = job.bmax[2] = -INFINITY;
     for (int t = 0; t < nt; ++t)
         for (int k = 0; k < 3; ++k) {
-            const float *p = &verts[static_cast<size_t>(3 * tris[static_cast<size_t>(3 * t + k)])];
+            const float* p = &verts[static_cast<size_t>(3 * tris[static_cast<size_t>(3 * t + k)])];
             for (int a = 0; a < 3; ++a) {
                 job.bmin[a] = std::min(job.bmin[a], p[a]);
                 job.bmax[a] = std::max(job.bmax[a], p[a]);
             }
         }
-    for (const NavSolid &so : solids) {
+    for (const NavSolid& so : solids) {
         Bounds b = SolidBounds(so);
         job.solidBounds.push_back(b);
         for (int a = 0; a < 3; ++a) {
@@ -446,7 +417,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
     job.bmin[1] -= s.cellHeight;
     job.bmax[1] += s.agentHeight;
 
-    rcConfig &cfg = job.cfg;
+    rcConfig& cfg = job.cfg;
     std::memset(&cfg, 0, sizeof cfg);
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -485,7 +456,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
     for (int t = 0; t < nt; ++t) {
         float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
         for (int k = 0; k < 3; ++k) {
-            const float *p = &verts[static_cast<size_t>(3 * tris[static_cast<size_t>(3 * t + k)])];
+            const float* p = &verts[static_cast<size_t>(3 * tris[static_cast<size_t>(3 * t + k)])];
             lo[0] = std::min(lo[0], p[0]);
             hi[0] = std::max(hi[0], p[0]);
             lo[1] = std::min(lo[1], p[2]);
@@ -496,13 +467,12 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
         int z0 = std::max(0, static_cast<int>(std::floor((lo[1] - border - job.bmin[2]) / job.tileWorld)));
         int z1 = std::min(job.tilesZ - 1, static_cast<int>(std::floor((hi[1] + border - job.bmin[2]) / job.tileWorld)));
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                job.tileTris[static_cast<size_t>(z * job.tilesX + x)].push_back(t);
+            for (int x = x0; x <= x1; ++x) job.tileTris[static_cast<size_t>(z * job.tilesX + x)].push_back(t);
     }
 
     job.tileSolids.resize(job.tileTris.size());
     for (size_t si = 0; si < solids.size(); ++si) {
-        const Bounds &b = job.solidBounds[si];
+        const Bounds& b = job.solidBounds[si];
         int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - border - job.bmin[0]) / job.tileWorld)));
         int x1 =
             std::min(job.tilesX - 1, static_cast<int>(std::floor((b.hi.x + border - job.bmin[0]) / job.tileWorld)));
@@ -525,11 +495,9 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
     int cores = CpuCount::Usable();
     int threads = std::min({tiles, s.maxThreads > 0 ? s.maxThreads : cores, 64});
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(work);
+    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
     work();
-    for (auto &th : pool)
-        th.join();
+    for (auto& th : pool) th.join();
 
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof params);
@@ -542,9 +510,8 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
     auto data = std::make_unique<NavMeshData>();
     bool ok = data->Init(params);
     int added = 0;
-    for (auto &b : blobs) {
-        if (!b.data)
-            continue;
+    for (auto& b : blobs) {
+        if (!b.data) continue;
         // Once Init failed the tiles are only freed.
         if (ok && data->AddTile(b.data, b.size)) {
             ++added;
@@ -564,11 +531,10 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3> &v
     return data;
 }
 
-bool NavMeshBuilder::RebuildTiles(NavMeshData &mesh, const Vector3 &lo, const Vector3 &hi,
-                                  const std::vector<NavCarve> &carves) {
-    if (!mesh.tileSource)
-        return false;
-    Job &job = mesh.tileSource->job;
+bool NavMeshBuilder::RebuildTiles(NavMeshData& mesh, const Vector3& lo, const Vector3& hi,
+                                  const std::vector<NavCarve>& carves) {
+    if (!mesh.tileSource) return false;
+    Job& job = mesh.tileSource->job;
     // A tile's bake reads its border too: rebuild the tiles whose bordered area reaches the box.
     float border = static_cast<float>(job.cfg.borderSize) * job.cfg.cs;
     auto cell = [&](float v, float origin) { return static_cast<int>(std::floor((v - origin) / job.tileWorld)); };
@@ -576,21 +542,19 @@ bool NavMeshBuilder::RebuildTiles(NavMeshData &mesh, const Vector3 &lo, const Ve
     int x1 = std::min(job.tilesX - 1, cell(hi.x + border, job.bmin[0]));
     int z0 = std::max(0, cell(lo.z - border, job.bmin[2]));
     int z1 = std::min(job.tilesZ - 1, cell(hi.z + border, job.bmin[2]));
-    if (x0 > x1 || z0 > z1)
-        return false;
+    if (x0 > x1 || z0 > z1) return false;
     job.carves = &carves;
     rcContext ctx(false);
-    dtNavMesh &nav = mesh.mesh();
+    dtNavMesh& nav = mesh.mesh();
     bool changed = false;
     for (int tz = z0; tz <= z1; ++tz)
         for (int tx = x0; tx <= x1; ++tx) {
             TileBlob blob = BuildTile(job, tx, tz, ctx);
-            if (const dtMeshTile *old = nav.getTileAt(tx, tz, 0); old && old->header) {
+            if (const dtMeshTile* old = nav.getTileAt(tx, tz, 0); old && old->header) {
                 nav.removeTile(nav.getTileRef(old), nullptr, nullptr);
                 changed = true;
             }
-            if (blob.data && mesh.AddTile(blob.data, blob.size))
-                changed = true;
+            if (blob.data && mesh.AddTile(blob.data, blob.size)) changed = true;
         }
     job.carves = nullptr;
     return changed;

@@ -16,29 +16,29 @@ class NavMeshData {
 public:
     NavMeshData();
     ~NavMeshData();
-    NavMeshData(const NavMeshData &) = delete;
-    NavMeshData &operator=(const NavMeshData &) = delete;
+    NavMeshData(const NavMeshData&) = delete;
+    NavMeshData& operator=(const NavMeshData&) = delete;
 
-    bool Init(const dtNavMeshParams &params);
+    bool Init(const dtNavMeshParams& params);
     // Takes the tile (allocated by Detour's allocator) in all cases.
-    bool AddTile(unsigned char *data, int size);
+    bool AddTile(unsigned char* data, int size);
     // Call once every tile is in.
     bool Finish();
 
     // The polygon nearest to `p` within the box `halfExtents` around it; false when there is none.
-    bool FindNearest(const Vector3 &p, const Vector3 &halfExtents, dtPolyRef &ref, Vector3 &nearest) const;
+    bool FindNearest(const Vector3& p, const Vector3& halfExtents, dtPolyRef& ref, Vector3& nearest) const;
     // At most maxPolys polygons from start to end into `path`; returns how many (0: none). `partial` when the end
     // is not reachable (or the path longer) and the path stops nearest to it.
-    int FindPath(dtPolyRef startRef, const Vector3 &start, dtPolyRef endRef, const Vector3 &end, dtPolyRef *path,
-                 int maxPolys, bool &partial) const;
+    int FindPath(dtPolyRef startRef, const Vector3& start, dtPolyRef endRef, const Vector3& end, dtPolyRef* path,
+                 int maxPolys, bool& partial) const;
     // Whether `p` stands over polygon `ref` within maxRise of its surface; `onPoly` is the point on it.
-    bool OverPoly(dtPolyRef ref, const Vector3 &p, float maxRise, Vector3 &onPoly) const;
+    bool OverPoly(dtPolyRef ref, const Vector3& p, float maxRise, Vector3& onPoly) const;
     // The closest point of a polygon to `p`.
-    Vector3 ClosestPoint(dtPolyRef ref, const Vector3 &p) const;
+    Vector3 ClosestPoint(dtPolyRef ref, const Vector3& p) const;
 
-    dtNavMesh &mesh() { return *mesh_; }
-    dtNavMeshQuery &query() const { return *query_; }
-    const dtQueryFilter &filter() const { return filter_; }
+    dtNavMesh& mesh() { return *mesh_; }
+    dtNavMeshQuery& query() const { return *query_; }
+    const dtQueryFilter& filter() const { return filter_; }
     int tileCount() const;
     int polygonCount() const;
 
@@ -47,14 +47,14 @@ public:
 
     // Tiles and parameters as bytes (the bake cache), and back.
     std::vector<unsigned char> Serialize() const;
-    static std::unique_ptr<NavMeshData> Deserialize(const std::vector<unsigned char> &bytes);
+    static std::unique_ptr<NavMeshData> Deserialize(const std::vector<unsigned char>& bytes);
 
 private:
     struct MeshDeleter {
-        void operator()(dtNavMesh *m) const;
+        void operator()(dtNavMesh* m) const;
     };
     struct QueryDeleter {
-        void operator()(dtNavMeshQuery *q) const;
+        void operator()(dtNavMeshQuery* q) const;
     };
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;

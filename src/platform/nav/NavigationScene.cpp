@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-NavigationScene &NavigationScene::Get() {
+NavigationScene& NavigationScene::Get() {
     static NavigationScene scene;
     return scene;
 }
@@ -19,12 +19,12 @@ NavigationScene::NavigationScene()
     : tick_(EnginePhase::Navigation, [] { NavigationScene::Get().Tick(); }),
       endOfFrame_(EnginePhase::EndOfFrame,
                   [] {
-                      auto &n = NavigationScene::Get();
+                      auto& n = NavigationScene::Get();
                       n.loadPendingAtEnd_ = SceneManager::loadPending();
                       n.generationAtEnd_ = n.generation_;
                   }),
       input_(EnginePhase::Input, [] {
-          auto &n = NavigationScene::Get();
+          auto& n = NavigationScene::Get();
           // A scene replaced the one the mesh was baked for, and its builder did not bake: the mesh is stale.
           if (n.loadPendingAtEnd_ && !SceneManager::loadPending() && n.generation_ == n.generationAtEnd_ && n.mesh_)
               n.SetMesh(nullptr, n.settings_, 0.0);
@@ -41,49 +41,43 @@ void NavigationScene::EnsureHooks() {
     input_.Ensure();
 }
 
-void NavigationScene::Add(NavMeshAgent &a) {
-    if (std::find(agents_.begin(), agents_.end(), &a) != agents_.end())
-        return;
+void NavigationScene::Add(NavMeshAgent& a) {
+    if (std::find(agents_.begin(), agents_.end(), &a) != agents_.end()) return;
     agents_.push_back(&a);
     EnsureHooks();
 }
 
-void NavigationScene::Remove(NavMeshAgent &a) {
+void NavigationScene::Remove(NavMeshAgent& a) {
     agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
 }
 
-void NavigationScene::AddObstacle(NavMeshObstacle &o) {
-    for (const Carved &c : obstacles_)
-        if (c.obstacle == &o)
-            return;
+void NavigationScene::AddObstacle(NavMeshObstacle& o) {
+    for (const Carved& c : obstacles_)
+        if (c.obstacle == &o) return;
     Carved c;
     c.obstacle = &o;
     obstacles_.push_back(std::move(c));
     EnsureHooks();
 }
 
-void NavigationScene::RemoveObstacle(NavMeshObstacle &o) {
+void NavigationScene::RemoveObstacle(NavMeshObstacle& o) {
     for (auto it = obstacles_.begin(); it != obstacles_.end(); ++it) {
-        if (it->obstacle != &o)
-            continue;
-        if (!it->corners.empty())
-            uncarve_.push_back(std::move(it->corners));
+        if (it->obstacle != &o) continue;
+        if (!it->corners.empty()) uncarve_.push_back(std::move(it->corners));
         obstacles_.erase(it);
         return;
     }
 }
 
 namespace {
-bool SamePlace(const std::vector<Vector3> &a, const std::vector<Vector3> &b) {
-    if (a.size() != b.size())
-        return false;
+bool SamePlace(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (glm::length(a[i] - b[i]) > 0.02f)
-            return false;
+        if (glm::length(a[i] - b[i]) > 0.02f) return false;
     return true;
 }
-void Grow(Vector3 &lo, Vector3 &hi, const std::vector<Vector3> &points) {
-    for (const Vector3 &p : points) {
+void Grow(Vector3& lo, Vector3& hi, const std::vector<Vector3>& points) {
+    for (const Vector3& p : points) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -93,25 +87,22 @@ void Grow(Vector3 &lo, Vector3 &hi, const std::vector<Vector3> &points) {
 void NavigationScene::CarveObstacles(float dt) {
     if (recarveAll_) {
         // The new mesh was baked without them: carve each where it stands, nothing to give back.
-        for (Carved &c : obstacles_)
-            c.corners.clear();
+        for (Carved& c : obstacles_) c.corners.clear();
         uncarve_.clear();
         recarveAll_ = false;
     }
     Vector3 lo(INFINITY), hi(-INFINITY);
-    for (auto &corners : uncarve_)
-        Grow(lo, hi, corners);
+    for (auto& corners : uncarve_) Grow(lo, hi, corners);
     uncarve_.clear();
-    for (Carved &c : obstacles_) {
-        const NavMeshObstacle &o = *c.obstacle;
+    for (Carved& c : obstacles_) {
+        const NavMeshObstacle& o = *c.obstacle;
         bool first = c.corners.empty();
         if (!c.lastCorners.empty() && o.center == c.seenCenter && o.size == c.seenSize &&
             o.transform().lastMovedInChain() <= c.seenAt) {
             // Nothing it stands on moved: the corners are last frame's, and an obstacle at rest where it is
             // carved costs no more than this.
             c.stillFor += dt;
-            if (!first && (SamePlace(c.lastCorners, c.corners) || c.stillFor < o.timeToStationary))
-                continue;
+            if (!first && (SamePlace(c.lastCorners, c.corners) || c.stillFor < o.timeToStationary)) continue;
             Grow(lo, hi, c.corners);
             Grow(lo, hi, c.lastCorners);
             c.corners = c.lastCorners;
@@ -127,18 +118,15 @@ void NavigationScene::CarveObstacles(float dt) {
             c.stillFor = 0.0f;
             c.lastCorners = now;
         }
-        if (!first && (SamePlace(now, c.corners) || c.stillFor < o.timeToStationary))
-            continue;
+        if (!first && (SamePlace(now, c.corners) || c.stillFor < o.timeToStationary)) continue;
         Grow(lo, hi, c.corners);
         Grow(lo, hi, now);
         c.corners = std::move(now);
     }
-    if (!(lo.x <= hi.x) || !mesh_)
-        return;
+    if (!(lo.x <= hi.x) || !mesh_) return;
     std::vector<NavCarve> carves;
-    for (const Carved &c : obstacles_)
-        if (!c.corners.empty())
-            carves.push_back(NavCarve::FromCorners(c.corners));
+    for (const Carved& c : obstacles_)
+        if (!c.corners.empty()) carves.push_back(NavCarve::FromCorners(c.corners));
     if (NavMeshBuilder::RebuildTiles(*mesh_, lo, hi, carves))
         ++generation_; // agents re-place themselves and plan again on the changed tiles
 }
@@ -147,11 +135,10 @@ void NavigationScene::Tick() {
     float dt = Time::deltaTime();
     CarveObstacles(dt);
     // Agents only move themselves here; none is added or removed while this runs.
-    for (size_t i = 0; i < agents_.size(); ++i)
-        agents_[i]->Step(dt);
+    for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->Step(dt);
 }
 
-void NavigationScene::SetMesh(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings &settings, double ms) {
+void NavigationScene::SetMesh(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings& settings, double ms) {
     mesh_ = std::move(mesh);
     recarveAll_ = true;
     settings_ = settings;

@@ -16,25 +16,25 @@ class NavMeshObstacle;
 
 class NavigationScene {
 public:
-    static NavigationScene &Get();
-    static NavigationScene *Existing() { return alive_ ? &Get() : nullptr; }
+    static NavigationScene& Get();
+    static NavigationScene* Existing() { return alive_ ? &Get() : nullptr; }
     ~NavigationScene();
 
-    void Add(NavMeshAgent &a);
-    void Remove(NavMeshAgent &a);
-    void AddObstacle(NavMeshObstacle &o);
-    void RemoveObstacle(NavMeshObstacle &o);
+    void Add(NavMeshAgent& a);
+    void Remove(NavMeshAgent& a);
+    void AddObstacle(NavMeshObstacle& o);
+    void RemoveObstacle(NavMeshObstacle& o);
     void Tick();
 
-    void SetMesh(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings &settings, double ms);
-    NavMeshData *mesh() const { return mesh_.get(); }
+    void SetMesh(std::unique_ptr<NavMeshData> mesh, const NavMeshBuildSettings& settings, double ms);
+    NavMeshData* mesh() const { return mesh_.get(); }
     uint64_t generation() const { return generation_; }
-    const NavMeshBuildSettings &settings() const { return settings_; }
+    const NavMeshBuildSettings& settings() const { return settings_; }
     double lastBakeMs() const { return lastBakeMs_; }
 
 private:
     struct Carved {
-        NavMeshObstacle *obstacle = nullptr;
+        NavMeshObstacle* obstacle = nullptr;
         std::vector<Vector3> corners;     // where it is carved into the mesh (empty: not yet)
         std::vector<Vector3> lastCorners; // where it stood last frame
         float stillFor = 0.0f;
@@ -52,7 +52,7 @@ private:
     NavMeshBuildSettings settings_;
     uint64_t generation_ = 1;
     double lastBakeMs_ = 0.0;
-    std::vector<NavMeshAgent *> agents_;
+    std::vector<NavMeshAgent*> agents_;
     std::vector<Carved> obstacles_;
     std::vector<std::vector<Vector3>> uncarve_; // places of obstacles that went, to be given back
     bool recarveAll_ = false;                   // a new mesh holds none of the obstacles yet

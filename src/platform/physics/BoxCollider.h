@@ -8,6 +8,6 @@ class BoxCollider : public Collider {
     NotedVector3<SettingsChanged> size{Vector3(1.0f)};
 
 protected:
-    ShapeDesc Shape(const Vector3 &lossyScale) const override;
-    void LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const override;
+    ShapeDesc Shape(const Vector3& lossyScale) const override;
+    void LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
 };

@@ -11,7 +11,7 @@ int Axis(int direction) {
 }
 } // namespace
 
-ShapeDesc CapsuleCollider::Shape(const Vector3 &lossyScale) const {
+ShapeDesc CapsuleCollider::Shape(const Vector3& lossyScale) const {
     int axis = Axis(direction);
     float along = lossyScale[axis];
     float across = std::max(lossyScale[(axis + 1) % 3], lossyScale[(axis + 2) % 3]);
@@ -24,22 +24,17 @@ ShapeDesc CapsuleCollider::Shape(const Vector3 &lossyScale) const {
 
 Quaternion CapsuleCollider::shapeRotation() const {
     switch (Axis(direction)) {
-    case 0:
-        return QuaternionAngleAxis(-90.0f, Vector3(0, 0, 1)); // +y onto +x
-    case 2:
-        return QuaternionAngleAxis(90.0f, Vector3(1, 0, 0)); // +y onto +z
-    default:
-        return Quaternion(1, 0, 0, 0);
+    case 0: return QuaternionAngleAxis(-90.0f, Vector3(0, 0, 1)); // +y onto +x
+    case 2: return QuaternionAngleAxis(90.0f, Vector3(1, 0, 0));  // +y onto +z
+    default: return Quaternion(1, 0, 0, 0);
     }
 }
 
-void CapsuleCollider::LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const {
+void CapsuleCollider::LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
     float r = std::fabs(radius);
-    if (r <= 0.0f)
-        return;
+    if (r <= 0.0f) return;
     size_t first = vertices.size();
     PrimitiveTriangles::Capsule(r, std::max(std::fabs(height), 2.0f * r), vertices, indices);
     Quaternion q = shapeRotation();
-    for (size_t i = first; i < vertices.size(); ++i)
-        vertices[i] = q * vertices[i];
+    for (size_t i = first; i < vertices.size(); ++i) vertices[i] = q * vertices[i];
 }

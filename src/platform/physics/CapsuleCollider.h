@@ -11,7 +11,7 @@ class CapsuleCollider : public Collider {
     Noted<int> direction{1};
 
 protected:
-    ShapeDesc Shape(const Vector3 &lossyScale) const override;
-    void LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const override;
+    ShapeDesc Shape(const Vector3& lossyScale) const override;
+    void LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     Quaternion shapeRotation() const override;
 };

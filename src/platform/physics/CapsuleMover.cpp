@@ -11,12 +11,11 @@ constexpr float kPenetrationSlop = 1e-3f;
 const Vector3 kUp(0, 1, 0);
 } // namespace
 
-CapsuleMover::Sweep CapsuleMover::SweepMove(const CollisionWorld &world, int self, const CapsuleShape &shape,
-                                            Vector3 &p, const Vector3 &delta) {
+CapsuleMover::Sweep CapsuleMover::SweepMove(const CollisionWorld& world, int self, const CapsuleShape& shape,
+                                            Vector3& p, const Vector3& delta) {
     Sweep s;
     float len = glm::length(delta);
-    if (len < kTiny)
-        return s;
+    if (len < kTiny) return s;
     Vector3 dir = delta / len;
     CollisionWorld::SweepHit hit;
     if (!world.SweepCapsule(shape.radius, shape.height, p, p + delta, self, hit)) {
@@ -34,28 +33,25 @@ CapsuleMover::Sweep CapsuleMover::SweepMove(const CollisionWorld &world, int sel
     return s;
 }
 
-Vector3 CapsuleMover::Depenetrate(const CollisionWorld &world, int self, const CapsuleShape &shape, Vector3 p) {
+Vector3 CapsuleMover::Depenetrate(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3 p) {
     for (int i = 0; i < 4; ++i) {
         Vector3 push = world.CapsulePenetration(shape.radius, shape.height, p, self);
-        if (glm::length(push) <= kPenetrationSlop)
-            break;
+        if (glm::length(push) <= kPenetrationSlop) break;
         p += push;
     }
     return p;
 }
 
-void CapsuleMover::Slide(const CollisionWorld &world, int self, const CapsuleShape &shape, Vector3 &p,
-                         const Vector3 &horizontal, int &flags) {
+void CapsuleMover::Slide(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3& p,
+                         const Vector3& horizontal, int& flags) {
     const float cosSlope = std::cos(shape.slopeLimit * Mathf::Deg2Rad);
     Vector3 remaining = horizontal;
     std::vector<Vector3> planes;
     for (int i = 0; i < kMaxSlides; ++i) {
         float len = glm::length(remaining);
-        if (len < kTiny)
-            break;
+        if (len < kTiny) break;
         Sweep s = SweepMove(world, self, shape, p, remaining);
-        if (!s.hit)
-            break;
+        if (!s.hit) break;
         Vector3 n = s.normal;
         if (n.y > 0.7f) {
             flags |= CollisionFlags::Below;
@@ -68,33 +64,29 @@ void CapsuleMover::Slide(const CollisionWorld &world, int self, const CapsuleSha
         Vector3 plane = n;
         if (n.y < cosSlope) {
             Vector3 flat(n.x, 0.0f, n.z);
-            if (glm::length(flat) > kTiny)
-                plane = glm::normalize(flat);
+            if (glm::length(flat) > kTiny) plane = glm::normalize(flat);
         }
         Vector3 rest = remaining / len * (len - s.travelled);
         rest -= plane * glm::dot(rest, plane);
-        for (const Vector3 &prev : planes) {
-            if (glm::dot(rest, prev) >= -kTiny)
-                continue;
+        for (const Vector3& prev : planes) {
+            if (glm::dot(rest, prev) >= -kTiny) continue;
             // Two planes: only the crease between them is free; more than that is a corner.
             Vector3 crease = glm::cross(plane, prev);
             float cl = glm::length(crease);
             rest = cl < kTiny ? Vector3(0.0f) : crease / cl * glm::dot(rest, crease / cl);
-            for (const Vector3 &other : planes)
-                if (glm::dot(rest, other) < -kTiny)
-                    rest = Vector3(0.0f);
+            for (const Vector3& other : planes)
+                if (glm::dot(rest, other) < -kTiny) rest = Vector3(0.0f);
             break;
         }
         // Never let sliding turn the motion back on itself (it would jitter in corners).
-        if (glm::dot(rest, horizontal) <= 0.0f)
-            break;
+        if (glm::dot(rest, horizontal) <= 0.0f) break;
         planes.push_back(plane);
         remaining = rest;
     }
 }
 
-CapsuleMover::Result CapsuleMover::Move(const CollisionWorld &world, int self, const CapsuleShape &shape,
-                                        const Vector3 &center, const Vector3 &displacement) {
+CapsuleMover::Result CapsuleMover::Move(const CollisionWorld& world, int self, const CapsuleShape& shape,
+                                        const Vector3& center, const Vector3& displacement) {
     Result r;
     Vector3 p = Depenetrate(world, self, shape, center);
     const Vector3 start = p;
@@ -108,20 +100,16 @@ CapsuleMover::Result CapsuleMover::Move(const CollisionWorld &world, int self, c
     float stepUsed = 0.0f;
     if (up + step > kTiny) {
         Sweep s = SweepMove(world, self, shape, p, kUp * (up + step));
-        if (s.hit && s.travelled < up)
-            r.flags |= CollisionFlags::Above;
+        if (s.hit && s.travelled < up) r.flags |= CollisionFlags::Above;
         stepUsed = std::max(0.0f, s.travelled - up);
     }
-    if (walking)
-        Slide(world, self, shape, p, horizontal, r.flags);
+    if (walking) Slide(world, self, shape, p, horizontal, r.flags);
     float downLen = down + stepUsed;
     if (downLen > kTiny) {
         Sweep s = SweepMove(world, self, shape, p, -kUp * downLen);
-        if (s.hit)
-            r.flags |= CollisionFlags::Below;
+        if (s.hit) r.flags |= CollisionFlags::Below;
         // Setting down on the floor it started on leaves the skin as a gap; keep the starting height instead.
-        if (s.hit && displacement.y == 0.0f && p.y > start.y && p.y - start.y <= shape.skinWidth * 1.5f)
-            p.y = start.y;
+        if (s.hit && displacement.y == 0.0f && p.y > start.y && p.y - start.y <= shape.skinWidth * 1.5f) p.y = start.y;
     }
     r.center = p;
     return r;

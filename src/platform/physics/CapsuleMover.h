@@ -28,8 +28,8 @@ public:
 
     // Moves the capsule centred at `center` by `displacement`, sliding along what it meets and never passing
     // through a non-trigger body. `self` (the capsule's own body) is ignored.
-    static Result Move(const CollisionWorld &world, int self, const CapsuleShape &shape, const Vector3 &center,
-                       const Vector3 &displacement);
+    static Result Move(const CollisionWorld& world, int self, const CapsuleShape& shape, const Vector3& center,
+                       const Vector3& displacement);
 
 private:
     struct Sweep {
@@ -37,9 +37,9 @@ private:
         Vector3 normal{0.0f};
         float travelled = 0.0f;
     };
-    static Sweep SweepMove(const CollisionWorld &world, int self, const CapsuleShape &shape, Vector3 &p,
-                           const Vector3 &delta);
-    static Vector3 Depenetrate(const CollisionWorld &world, int self, const CapsuleShape &shape, Vector3 p);
-    static void Slide(const CollisionWorld &world, int self, const CapsuleShape &shape, Vector3 &p,
-                      const Vector3 &horizontal, int &flags);
+    static Sweep SweepMove(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3& p,
+                           const Vector3& delta);
+    static Vector3 Depenetrate(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3 p);
+    static void Slide(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3& p,
+                      const Vector3& horizontal, int& flags);
 };

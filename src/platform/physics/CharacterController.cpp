@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-CharacterController::CharacterController(const CharacterController &o)
+CharacterController::CharacterController(const CharacterController& o)
     : Collider(o), height(o.height), radius(o.radius), skinWidth(o.skinWidth), stepOffset(o.stepOffset),
       slopeLimit(o.slopeLimit) {}
 
-ShapeDesc CharacterController::Shape(const Vector3 &lossyScale) const {
+ShapeDesc CharacterController::Shape(const Vector3& lossyScale) const {
     ShapeDesc s;
     s.kind = ShapeKind::Capsule;
     s.radius = std::fabs(radius) * std::max(lossyScale.x, lossyScale.z);
@@ -20,13 +20,12 @@ ShapeDesc CharacterController::Shape(const Vector3 &lossyScale) const {
     return s;
 }
 
-void CharacterController::LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const {
+void CharacterController::LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
     float r = std::fabs(radius);
-    if (r > 0.0f)
-        PrimitiveTriangles::Capsule(r, std::max(std::fabs(height), 2.0f * r), vertices, indices);
+    if (r > 0.0f) PrimitiveTriangles::Capsule(r, std::max(std::fabs(height), 2.0f * r), vertices, indices);
 }
 
-int CharacterController::Move(const Vector3 &motion) {
+int CharacterController::Move(const Vector3& motion) {
     if (!isActiveAndEnabled()) {
         if (!inactiveReported_) {
             inactiveReported_ = true;
@@ -40,13 +39,12 @@ int CharacterController::Move(const Vector3 &motion) {
         Log::Error("CharacterController.Move on '" + gameObject().name + "': the motion is not finite; ignored");
         return CollisionFlags::None;
     }
-    PhysicsScene &ps = PhysicsScene::Get();
+    PhysicsScene& ps = PhysicsScene::Get();
     // The sweep must see where everything is now, not where it was at the last physics step.
     ps.SyncChanged();
-    if (body() < 0)
-        return CollisionFlags::None; // degenerate or bad transform: reported by the sync
+    if (body() < 0) return CollisionFlags::None; // degenerate or bad transform: reported by the sync
 
-    Transform &t = transform();
+    Transform& t = transform();
     Vector3 scale = glm::abs(t.lossyScale());
     ShapeDesc shape = Shape(scale);
     CapsuleShape cs;

@@ -8,7 +8,7 @@
 class CharacterController : public Collider {
     HM_COMPONENT(CharacterController)
     CharacterController() = default;
-    CharacterController(const CharacterController &o);
+    CharacterController(const CharacterController& o);
 
     Noted<float> height{2.0f}; // full height, caps included
     Noted<float> radius{0.5f};
@@ -17,13 +17,13 @@ class CharacterController : public Collider {
     float slopeLimit = 45.0f; // degrees
 
     // Moves by `motion` (world units) at once; returns the CollisionFlags of what it touched.
-    int Move(const Vector3 &motion);
+    int Move(const Vector3& motion);
     int collisionFlags() const { return flags_; }
     bool isGrounded() const { return (flags_ & CollisionFlags::Below) != 0; }
 
 protected:
-    ShapeDesc Shape(const Vector3 &lossyScale) const override;
-    void LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const override;
+    ShapeDesc Shape(const Vector3& lossyScale) const override;
+    void LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     bool upright() const override { return true; }
 
 private:

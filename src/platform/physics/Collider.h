@@ -16,7 +16,7 @@ class Collider : public Component {
 public:
     Collider() = default;
     // A copy (Instantiate) gets its own body when it is enabled.
-    Collider(const Collider &o);
+    Collider(const Collider& o);
     ~Collider() override;
 
     // Shape settings are Noted: a change reaches the physics world before the next query. Settings added to a
@@ -27,17 +27,17 @@ public:
     bool walkable = false;
 
     // The rigid body on this object or the nearest parent, or nullptr.
-    Rigidbody *attachedRigidbody() const;
-    const std::string &tag() const;
+    Rigidbody* attachedRigidbody() const;
+    const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
     int layer() const;
 
     // The shape and where the physics world holds it (a mesh shape carries its triangles); false when the
     // object's transform is not finite.
-    bool WorldShape(ShapeDesc &shape, Vector3 &position, Quaternion &rotation) const;
+    bool WorldShape(ShapeDesc& shape, Vector3& position, Quaternion& rotation) const;
 
     // The shape as world-space triangles, outward faces wound so cross(b - a, c - a) points out (nav bake input).
-    void AppendTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const;
+    void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -48,9 +48,9 @@ public:
 
 protected:
     // The shape for the object's world scale.
-    virtual ShapeDesc Shape(const Vector3 &lossyScale) const = 0;
+    virtual ShapeDesc Shape(const Vector3& lossyScale) const = 0;
     // The shape's own triangles in the collider's local space (before `center`), for the bake.
-    virtual void LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const = 0;
+    virtual void LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const = 0;
     // Controllers stand upright whatever the object's rotation.
     virtual bool upright() const { return false; }
     // Turn of the shape inside the object (a capsule lying along x or z).
@@ -71,5 +71,5 @@ private:
     bool trigger_ = false;
     uint64_t owner_ = 0;
     uint64_t ownerEpoch_ = 0;
-    const GameObject *ownerParent_ = nullptr;
+    const GameObject* ownerParent_ = nullptr;
 };

@@ -13,19 +13,19 @@ constexpr float kMaxRayLength = 1e5f;
 // along the surface or leaves it.
 constexpr float kGrazing = 1e-3f;
 
-btVector3 Bt(const Vector3 &v) {
+btVector3 Bt(const Vector3& v) {
     return btVector3(v.x, v.y, v.z);
 }
-Vector3 Glm(const btVector3 &v) {
+Vector3 Glm(const btVector3& v) {
     return Vector3(v.x(), v.y(), v.z());
 }
-btQuaternion Bt(const Quaternion &q) {
+btQuaternion Bt(const Quaternion& q) {
     return btQuaternion(q.x, q.y, q.z, q.w);
 }
-btTransform Pose(const Vector3 &p, const Quaternion &q) {
+btTransform Pose(const Vector3& p, const Quaternion& q) {
     return btTransform(Bt(q), Bt(p));
 }
-btTransform Upright(const Vector3 &p) {
+btTransform Upright(const Vector3& p) {
     return btTransform(btQuaternion::getIdentity(), Bt(p));
 }
 bool Finite(float f) {
@@ -33,18 +33,13 @@ bool Finite(float f) {
 }
 } // namespace
 
-bool ShapeDesc::operator==(const ShapeDesc &o) const {
-    if (kind != o.kind)
-        return false;
+bool ShapeDesc::operator==(const ShapeDesc& o) const {
+    if (kind != o.kind) return false;
     switch (kind) {
-    case ShapeKind::Box:
-        return halfExtents == o.halfExtents;
-    case ShapeKind::Sphere:
-        return radius == o.radius;
-    case ShapeKind::Capsule:
-        return radius == o.radius && height == o.height;
-    case ShapeKind::Mesh:
-        return vertices == o.vertices && indices == o.indices && meshScale == o.meshScale;
+    case ShapeKind::Box: return halfExtents == o.halfExtents;
+    case ShapeKind::Sphere: return radius == o.radius;
+    case ShapeKind::Capsule: return radius == o.radius && height == o.height;
+    case ShapeKind::Mesh: return vertices == o.vertices && indices == o.indices && meshScale == o.meshScale;
     }
     return false;
 }
@@ -68,7 +63,7 @@ struct CollisionWorld::Body {
 namespace {
 // Only pairs that can raise trigger events are kept: one side a trigger, the two from different owners.
 struct TriggerPairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy *p0, btBroadphaseProxy *p1) const override;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 } // namespace
 
@@ -87,67 +82,55 @@ struct CollisionWorld::Impl {
         dispatcher.setNearCallback(&NearCallback);
     }
 
-    static CollisionWorld::Body *BodyOf(const btCollisionObject *o) {
-        return static_cast<CollisionWorld::Body *>(o->getUserPointer());
+    static CollisionWorld::Body* BodyOf(const btCollisionObject* o) {
+        return static_cast<CollisionWorld::Body*>(o->getUserPointer());
     }
 
     // Pairs where neither body moved keep last step's contacts instead of running the narrow phase again.
-    static void NearCallback(btBroadphasePair &pair, btCollisionDispatcher &d, const btDispatcherInfo &info) {
-        auto *a = BodyOf(static_cast<btCollisionObject *>(pair.m_pProxy0->m_clientObject));
-        auto *b = BodyOf(static_cast<btCollisionObject *>(pair.m_pProxy1->m_clientObject));
-        if (pair.m_algorithm && a && b && !a->moved && !b->moved)
-            return;
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+        auto* b = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        if (pair.m_algorithm && a && b && !a->moved && !b->moved) return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
 };
 
-bool TriggerPairFilter::needBroadphaseCollision(btBroadphaseProxy *p0, btBroadphaseProxy *p1) const {
-    auto *a =
-        static_cast<CollisionWorld::Body *>(static_cast<btCollisionObject *>(p0->m_clientObject)->getUserPointer());
-    auto *b =
-        static_cast<CollisionWorld::Body *>(static_cast<btCollisionObject *>(p1->m_clientObject)->getUserPointer());
-    if (!a || !b)
-        return false; // the probe never pairs
-    if (!a->trigger && !b->trigger)
-        return false;
+bool TriggerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<CollisionWorld::Body*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* b = static_cast<CollisionWorld::Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    if (!a || !b) return false; // the probe never pairs
+    if (!a->trigger && !b->trigger) return false;
     return a->owner != b->owner;
 }
 
 CollisionWorld::CollisionWorld() : impl_(std::make_unique<Impl>()) {}
 
 CollisionWorld::~CollisionWorld() {
-    for (auto &b : bodies_)
-        if (b && b->live)
-            impl_->world.removeCollisionObject(&b->object);
+    for (auto& b : bodies_)
+        if (b && b->live) impl_->world.removeCollisionObject(&b->object);
 }
 
-bool CollisionWorld::IsUsable(const ShapeDesc &s) {
+bool CollisionWorld::IsUsable(const ShapeDesc& s) {
     switch (s.kind) {
     case ShapeKind::Box: {
-        const Vector3 &h = s.halfExtents;
-        if (!Finite(h.x) || !Finite(h.y) || !Finite(h.z))
-            return false;
+        const Vector3& h = s.halfExtents;
+        if (!Finite(h.x) || !Finite(h.y) || !Finite(h.z)) return false;
         return std::max({std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)}) > 1e-6f;
     }
-    case ShapeKind::Sphere:
-        return Finite(s.radius) && s.radius > 1e-6f;
-    case ShapeKind::Capsule:
-        return Finite(s.radius) && Finite(s.height) && s.radius > 1e-6f;
+    case ShapeKind::Sphere: return Finite(s.radius) && s.radius > 1e-6f;
+    case ShapeKind::Capsule: return Finite(s.radius) && Finite(s.height) && s.radius > 1e-6f;
     case ShapeKind::Mesh: {
-        if (!s.vertices || !s.indices || !IsFinite(s.meshScale))
-            return false;
-        const auto &v = *s.vertices;
-        const auto &ix = *s.indices;
+        if (!s.vertices || !s.indices || !IsFinite(s.meshScale)) return false;
+        const auto& v = *s.vertices;
+        const auto& ix = *s.indices;
         for (size_t t = 0; t + 2 < ix.size(); t += 3) {
             int i0 = ix[t], i1 = ix[t + 1], i2 = ix[t + 2];
             int n = static_cast<int>(v.size());
-            if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n)
-                continue;
+            if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
             Vector3 a = v[static_cast<size_t>(i0)] * s.meshScale, b = v[static_cast<size_t>(i1)] * s.meshScale,
                     c = v[static_cast<size_t>(i2)] * s.meshScale;
             Vector3 cr = glm::cross(b - a, c - a);
-            if (IsFinite(cr) && glm::length(cr) > 1e-12f)
-                return true;
+            if (IsFinite(cr) && glm::length(cr) > 1e-12f) return true;
         }
         return false;
     }
@@ -156,7 +139,7 @@ bool CollisionWorld::IsUsable(const ShapeDesc &s) {
 }
 
 namespace {
-std::unique_ptr<btCollisionShape> MakeConvex(const ShapeDesc &s) {
+std::unique_ptr<btCollisionShape> MakeConvex(const ShapeDesc& s) {
     switch (s.kind) {
     case ShapeKind::Box: {
         // Thin boxes (a floor plate of zero thickness) keep a sliver so the convex tests stay sound.
@@ -166,40 +149,35 @@ std::unique_ptr<btCollisionShape> MakeConvex(const ShapeDesc &s) {
         box->setMargin(std::min(kDefaultMargin, smallest * 0.25f));
         return box;
     }
-    case ShapeKind::Sphere:
-        return std::make_unique<btSphereShape>(s.radius);
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(s.radius);
     case ShapeKind::Capsule:
         return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2.0f * s.radius));
-    case ShapeKind::Mesh:
-        break;
+    case ShapeKind::Mesh: break;
     }
     return nullptr;
 }
 } // namespace
 
-int CollisionWorld::AddBody(const ShapeDesc &shape, const Vector3 &position, const Quaternion &rotation, int layer,
+int CollisionWorld::AddBody(const ShapeDesc& shape, const Vector3& position, const Quaternion& rotation, int layer,
                             bool trigger, uint64_t userId, uint64_t ownerId) {
-    if (!IsUsable(shape))
-        return -1;
+    if (!IsUsable(shape)) return -1;
     auto body = std::make_unique<Body>();
     body->desc = shape;
     if (shape.kind == ShapeKind::Mesh) {
-        const auto &v = *shape.vertices;
-        const auto &ix = *shape.indices;
+        const auto& v = *shape.vertices;
+        const auto& ix = *shape.indices;
         int n = static_cast<int>(v.size());
         body->meshVerts.reserve(v.size() * 3);
-        for (const auto &p : v) {
+        for (const auto& p : v) {
             Vector3 q = p * shape.meshScale;
             body->meshVerts.insert(body->meshVerts.end(), {q.x, q.y, q.z});
         }
         for (size_t t = 0; t + 2 < ix.size(); t += 3) {
             int i0 = ix[t], i1 = ix[t + 1], i2 = ix[t + 2];
-            if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n)
-                continue;
+            if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
             Vector3 a = v[static_cast<size_t>(i0)] * shape.meshScale, b = v[static_cast<size_t>(i1)] * shape.meshScale,
                     c = v[static_cast<size_t>(i2)] * shape.meshScale;
-            if (!(glm::length(glm::cross(b - a, c - a)) > 1e-12f))
-                continue;
+            if (!(glm::length(glm::cross(b - a, c - a)) > 1e-12f)) continue;
             body->meshIdx.insert(body->meshIdx.end(), {i0, i1, i2});
         }
         body->meshArray = std::make_unique<btTriangleIndexVertexArray>(
@@ -229,7 +207,7 @@ int CollisionWorld::AddBody(const ShapeDesc &shape, const Vector3 &position, con
         id = static_cast<int>(bodies_.size());
         bodies_.push_back(std::move(body));
     }
-    Body &b = *bodies_[static_cast<size_t>(id)];
+    Body& b = *bodies_[static_cast<size_t>(id)];
     b.id = id;
     moved_.push_back(id);
     impl_->world.addCollisionObject(&b.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -238,10 +216,9 @@ int CollisionWorld::AddBody(const ShapeDesc &shape, const Vector3 &position, con
     return id;
 }
 
-CollisionWorld::Body *CollisionWorld::Get(int body) const {
-    if (body < 0 || static_cast<size_t>(body) >= bodies_.size())
-        return nullptr;
-    Body *b = bodies_[static_cast<size_t>(body)].get();
+CollisionWorld::Body* CollisionWorld::Get(int body) const {
+    if (body < 0 || static_cast<size_t>(body) >= bodies_.size()) return nullptr;
+    Body* b = bodies_[static_cast<size_t>(body)].get();
     return b && b->live ? b : nullptr;
 }
 
@@ -250,14 +227,13 @@ bool CollisionWorld::HasBody(int body) const {
 }
 
 uint64_t CollisionWorld::UserId(int body) const {
-    Body *b = Get(body);
+    Body* b = Get(body);
     return b ? b->userId : 0;
 }
 
 void CollisionWorld::RemoveBody(int body) {
-    Body *b = Get(body);
-    if (!b)
-        return;
+    Body* b = Get(body);
+    if (!b) return;
     impl_->world.removeCollisionObject(&b->object);
     b->live = false;
     bodies_[static_cast<size_t>(body)].reset();
@@ -265,10 +241,9 @@ void CollisionWorld::RemoveBody(int body) {
     --liveBodies_;
 }
 
-void CollisionWorld::SetPose(int body, const Vector3 &position, const Quaternion &rotation) {
-    Body *b = Get(body);
-    if (!b)
-        return;
+void CollisionWorld::SetPose(int body, const Vector3& position, const Quaternion& rotation) {
+    Body* b = Get(body);
+    if (!b) return;
     b->object.setWorldTransform(Pose(position, rotation));
     impl_->world.updateSingleAabb(&b->object);
     MarkMoved(*b);
@@ -281,22 +256,20 @@ void CollisionWorld::MarkMoved(Body& b) {
 }
 
 void CollisionWorld::SetLayer(int body, int layer) {
-    if (Body *b = Get(body))
-        b->layer = layer;
+    if (Body* b = Get(body)) b->layer = layer;
 }
 
 namespace {
 // Re-enters the broad phase so the pair filter sees the body's new trigger flag or owner.
-void Reinsert(btCollisionWorld &w, btCollisionObject &o) {
+void Reinsert(btCollisionWorld& w, btCollisionObject& o) {
     w.removeCollisionObject(&o);
     w.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 } // namespace
 
 void CollisionWorld::SetTrigger(int body, bool trigger) {
-    Body *b = Get(body);
-    if (!b || b->trigger == trigger)
-        return;
+    Body* b = Get(body);
+    if (!b || b->trigger == trigger) return;
     b->trigger = trigger;
     b->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -305,48 +278,43 @@ void CollisionWorld::SetTrigger(int body, bool trigger) {
 }
 
 void CollisionWorld::SetOwner(int body, uint64_t ownerId) {
-    Body *b = Get(body);
-    if (!b || b->owner == ownerId)
-        return;
+    Body* b = Get(body);
+    if (!b || b->owner == ownerId) return;
     b->owner = ownerId;
     MarkMoved(*b);
     Reinsert(impl_->world, b->object);
 }
 
 namespace {
-bool PointInside(const CollisionWorld::Body &b, const Vector3 &worldPoint) {
-    const btTransform &t = b.object.getWorldTransform();
+bool PointInside(const CollisionWorld::Body& b, const Vector3& worldPoint) {
+    const btTransform& t = b.object.getWorldTransform();
     Vector3 p = Glm(t.invXform(Bt(worldPoint)));
-    const ShapeDesc &s = b.desc;
+    const ShapeDesc& s = b.desc;
     switch (s.kind) {
     case ShapeKind::Box: {
         Vector3 h = glm::max(glm::abs(s.halfExtents), Vector3(kMinHalfExtent));
         return std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y && std::fabs(p.z) <= h.z;
     }
-    case ShapeKind::Sphere:
-        return glm::length(p) <= s.radius;
+    case ShapeKind::Sphere: return glm::length(p) <= s.radius;
     case ShapeKind::Capsule: {
         float half = std::max(0.0f, s.height * 0.5f - s.radius);
         Vector3 q(0.0f, std::clamp(p.y, -half, half), 0.0f);
         return glm::length(p - q) <= s.radius;
     }
-    case ShapeKind::Mesh:
-        return false;
+    case ShapeKind::Mesh: return false;
     }
     return false;
 }
 
 // Exact ray tests for the convex primitives in the shape's own frame; t is the distance along the unit ray.
-bool RayPrimitive(const ShapeDesc &s, const Vector3 &o, const Vector3 &d, float maxT, float &tOut, Vector3 &nOut) {
-    auto sphere = [&](const Vector3 &c, float r, float &t, Vector3 &n) {
+bool RayPrimitive(const ShapeDesc& s, const Vector3& o, const Vector3& d, float maxT, float& tOut, Vector3& nOut) {
+    auto sphere = [&](const Vector3& c, float r, float& t, Vector3& n) {
         Vector3 oc = o - c;
         float b = glm::dot(oc, d);
         float disc = b * b - (glm::dot(oc, oc) - r * r);
-        if (disc < 0.0f)
-            return false;
+        if (disc < 0.0f) return false;
         t = -b - std::sqrt(disc);
-        if (t < 0.0f)
-            return false;
+        if (t < 0.0f) return false;
         n = (o + d * t - c) / r;
         return true;
     };
@@ -357,28 +325,24 @@ bool RayPrimitive(const ShapeDesc &s, const Vector3 &o, const Vector3 &d, float 
         int axis = -1;
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(d[i]) < 1e-12f) {
-                if (o[i] < -h[i] || o[i] > h[i])
-                    return false;
+                if (o[i] < -h[i] || o[i] > h[i]) return false;
                 continue;
             }
             float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
-            if (t1 > t2)
-                std::swap(t1, t2);
+            if (t1 > t2) std::swap(t1, t2);
             if (t1 > tNear) {
                 tNear = t1;
                 axis = i;
             }
             tFar = std::min(tFar, t2);
         }
-        if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxT)
-            return false;
+        if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxT) return false;
         tOut = tNear;
         nOut = Vector3(0.0f);
         nOut[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
         return true;
     }
-    case ShapeKind::Sphere:
-        return sphere(Vector3(0.0f), s.radius, tOut, nOut) && tOut <= maxT;
+    case ShapeKind::Sphere: return sphere(Vector3(0.0f), s.radius, tOut, nOut) && tOut <= maxT;
     case ShapeKind::Capsule: {
         float half = std::max(0.0f, s.height * 0.5f - s.radius);
         float best = INFINITY;
@@ -406,14 +370,12 @@ bool RayPrimitive(const ShapeDesc &s, const Vector3 &o, const Vector3 &d, float 
                 bestN = n;
             }
         }
-        if (!(best <= maxT))
-            return false;
+        if (!(best <= maxT)) return false;
         tOut = best;
         nOut = bestN;
         return true;
     }
-    case ShapeKind::Mesh:
-        break;
+    case ShapeKind::Mesh: break;
     }
     return false;
 }
@@ -425,26 +387,21 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     float length = 0.0f;
     int layerMask = ~0;
     bool hitTriggers = false;
-    const btCollisionObject *ignore = nullptr;
+    const btCollisionObject* ignore = nullptr;
     btVector3 normal;
     mutable float bestT = INFINITY;
     mutable Vector3 bestNormal{0.0f};
-    mutable const btCollisionObject *bestObject = nullptr;
+    mutable const btCollisionObject* bestObject = nullptr;
 
-    bool needsCollision(btBroadphaseProxy *proxy) const override {
-        auto *obj = static_cast<const btCollisionObject *>(proxy->m_clientObject);
-        auto *b = static_cast<const CollisionWorld::Body *>(obj->getUserPointer());
-        if (!b || obj == ignore)
-            return false;
-        if (b->trigger && !hitTriggers)
-            return false;
-        if (b->layer < 0 || b->layer > 31 || !(layerMask & (1 << b->layer)))
-            return false;
-        if (b->desc.kind == ShapeKind::Mesh)
-            return true;
-        if (PointInside(*b, origin))
-            return false;
-        const btTransform &t = obj->getWorldTransform();
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* b = static_cast<const CollisionWorld::Body*>(obj->getUserPointer());
+        if (!b || obj == ignore) return false;
+        if (b->trigger && !hitTriggers) return false;
+        if (b->layer < 0 || b->layer > 31 || !(layerMask & (1 << b->layer))) return false;
+        if (b->desc.kind == ShapeKind::Mesh) return true;
+        if (PointInside(*b, origin)) return false;
+        const btTransform& t = obj->getWorldTransform();
         Vector3 lo = Glm(t.invXform(Bt(origin)));
         Vector3 ld = Glm(t.getBasis().transpose() * Bt(dir));
         float hitT;
@@ -456,9 +413,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         }
         return false;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction >= m_closestHitFraction)
-            return m_closestHitFraction;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -468,26 +424,23 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    const btCollisionObject *ignore = nullptr;
+    const btCollisionObject* ignore = nullptr;
     btVector3 dir;
     btVector3 normal{0, 0, 0};
-    const btCollisionObject *hit = nullptr;
+    const btCollisionObject* hit = nullptr;
 
-    bool needsCollision(btBroadphaseProxy *proxy) const override {
-        auto *obj = static_cast<const btCollisionObject *>(proxy->m_clientObject);
-        auto *b = static_cast<const CollisionWorld::Body *>(obj->getUserPointer());
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* b = static_cast<const CollisionWorld::Body*>(obj->getUserPointer());
         return b && obj != ignore && !b->trigger;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult &r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.length2() < 1e-12f)
-            return m_closestHitFraction;
+        if (n.length2() < 1e-12f) return m_closestHitFraction;
         n.normalize();
-        if (n.dot(dir) >= -kGrazing)
-            return m_closestHitFraction;
-        if (r.m_hitFraction >= m_closestHitFraction)
-            return m_closestHitFraction;
+        if (n.dot(dir) >= -kGrazing) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         normal = n;
         hit = r.m_hitCollisionObject;
@@ -496,21 +449,20 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject *self = nullptr;
-    const btCollisionObject *ignore = nullptr;
+    const btCollisionObject* self = nullptr;
+    const btCollisionObject* ignore = nullptr;
     btVector3 push{0, 0, 0};
     btScalar deepest = 0;
 
-    bool needsCollision(btBroadphaseProxy *proxy) const override {
-        auto *obj = static_cast<const btCollisionObject *>(proxy->m_clientObject);
-        auto *b = static_cast<const CollisionWorld::Body *>(obj->getUserPointer());
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* b = static_cast<const CollisionWorld::Body*>(obj->getUserPointer());
         return b && obj != ignore && obj != self && !b->trigger;
     }
-    btScalar addSingleResult(btManifoldPoint &cp, const btCollisionObjectWrapper *w0, int, int,
-                             const btCollisionObjectWrapper *, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
         btScalar d = cp.getDistance();
-        if (d >= 0 || -d <= deepest)
-            return 0;
+        if (d >= 0 || -d <= deepest) return 0;
         deepest = -d;
         // The normal points from body 1 toward body 0; our capsule is whichever side is the probe.
         btVector3 n = w0->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
@@ -520,13 +472,11 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 };
 } // namespace
 
-bool CollisionWorld::Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, int layerMask,
-                             bool hitTriggers, Hit &out, int ignoreBody) const {
-    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0.0f)
-        return false;
+bool CollisionWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                             bool hitTriggers, Hit& out, int ignoreBody) const {
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0.0f) return false;
     float len = glm::length(direction);
-    if (len < 1e-8f)
-        return false;
+    if (len < 1e-8f) return false;
     Vector3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRayLength);
     btVector3 from = Bt(origin), to = Bt(origin + dir * dist);
@@ -536,10 +486,9 @@ bool CollisionWorld::Raycast(const Vector3 &origin, const Vector3 &direction, fl
     cb.length = dist;
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
-    if (Body *ig = Get(ignoreBody))
-        cb.ignore = &ig->object;
+    if (Body* ig = Get(ignoreBody)) cb.ignore = &ig->object;
     impl_->world.rayTest(from, to, cb);
-    const btCollisionObject *hitObject = nullptr;
+    const btCollisionObject* hitObject = nullptr;
     btVector3 n;
     if (cb.hasHit()) {
         hitObject = cb.m_collisionObject;
@@ -551,74 +500,64 @@ bool CollisionWorld::Raycast(const Vector3 &origin, const Vector3 &direction, fl
         out.distance = cb.bestT;
         n = Bt(cb.bestNormal);
     }
-    if (!hitObject)
-        return false;
-    auto *b = static_cast<const Body *>(hitObject->getUserPointer());
+    if (!hitObject) return false;
+    auto* b = static_cast<const Body*>(hitObject->getUserPointer());
     out.point = origin + dir * out.distance;
-    if (n.length2() > 1e-12f)
-        n.normalize();
+    if (n.length2() > 1e-12f) n.normalize();
     // Mesh triangles report whichever side was struck; face the normal back toward the ray.
-    if (n.dot(Bt(dir)) > 0)
-        n = -n;
+    if (n.dot(Bt(dir)) > 0) n = -n;
     out.normal = Glm(n);
     out.userId = b->userId;
     out.body = b->id;
     return true;
 }
 
-bool CollisionWorld::SweepCapsule(float radius, float height, const Vector3 &from, const Vector3 &to, int ignoreBody,
-                                  SweepHit &out) const {
+bool CollisionWorld::SweepCapsule(float radius, float height, const Vector3& from, const Vector3& to, int ignoreBody,
+                                  SweepHit& out) const {
     Vector3 d = to - from;
     float len = glm::length(d);
-    if (len < 1e-7f || !IsFinite(from) || !IsFinite(to))
-        return false;
+    if (len < 1e-7f || !IsFinite(from) || !IsFinite(to)) return false;
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2.0f * radius));
     SweepCallback cb;
     cb.dir = Bt(d / len);
-    if (Body *ig = Get(ignoreBody))
-        cb.ignore = &ig->object;
+    if (Body* ig = Get(ignoreBody)) cb.ignore = &ig->object;
     impl_->world.convexSweepTest(&capsule, Upright(from), Upright(to), cb);
-    if (!cb.hasHit())
-        return false;
+    if (!cb.hasHit()) return false;
     out.fraction = cb.m_closestHitFraction;
     out.normal = Glm(cb.normal);
-    out.body = static_cast<const Body *>(cb.hit->getUserPointer())->id;
+    out.body = static_cast<const Body*>(cb.hit->getUserPointer())->id;
     return true;
 }
 
-Vector3 CollisionWorld::CapsulePenetration(float radius, float height, const Vector3 &center, int ignoreBody) const {
+Vector3 CollisionWorld::CapsulePenetration(float radius, float height, const Vector3& center, int ignoreBody) const {
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2.0f * radius));
-    btCollisionObject &probe = impl_->probe;
+    btCollisionObject& probe = impl_->probe;
     probe.setCollisionShape(&capsule);
     probe.setWorldTransform(Upright(center));
     probe.setUserPointer(nullptr);
     PenetrationCallback cb;
     cb.self = &probe;
-    if (Body *ig = Get(ignoreBody))
-        cb.ignore = &ig->object;
+    if (Body* ig = Get(ignoreBody)) cb.ignore = &ig->object;
     impl_->world.contactTest(&probe, cb);
     probe.setCollisionShape(nullptr);
     return Glm(cb.push);
 }
 
-void CollisionWorld::TriggerOverlaps(std::vector<std::pair<uint64_t, uint64_t>> &out) {
+void CollisionWorld::TriggerOverlaps(std::vector<std::pair<uint64_t, uint64_t>>& out) {
     out.clear();
-    btCollisionWorld &w = impl_->world;
+    btCollisionWorld& w = impl_->world;
     w.computeOverlappingPairs();
     impl_->dispatcher.dispatchAllCollisionPairs(impl_->broadphase.getOverlappingPairCache(), w.getDispatchInfo(),
                                                 &impl_->dispatcher);
     int n = impl_->dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold *m = impl_->dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;
-        for (int c = 0; c < m->getNumContacts() && !touching; ++c)
-            touching = m->getContactPoint(c).getDistance() < 0;
-        if (!touching)
-            continue;
-        auto *a = Impl::BodyOf(m->getBody0());
-        auto *b = Impl::BodyOf(m->getBody1());
-        if (!a || !b)
-            continue;
+        for (int c = 0; c < m->getNumContacts() && !touching; ++c) touching = m->getContactPoint(c).getDistance() < 0;
+        if (!touching) continue;
+        auto* a = Impl::BodyOf(m->getBody0());
+        auto* b = Impl::BodyOf(m->getBody1());
+        if (!a || !b) continue;
         uint64_t x = a->userId, y = b->userId;
         out.emplace_back(std::min(x, y), std::max(x, y));
     }

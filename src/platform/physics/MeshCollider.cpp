@@ -8,7 +8,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     SettingsChanged()();
 }
 
-void MeshCollider::SetBox(const Vector3 &size) {
+void MeshCollider::SetBox(const Vector3& size) {
     std::vector<Vector3> v;
     std::vector<int> t;
     PrimitiveTriangles::Box(glm::abs(size), v, t);
@@ -22,15 +22,15 @@ void MeshCollider::SetPlane(float width, float depth) {
     SetMesh(std::move(v), std::move(t));
 }
 
-const std::vector<Vector3> &MeshCollider::vertices() const {
+const std::vector<Vector3>& MeshCollider::vertices() const {
     return *vertices_;
 }
 
-const std::vector<int> &MeshCollider::triangles() const {
+const std::vector<int>& MeshCollider::triangles() const {
     return *triangles_;
 }
 
-ShapeDesc MeshCollider::Shape(const Vector3 &lossyScale) const {
+ShapeDesc MeshCollider::Shape(const Vector3& lossyScale) const {
     ShapeDesc s;
     s.kind = ShapeKind::Mesh;
     s.vertices = vertices_;
@@ -39,15 +39,14 @@ ShapeDesc MeshCollider::Shape(const Vector3 &lossyScale) const {
     return s;
 }
 
-void MeshCollider::LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const {
+void MeshCollider::LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
     int n = static_cast<int>(vertices_->size());
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), vertices_->begin(), vertices_->end());
-    const auto &t = *triangles_;
+    const auto& t = *triangles_;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         // Indices out of range are dropped here as in the physics world.
-        if (t[i] < 0 || t[i + 1] < 0 || t[i + 2] < 0 || t[i] >= n || t[i + 1] >= n || t[i + 2] >= n)
-            continue;
+        if (t[i] < 0 || t[i + 1] < 0 || t[i + 2] < 0 || t[i] >= n || t[i + 1] >= n || t[i + 2] >= n) continue;
         indices.insert(indices.end(), {base + t[i], base + t[i + 1], base + t[i + 2]});
     }
 }

@@ -13,16 +13,16 @@ class MeshCollider : public Collider {
     // Three indices per triangle into `vertices` (object space, before `center`).
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
     // The twelve triangles of a box of `size`.
-    void SetBox(const Vector3 &size);
+    void SetBox(const Vector3& size);
     // A ground plane in the xz plane, facing up.
     void SetPlane(float width, float depth);
 
-    const std::vector<Vector3> &vertices() const;
-    const std::vector<int> &triangles() const;
+    const std::vector<Vector3>& vertices() const;
+    const std::vector<int>& triangles() const;
 
 protected:
-    ShapeDesc Shape(const Vector3 &lossyScale) const override;
-    void LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const override;
+    ShapeDesc Shape(const Vector3& lossyScale) const override;
+    void LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
 
 private:
     // Shared and never changed in place: copies (Instantiate) share them, a new mesh replaces them.

@@ -2,7 +2,6 @@
 
 void ModuleHook::Ensure() {
     // Removing an id the engine already forgot is harmless.
-    if (id_ != 0)
-        Engine::RemovePhaseHook(id_);
+    if (id_ != 0) Engine::RemovePhaseHook(id_);
     id_ = Engine::AddPhaseHook(phase_, fn_);
 }

@@ -4,21 +4,19 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsScene.h"
 
-Transform *RaycastHit::transform() const {
-    Collider *c = collider.get();
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.get();
     return c ? &c->transform() : nullptr;
 }
 
-bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RaycastHit &hit,
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                       int layerMask) {
-    PhysicsScene &ps = PhysicsScene::Get();
+    PhysicsScene& ps = PhysicsScene::Get();
     ps.SyncChanged();
     CollisionWorld::Hit h;
-    if (!ps.world().Raycast(origin, direction, maxDistance, layerMask, false, h))
-        return false;
-    Collider *c = ps.Find(h.userId);
-    if (!c)
-        return false;
+    if (!ps.world().Raycast(origin, direction, maxDistance, layerMask, false, h)) return false;
+    Collider* c = ps.Find(h.userId);
+    if (!c) return false;
     hit.point = h.point;
     hit.normal = h.normal;
     hit.distance = h.distance;
@@ -26,12 +24,12 @@ bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, float max
     return true;
 }
 
-bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, RaycastHit &hit, float maxDistance,
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask) {
     return Raycast(origin, direction, maxDistance, hit, layerMask);
 }
 
-bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, int layerMask) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
     RaycastHit hit;
     return Raycast(origin, direction, maxDistance, hit, layerMask);
 }

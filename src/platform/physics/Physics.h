@@ -12,7 +12,7 @@ struct RaycastHit {
     Vector3 normal{0.0f};
     float distance = 0.0f;
     Ref<Collider> collider;
-    Transform *transform() const;
+    Transform* transform() const;
 };
 
 class Physics {
@@ -23,11 +23,11 @@ public:
 
     // The closest non-trigger collider on a layer in `layerMask` that the ray meets within maxDistance.
     // A collider the ray starts inside is not hit.
-    static bool Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RaycastHit &hit,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                         int layerMask = DefaultRaycastLayers);
-    static bool Raycast(const Vector3 &origin, const Vector3 &direction, RaycastHit &hit,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers);
-    static bool Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance = Mathf::Infinity,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
                         int layerMask = DefaultRaycastLayers);
 
     // Brings the world in line with every collider's object now (queries do this themselves).

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-PhysicsScene &PhysicsScene::Get() {
+PhysicsScene& PhysicsScene::Get() {
     static PhysicsScene scene;
     return scene;
 }
@@ -16,15 +16,14 @@ PhysicsScene::PhysicsScene() : hook_(EnginePhase::Physics, [] { PhysicsScene::Ge
 
 PhysicsScene::~PhysicsScene() {
     alive_ = false;
-    for (Collider *c : colliders_) {
+    for (Collider* c : colliders_) {
         c->registered_ = false;
         c->body_ = -1;
     }
 }
 
-void PhysicsScene::Add(Collider &c) {
-    if (c.registered_)
-        return;
+void PhysicsScene::Add(Collider& c) {
+    if (c.registered_) return;
     c.registered_ = true;
     colliders_.push_back(&c);
     byId_[c.instanceId()] = &c;
@@ -36,12 +35,10 @@ void PhysicsScene::Add(Collider &c) {
     MarkDirty(c);
 }
 
-void PhysicsScene::Remove(Collider &c) {
-    if (!c.registered_)
-        return;
+void PhysicsScene::Remove(Collider& c) {
+    if (!c.registered_) return;
     c.registered_ = false;
-    if (c.body_ >= 0)
-        world_.RemoveBody(c.body_);
+    if (c.body_ >= 0) world_.RemoveBody(c.body_);
     c.body_ = -1;
     c.hasShape_ = false;
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
@@ -57,35 +54,33 @@ void PhysicsScene::Remove(Collider &c) {
     // Leaving the world ends its overlaps without exit events; coming back raises fresh enters.
     uint64_t id = c.instanceId();
     overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
-                                   [id](const auto &p) { return p.first == id || p.second == id; }),
+                                   [id](const auto& p) { return p.first == id || p.second == id; }),
                     overlaps_.end());
 }
 
-Collider *PhysicsScene::Find(uint64_t colliderId) const {
+Collider* PhysicsScene::Find(uint64_t colliderId) const {
     auto it = byId_.find(colliderId);
     return it == byId_.end() ? nullptr : it->second;
 }
 
-Collider *PhysicsScene::FromBody(int body) const {
+Collider* PhysicsScene::FromBody(int body) const {
     return world_.HasBody(body) ? Find(world_.UserId(body)) : nullptr;
 }
 
-uint64_t PhysicsScene::OwnerOf(Collider &c) {
-    const GameObject &go = c.gameObject();
-    if (c.ownerEpoch_ == rigidbodyEpoch_ && c.ownerParent_ == go.parent())
-        return c.owner_;
+uint64_t PhysicsScene::OwnerOf(Collider& c) {
+    const GameObject& go = c.gameObject();
+    if (c.ownerEpoch_ == rigidbodyEpoch_ && c.ownerParent_ == go.parent()) return c.owner_;
     // Colliders under one rigid body act as one body: they raise no trigger events among themselves.
-    Rigidbody *rb = c.attachedRigidbody();
+    Rigidbody* rb = c.attachedRigidbody();
     c.owner_ = rb ? rb->gameObject().instanceId() : go.instanceId();
     c.ownerEpoch_ = rigidbodyEpoch_;
     c.ownerParent_ = go.parent();
     return c.owner_;
 }
 
-void PhysicsScene::Sync(Collider &c, bool report) {
-    if (!c.registered_)
-        return;
-    const GameObject &go = c.gameObject();
+void PhysicsScene::Sync(Collider& c, bool report) {
+    if (!c.registered_) return;
+    const GameObject& go = c.gameObject();
     ShapeDesc shape;
     Vector3 bodyPos;
     Quaternion bodyRot;
@@ -101,8 +96,7 @@ void PhysicsScene::Sync(Collider &c, bool report) {
 
     bool shapeChanged = !c.hasShape_ || !(shape == c.shape_);
     if (shapeChanged) {
-        if (c.body_ >= 0)
-            world_.RemoveBody(c.body_);
+        if (c.body_ >= 0) world_.RemoveBody(c.body_);
         c.body_ = -1;
         c.shape_ = shape;
         c.hasShape_ = true;
@@ -143,8 +137,7 @@ void PhysicsScene::Sync(Collider &c, bool report) {
 }
 
 void PhysicsScene::SyncAll() {
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        Sync(*colliders_[i]);
+    for (size_t i = 0; i < colliders_.size(); ++i) Sync(*colliders_[i]);
 }
 
 void PhysicsScene::MarkDirty(Collider& c) {
@@ -189,22 +182,19 @@ void PhysicsScene::Step() {
     std::set_difference(scratch_.begin(), scratch_.end(), overlaps_.begin(), overlaps_.end(),
                         std::back_inserter(enters));
     overlaps_.swap(scratch_);
-    if (exits.empty() && enters.empty())
-        return;
+    if (exits.empty() && enters.empty()) return;
 
     // Exits first: leaving one volume and entering the next in the same frame ends in the new one.
-    auto dispatch = [this](const std::vector<std::pair<uint64_t, uint64_t>> &pairs, bool enter) {
-        for (const auto &[ida, idb] : pairs) {
+    auto dispatch = [this](const std::vector<std::pair<uint64_t, uint64_t>>& pairs, bool enter) {
+        for (const auto& [ida, idb] : pairs) {
             // Either side may have left the world in an earlier callback of this frame.
-            Collider *a = Find(ida);
-            Collider *b = Find(idb);
-            if (!a || !b)
-                continue;
+            Collider* a = Find(ida);
+            Collider* b = Find(idb);
+            if (!a || !b) continue;
             Deliver(*a, *b, enter);
             a = Find(ida);
             b = Find(idb);
-            if (!a || !b)
-                continue;
+            if (!a || !b) continue;
             Deliver(*b, *a, enter);
         }
     };
@@ -212,20 +202,17 @@ void PhysicsScene::Step() {
     dispatch(enters, true);
 }
 
-void PhysicsScene::Deliver(Collider &self, Collider &other, bool enter) {
+void PhysicsScene::Deliver(Collider& self, Collider& other, bool enter) {
     // The collider's own object hears it, and the object of its rigid body when that is a parent.
     std::vector<Ref<Component>> receivers;
-    GameObject &go = self.gameObject();
-    for (auto &comp : go.components())
-        receivers.emplace_back(comp.get());
-    if (Rigidbody *rb = self.attachedRigidbody(); rb && &rb->gameObject() != &go)
-        for (auto &comp : rb->gameObject().components())
-            receivers.emplace_back(comp.get());
-    const char *name = enter ? "OnTriggerEnter" : "OnTriggerExit";
-    for (auto &r : receivers) {
-        Component *comp = r.get();
-        if (!comp || !comp->isActiveAndEnabled())
-            continue;
+    GameObject& go = self.gameObject();
+    for (auto& comp : go.components()) receivers.emplace_back(comp.get());
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &go)
+        for (auto& comp : rb->gameObject().components()) receivers.emplace_back(comp.get());
+    const char* name = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    for (auto& r : receivers) {
+        Component* comp = r.get();
+        if (!comp || !comp->isActiveAndEnabled()) continue;
         SafeCall(*comp, name, [&] {
             if (enter) {
                 comp->OnTriggerEnter(other);

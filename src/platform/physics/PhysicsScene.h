@@ -16,16 +16,16 @@ class Transform;
 
 class PhysicsScene {
 public:
-    static PhysicsScene &Get();
+    static PhysicsScene& Get();
     // nullptr once the process-wide scene is gone (objects outliving it at exit).
-    static PhysicsScene *Existing() { return alive_ ? &Get() : nullptr; }
+    static PhysicsScene* Existing() { return alive_ ? &Get() : nullptr; }
     ~PhysicsScene();
 
-    CollisionWorld &world() { return world_; }
-    void Add(Collider &c);
-    void Remove(Collider &c);
-    Collider *Find(uint64_t colliderId) const;
-    Collider *FromBody(int body) const;
+    CollisionWorld& world() { return world_; }
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    Collider* Find(uint64_t colliderId) const;
+    Collider* FromBody(int body) const;
 
     // Brings every collider's body in line with its object (shape, place, layer, trigger flag).
     void SyncAll();
@@ -34,7 +34,7 @@ public:
     // and the step call.
     void SyncChanged();
     // `report`: log bad transforms and shapes (not while a collider is still being set up by its creator).
-    void Sync(Collider &c, bool report = true);
+    void Sync(Collider& c, bool report = true);
     // Sync, then trigger events for the overlaps that began or ended since the last step.
     void Step();
 
@@ -46,15 +46,15 @@ public:
 
 private:
     PhysicsScene();
-    void Deliver(Collider &self, Collider &other, bool enter);
+    void Deliver(Collider& self, Collider& other, bool enter);
     void MarkDirty(Collider& c);
     void MarkSubtree(const GameObject& go);
-    uint64_t OwnerOf(Collider &c);
+    uint64_t OwnerOf(Collider& c);
 
     CollisionWorld world_;
     ModuleHook hook_;
-    std::vector<Collider *> colliders_;
-    std::unordered_map<uint64_t, Collider *> byId_;
+    std::vector<Collider*> colliders_;
+    std::unordered_map<uint64_t, Collider*> byId_;
     // The colliders on each object, to find those below a moved transform.
     std::unordered_map<const GameObject*, std::vector<Collider*>> onObject_;
     std::vector<Collider*> dirty_;

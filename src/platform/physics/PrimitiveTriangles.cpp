@@ -5,14 +5,14 @@
 
 namespace {
 // One face: corners c - u - v, c + u - v, c + u + v, c - u + v with cross(u, v) along the outward normal.
-void Quad(const Vector3 &c, const Vector3 &u, const Vector3 &v, std::vector<Vector3> &vs, std::vector<int> &is) {
+void Quad(const Vector3& c, const Vector3& u, const Vector3& v, std::vector<Vector3>& vs, std::vector<int>& is) {
     int b = static_cast<int>(vs.size());
     vs.insert(vs.end(), {c - u - v, c + u - v, c + u + v, c - u + v});
     is.insert(is.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
 }
 } // namespace
 
-void PrimitiveTriangles::Box(const Vector3 &size, std::vector<Vector3> &vs, std::vector<int> &is) {
+void PrimitiveTriangles::Box(const Vector3& size, std::vector<Vector3>& vs, std::vector<int>& is) {
     Vector3 h = size * 0.5f;
     Vector3 x(h.x, 0, 0), y(0, h.y, 0), z(0, 0, h.z);
     Quad(y, z, x, vs, is);  // +y: cross(z, x) = +y
@@ -23,11 +23,11 @@ void PrimitiveTriangles::Box(const Vector3 &size, std::vector<Vector3> &vs, std:
     Quad(-z, y, x, vs, is); // -z
 }
 
-void PrimitiveTriangles::Plane(float width, float depth, std::vector<Vector3> &vs, std::vector<int> &is) {
+void PrimitiveTriangles::Plane(float width, float depth, std::vector<Vector3>& vs, std::vector<int>& is) {
     Quad(Vector3(0.0f), Vector3(0, 0, depth * 0.5f), Vector3(width * 0.5f, 0, 0), vs, is);
 }
 
-void PrimitiveTriangles::Capsule(float radius, float height, std::vector<Vector3> &vs, std::vector<int> &is) {
+void PrimitiveTriangles::Capsule(float radius, float height, std::vector<Vector3>& vs, std::vector<int>& is) {
     constexpr int kSegments = 12;
     constexpr int kRingsPerCap = 3;
     float half = std::max(0.0f, height * 0.5f - radius);
@@ -55,13 +55,11 @@ void PrimitiveTriangles::Capsule(float radius, float height, std::vector<Vector3
     auto at = [&](int ring, int s) { return first + ring * kSegments + (s % kSegments); };
     int nr = static_cast<int>(rings.size());
     // Ring angle t grows from +z toward +x, so going down a ring then along it turns outward.
-    for (int s = 0; s < kSegments; ++s)
-        is.insert(is.end(), {top, at(0, s), at(0, s + 1)});
+    for (int s = 0; s < kSegments; ++s) is.insert(is.end(), {top, at(0, s), at(0, s + 1)});
     for (int r = 0; r + 1 < nr; ++r)
         for (int s = 0; s < kSegments; ++s) {
             is.insert(is.end(), {at(r, s), at(r + 1, s + 1), at(r, s + 1)});
             is.insert(is.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1)});
         }
-    for (int s = 0; s < kSegments; ++s)
-        is.insert(is.end(), {bottom, at(nr - 1, s + 1), at(nr - 1, s)});
+    for (int s = 0; s < kSegments; ++s) is.insert(is.end(), {bottom, at(nr - 1, s + 1), at(nr - 1, s)});
 }

@@ -22,7 +22,7 @@ struct RigidbodyConstraints {
 class Rigidbody : public Component {
     HM_COMPONENT(Rigidbody)
     Rigidbody() = default;
-    Rigidbody(const Rigidbody &) = default;
+    Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;
 
     bool isKinematic = false;

@@ -8,6 +8,6 @@ class SphereCollider : public Collider {
     Noted<float> radius{0.5f};
 
 protected:
-    ShapeDesc Shape(const Vector3 &lossyScale) const override;
-    void LocalTriangles(std::vector<Vector3> &vertices, std::vector<int> &indices) const override;
+    ShapeDesc Shape(const Vector3& lossyScale) const override;
+    void LocalTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
 };

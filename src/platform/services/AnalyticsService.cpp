@@ -129,7 +129,9 @@ struct AnalyticsService::Impl {
 
 AnalyticsService::AnalyticsService() = default;
 
-AnalyticsService::~AnalyticsService() { Shutdown(); }
+AnalyticsService::~AnalyticsService() {
+    Shutdown();
+}
 
 AnalyticsService& AnalyticsService::Instance() {
     // Deliberately never destroyed: its worker may outlive static destruction order otherwise.
@@ -212,7 +214,9 @@ std::string AnalyticsService::installationId() const {
     return impl_->installation;
 }
 
-void AnalyticsService::Initialize() { Enqueue("initialize", "", ""); }
+void AnalyticsService::Initialize() {
+    Enqueue("initialize", "", "");
+}
 
 bool AnalyticsService::AddProgressionEvent(std::string_view status, std::string_view p1, std::string_view p2) {
     if (status != "start" && status != "complete" && status != "fail") {
@@ -285,9 +289,13 @@ void AnalyticsService::Shutdown() {
     }
 }
 
-bool AnalyticsService::isOpen() const { return impl_ != nullptr; }
+bool AnalyticsService::isOpen() const {
+    return impl_ != nullptr;
+}
 
-bool AnalyticsService::sending() const { return impl_ && !impl_->url.empty(); }
+bool AnalyticsService::sending() const {
+    return impl_ && !impl_->url.empty();
+}
 
 std::int64_t AnalyticsService::pendingCount() const {
     if (!impl_) return 0;
@@ -372,9 +380,10 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
             s.stats.lastError = response.error;
             // One line per outage, not one per retry.
             if (failures == 0)
-                WorkerLog(LogLevel::Warning, "Analytics: the collector did not take the events (" +
-                             (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error) +
-                             "); they stay queued and are sent later");
+                WorkerLog(LogLevel::Warning,
+                          "Analytics: the collector did not take the events (" +
+                              (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error) +
+                              "); they stay queued and are sent later");
         }
         if (delivered) {
             failures = 0;

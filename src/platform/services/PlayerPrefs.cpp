@@ -59,7 +59,9 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return value;
 }
 
-bool PlayerPrefs::SetInt(std::string_view key, int value) { return SetString(key, std::to_string(value)); }
+bool PlayerPrefs::SetInt(std::string_view key, int value) {
+    return SetString(key, std::to_string(value));
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     return WithStore([&](PreferenceStore& s) { return s.HasKey(key); });

@@ -67,7 +67,9 @@ PreferenceStore::~PreferenceStore() {
     Flush(closeWait_);
 }
 
-bool PreferenceStore::inMemory() const { return db_->storage() != SqliteDatabase::Storage::File; }
+bool PreferenceStore::inMemory() const {
+    return db_->storage() != SqliteDatabase::Storage::File;
+}
 
 std::optional<std::optional<std::string>> PreferenceStore::PendingValue(std::string_view key) const {
     auto it = pending_.values.find(key);

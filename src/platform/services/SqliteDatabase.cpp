@@ -183,8 +183,8 @@ Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vect
         if (auto damage = ProbeDamage(file, schema)) return {Outcome::Damaged, nullptr, *damage};
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(db, Outcome::Unwritable, ErrorText(db, rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -395,8 +395,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
 std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenInMemory(const std::string& label, const std::string& schema) {
     auto out = std::make_unique<SqliteDatabase>();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::Error(label + " database cannot be made even in memory (" + ErrorText(db, rc) + ")");
@@ -408,7 +408,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenInMemory(const std::string& 
     return out;
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(db_);
+}
 
 int SqliteDatabase::Exec(const std::string& sql) {
     if (db_ == nullptr) return SQLITE_MISUSE;

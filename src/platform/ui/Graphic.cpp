@@ -5,7 +5,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
 
-RectTransform* Graphic::rectTransform() const { return UiComponents::Exact<RectTransform>(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return UiComponents::Exact<RectTransform>(gameObject());
+}
 
 Rect Graphic::screenRect() const {
     return rectTransform() ? UiLayout::Of(gameObject()).rect : Rect{};

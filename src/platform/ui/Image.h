@@ -9,7 +9,7 @@ class Image : public Graphic {
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-    const Sprite* sprite = nullptr; // the authored picture; nullptr draws a plain rectangle in `color`
+    const Sprite* sprite = nullptr;         // the authored picture; nullptr draws a plain rectangle in `color`
     const Sprite* overrideSprite = nullptr; // shown instead of `sprite` while set
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

@@ -11,7 +11,9 @@ RectTransform* NearestRectAbove(const GameObject& go) {
     return nullptr;
 }
 
-bool IsCanvasRoot(const GameObject& go) { return UiComponents::Exact<Canvas>(go) && !NearestRectAbove(go); }
+bool IsCanvasRoot(const GameObject& go) {
+    return UiComponents::Exact<Canvas>(go) && !NearestRectAbove(go);
+}
 
 // The layout this element is placed in.
 UiLayout ParentLayout(const GameObject& go) {
@@ -26,9 +28,13 @@ UiLayout ParentLayout(const GameObject& go) {
 }
 } // namespace
 
-Rect RectTransform::ScreenRect() const { return UiLayout::Of(gameObject()).rect; }
+Rect RectTransform::ScreenRect() const {
+    return UiLayout::Of(gameObject()).rect;
+}
 
-Vector2 RectTransform::unitScale() const { return UiLayout::Of(gameObject()).unit; }
+Vector2 RectTransform::unitScale() const {
+    return UiLayout::Of(gameObject()).unit;
+}
 
 void RectTransform::SetScreenPosition(const Vector3& screenPoint) {
     const GameObject& go = gameObject();
@@ -54,13 +60,17 @@ Canvas* RectTransform::canvas() const {
     return nullptr;
 }
 
-RectTransform* RectTransform::parentRect() const { return NearestRectAbove(gameObject()); }
+RectTransform* RectTransform::parentRect() const {
+    return NearestRectAbove(gameObject());
+}
 
 RectTransform& RectTransform::Anchor(Vector2 anchorAndPivot) {
     return Anchor(anchorAndPivot, anchorAndPivot, anchorAndPivot);
 }
 
-RectTransform& RectTransform::Anchor(Vector2 min, Vector2 max) { return Anchor(min, max, pivot); }
+RectTransform& RectTransform::Anchor(Vector2 min, Vector2 max) {
+    return Anchor(min, max, pivot);
+}
 
 RectTransform& RectTransform::Anchor(Vector2 min, Vector2 max, Vector2 pivotPoint) {
     anchorMin = min;

@@ -32,7 +32,9 @@ float Slider::normalizedValue() const {
     return Mathf::Clamp01((value_ - minValue) / range);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t));
+}
 
 void Slider::DragTo(Vector2 screenPoint) {
     if (!interactable) return;

@@ -36,7 +36,9 @@ RectTransform& Place(GameObject& go, const UiRect& rect) {
     return *rt;
 }
 
-const Sprite* SpriteOrNone(const std::string& name) { return name.empty() ? nullptr : Sprites::Get(name); }
+const Sprite* SpriteOrNone(const std::string& name) {
+    return name.empty() ? nullptr : Sprites::Get(name);
+}
 
 // Built-in pictures of the stick, defined on first use unless the game defined its own.
 const Sprite* BuiltIn(const std::string& name, const std::string& shape) {
@@ -100,8 +102,8 @@ GameObject& Button(GameObject& parent, const std::string& name, const std::strin
     return go;
 }
 
-GameObject& Text(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect,
-                 int fontSize, TextAnchor alignment, Vector4 color) {
+GameObject& Text(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect, int fontSize,
+                 TextAnchor alignment, Vector4 color) {
     GameObject& go = Rect(parent, name, rect);
     auto& t = go.AddComponent<::Text>();
     t.text = text;

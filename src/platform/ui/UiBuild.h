@@ -42,8 +42,7 @@ GameObject& Panel(GameObject& parent, const std::string& name, const UiRect& rec
 GameObject& Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
                    const std::string& sprite = "");
 GameObject& Text(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect,
-                 int fontSize = 36, TextAnchor alignment = TextAnchor::MiddleCenter,
-                 Vector4 color = Vector4(1.0f));
+                 int fontSize = 36, TextAnchor alignment = TextAnchor::MiddleCenter, Vector4 color = Vector4(1.0f));
 GameObject& Image(GameObject& parent, const std::string& name, const UiRect& rect, const std::string& sprite = "",
                   Vector4 color = Vector4(1.0f));
 // A slider with children "Background", "Fill Area/Fill" wired as its fill.

@@ -107,7 +107,9 @@ Graphic* RaycastIn(GameObject& go, Vector2 p, const UiLayout& parent, bool isRoo
     return nullptr;
 }
 
-bool InputAllowed() { return !UiInput::blocked() && EventSystem::current() != nullptr; }
+bool InputAllowed() {
+    return !UiInput::blocked() && EventSystem::current() != nullptr;
+}
 
 // The slider's listeners run inside; their faults are logged against the slider.
 void DragSlider(Slider& s, Vector2 p) {
@@ -125,14 +127,18 @@ void UiInput::Uninstall() {
     st().hookId = 0;
 }
 
-void UiInput::SetBlocker(std::function<bool()> blocker) { st().blocker = std::move(blocker); }
+void UiInput::SetBlocker(std::function<bool()> blocker) {
+    st().blocker = std::move(blocker);
+}
 
 bool UiInput::blocked() {
     auto& b = st().blocker;
     return b && b();
 }
 
-void UiInput::SetMouseSensitivity(float perPixel) { st().sensitivity = perPixel; }
+void UiInput::SetMouseSensitivity(float perPixel) {
+    st().sensitivity = perPixel;
+}
 
 bool UiInput::lookHeld() {
     for (const auto& [id, cap] : st().captures)

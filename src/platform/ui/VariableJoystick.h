@@ -11,12 +11,12 @@ enum class JoystickType { Fixed, Floating };
 
 class VariableJoystick : public Component {
     HM_COMPONENT(VariableJoystick)
-    float deadZone = 0.0f; // a deflection below this length reads as 0
+    float deadZone = 0.0f;    // a deflection below this length reads as 0
     float handleRange = 1.0f; // the handle moves up to this many background radii
     JoystickType joystickType = JoystickType::Fixed;
-    bool keyboard = true; // arrows/WASD count while no pointer or hold drives the stick
+    bool keyboard = true;          // arrows/WASD count while no pointer or hold drives the stick
     Ref<RectTransform> background; // the area that catches the drag; this object's RectTransform when unset
-    Ref<RectTransform> handle; // moved to show the deflection
+    Ref<RectTransform> handle;     // moved to show the deflection
 
     float Horizontal() const { return Direction().x; }
     float Vertical() const { return Direction().y; }

@@ -21,9 +21,8 @@
 inline std::filesystem::path MakeTempDir(const std::string& tag) {
     static std::atomic<int> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("hm-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
-                std::to_string(counter++));
+    auto dir = std::filesystem::temp_directory_path() / ("hm-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                                                         std::to_string(stamp) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -51,8 +50,9 @@ protected:
         Engine::ResetForTests();
         UiInput::Reset();
         ScriptCommands::Clear();
-        Trace::SetSink(
-            [this](const std::string& kind, const nlohmann::json& fields) { records.push_back({kind, fields}); });
+        Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
+            records.push_back({kind, fields});
+        });
     }
     void TearDown() override {
         Trace::ClearSink();

@@ -16,8 +16,8 @@ protected:
         AppTest::TearDown();
     }
     int Run(std::vector<std::string> args) {
-        std::vector<std::string> all = {"housemouse", "--headless", "--test-scene", "--quiet", "--data-dir",
-                                        (dir / "data").string()};
+        std::vector<std::string> all = {"housemouse", "--headless", "--test-scene",
+                                        "--quiet",    "--data-dir", (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());

@@ -75,9 +75,8 @@ TEST_F(ScriptRunnerTest, TapsGoThroughTheRealRouting) {
               0)
         << (messages.empty() ? "" : messages[0]);
     EXPECT_EQ(TapResults(), (std::vector<std::string>{"PingButton:ok", "LockedButton:not-interactable",
-                                                      "Nope:not-found",
-                                                      "OpenButton:ok", "PingButton:blocked", "CloseButton:ok",
-                                                      "PingButton:ok", "PingButton:ok", ":missed"}));
+                                                      "Nope:not-found", "OpenButton:ok", "PingButton:blocked",
+                                                      "CloseButton:ok", "PingButton:ok", "PingButton:ok", ":missed"}));
 }
 
 TEST_F(ScriptRunnerTest, TapsAreBlockedWhileTheBlockerHolds) {

@@ -92,7 +92,7 @@ TEST(AudioClipWav, NonFiniteFloatSamplesBecomeSilence) {
 }
 
 struct BadWav {
-    const char *what;
+    const char* what;
     std::vector<uint8_t> bytes;
 };
 
@@ -102,8 +102,7 @@ std::vector<BadWav> BadWavs() {
     cases.push_back({"garbage", {0x13, 0x37, 0xde, 0xad, 0xbe, 0xef, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}});
     {
         std::vector<uint8_t> text;
-        for (char c : std::string("RIFF....WAVE but then only words, no chunks at all"))
-            text.push_back(c);
+        for (char c : std::string("RIFF....WAVE but then only words, no chunks at all")) text.push_back(c);
         cases.push_back({"riff header then text", text});
     }
     {
@@ -176,7 +175,7 @@ std::vector<BadWav> BadWavs() {
 }
 
 TEST(AudioClipWav, DamagedBytesWarnAndGiveNothing) {
-    for (const auto &c : BadWavs()) {
+    for (const auto& c : BadWavs()) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         EXPECT_EQ(AudioClip::ParseWav("Bad", c.bytes), nullptr);
@@ -190,15 +189,13 @@ TEST(AudioClipWav, GarbageAndMissingFilesWarnAndGiveNothing) {
     TempDir dir;
     std::vector<uint8_t> junk(4096);
     uint32_t x = 12345;
-    for (auto &b : junk)
-        b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    for (auto& b : junk) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
     LogCapture log;
     EXPECT_EQ(AudioClip::LoadWav(dir.Write("Junk.wav", junk)), nullptr);
     EXPECT_EQ(AudioClip::LoadWav(dir.path() / "NotThere.wav"), nullptr);
     EXPECT_EQ(AudioClip::LoadWav(dir.path()), nullptr); // a folder, not a file
     ASSERT_EQ(log.lines().size(), 3u);
-    for (const auto &l : log.lines())
-        EXPECT_EQ(l.level, LogLevel::Warning);
+    for (const auto& l : log.lines()) EXPECT_EQ(l.level, LogLevel::Warning);
 }
 
 // Every truncation of a good file either loads (a shorter clip) or is refused; none crashes or over-reads
@@ -222,13 +219,13 @@ TEST(AudioClipWav, EveryTruncationIsSafe) {
 
 // The clips shipped with the game: all seventeen present, loadable, small, and the music loops seamless.
 namespace {
-const char *const kGameClips[] = {
+const char* const kGameClips[] = {
     "MainMenuClip",      "GamePlayClipOutside", "GamePlayClipInside", "GenericButtonClick",
     "LockButtonClick",   "LevelFailedClip",     "LevelSuccessClip",   "MouseAttack",
     "MouseGetAttack",    "MouseEating",         "MouseDeath",         "ScorpionAttack",
     "ScorpionGetAttack", "ScorpionDeath",       "CatAttack",          "CatGetAttack",
     "CatDeath"};
-const char *const kMusic[] = {"MainMenuClip", "GamePlayClipOutside", "GamePlayClipInside"};
+const char* const kMusic[] = {"MainMenuClip", "GamePlayClipOutside", "GamePlayClipInside"};
 
 std::filesystem::path AssetAudio() {
     return std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio";
@@ -236,7 +233,7 @@ std::filesystem::path AssetAudio() {
 } // namespace
 
 TEST(GameClips, AllSeventeenLoadAsSmallMono16BitFiles) {
-    for (const char *name : kGameClips) {
+    for (const char* name : kGameClips) {
         SCOPED_TRACE(name);
         const auto path = AssetAudio() / (std::string(name) + ".wav");
         ASSERT_TRUE(std::filesystem::exists(path));
@@ -251,22 +248,20 @@ TEST(GameClips, AllSeventeenLoadAsSmallMono16BitFiles) {
         EXPECT_TRUE(clip->frequency() == 22050 || clip->frequency() == 44100);
         EXPECT_GT(clip->length(), 0.03f);
         float peak = 0;
-        for (float v : clip->data())
-            peak = std::max(peak, std::abs(v));
+        for (float v : clip->data()) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.3f) << "too quiet to hear";
     }
 }
 
 TEST(GameClips, MusicLoopsAreLongAndMeetThemselvesAtTheSeam) {
-    for (const char *name : kMusic) {
+    for (const char* name : kMusic) {
         SCOPED_TRACE(name);
         auto clip = AudioClip::LoadWav(AssetAudio() / (std::string(name) + ".wav"));
         ASSERT_TRUE(clip);
         EXPECT_GT(clip->length(), 10.0f);
-        const auto &d = clip->data();
+        const auto& d = clip->data();
         double meanStep = 0;
-        for (size_t i = 1; i < d.size(); ++i)
-            meanStep += std::abs(d[i] - d[i - 1]);
+        for (size_t i = 1; i < d.size(); ++i) meanStep += std::abs(d[i] - d[i - 1]);
         meanStep /= static_cast<double>(d.size() - 1);
         // The jump from the last sample back to the first is no bigger than an ordinary step inside the loop.
         EXPECT_LT(std::abs(d.back() - d.front()), 3.0 * meanStep);
@@ -274,9 +269,8 @@ TEST(GameClips, MusicLoopsAreLongAndMeetThemselvesAtTheSeam) {
 }
 
 TEST(GameClips, EffectsAreShortAndEndInSilence) {
-    for (const char *name : kGameClips) {
-        if (std::find(std::begin(kMusic), std::end(kMusic), std::string(name)) != std::end(kMusic))
-            continue;
+    for (const char* name : kGameClips) {
+        if (std::find(std::begin(kMusic), std::end(kMusic), std::string(name)) != std::end(kMusic)) continue;
         SCOPED_TRACE(name);
         auto clip = AudioClip::LoadWav(AssetAudio() / (std::string(name) + ".wav"));
         ASSERT_TRUE(clip);

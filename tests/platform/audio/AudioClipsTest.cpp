@@ -56,8 +56,7 @@ TEST_F(AudioClipsTest, UnknownNamesAndBadFilesWarnWithoutStoppingTheRest) {
     EXPECT_EQ(AudioClips::Get("Broken"), nullptr);
     EXPECT_EQ(AudioClips::Get("Missing"), nullptr);
     int warnings = 0;
-    for (const auto &l : log.lines())
-        warnings += l.level == LogLevel::Warning;
+    for (const auto& l : log.lines()) warnings += l.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 3); // the broken file once, then the two names asked for
     EXPECT_FALSE(AudioClips::Has("Missing"));
     EXPECT_EQ(log.lines().size(), 3u) << "Has() asks quietly";
@@ -106,6 +105,6 @@ TEST_F(AudioClipsTest, ClipsAddedInMemoryWinOverFiles) {
 TEST_F(AudioClipsTest, TheGamesFolderHoldsItsSeventeenClips) {
     AudioClips::SetFolder(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio");
     EXPECT_EQ(AudioClips::LoadAll(), 17);
-    for (const char *name : {"MainMenuClip", "MouseEating", "CatDeath", "LockButtonClick"})
+    for (const char* name : {"MainMenuClip", "MouseEating", "CatDeath", "LockButtonClick"})
         EXPECT_TRUE(AudioClips::Get(name)) << name;
 }

@@ -21,9 +21,8 @@ protected:
     void SetUp() override {
         Engine::ResetForTests();
         Mixer::Reset();
-        Trace::SetSink([this](const std::string &kind, const json &fields) {
-            if (kind == "audio")
-                trace.push_back(fields);
+        Trace::SetSink([this](const std::string& kind, const json& fields) {
+            if (kind == "audio") trace.push_back(fields);
         });
     }
     void TearDown() override {
@@ -38,13 +37,12 @@ protected:
             Mixer::Advance(kStep);
         }
     }
-    AudioSource &NewSource(const std::string &name = "Speaker") {
+    AudioSource& NewSource(const std::string& name = "Speaker") {
         return GameObject::Create(name).AddComponent<AudioSource>();
     }
     std::vector<std::string> Actions() const {
         std::vector<std::string> out;
-        for (const auto &t : trace)
-            out.push_back(t["action"].get<std::string>());
+        for (const auto& t : trace) out.push_back(t["action"].get<std::string>());
         return out;
     }
     std::vector<json> trace;
@@ -53,7 +51,7 @@ protected:
 } // namespace
 
 TEST_F(AudioSourceTest, NewSourceStartsEnabledAtFullVolumeWithNoClip) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     EXPECT_TRUE(s.enabled());
     EXPECT_EQ(s.volume(), 1.0f);
     EXPECT_FALSE(s.mute());
@@ -64,7 +62,7 @@ TEST_F(AudioSourceTest, NewSourceStartsEnabledAtFullVolumeWithNoClip) {
 }
 
 TEST_F(AudioSourceTest, NonLoopingClipEndsInGameTime) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Jingle", 0.49);
     s.Play();
     Frames(29);
@@ -74,7 +72,7 @@ TEST_F(AudioSourceTest, NonLoopingClipEndsInGameTime) {
 }
 
 TEST_F(AudioSourceTest, LoopingClipKeepsPlayingPastItsLength) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 0.5);
     s.SetLoop(true);
     s.Play();
@@ -88,7 +86,7 @@ TEST_F(AudioSourceTest, LoopingClipKeepsPlayingPastItsLength) {
 }
 
 TEST_F(AudioSourceTest, PlayRestartsFromTheStart) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 2.0);
     s.Play();
     Frames(30);
@@ -99,7 +97,7 @@ TEST_F(AudioSourceTest, PlayRestartsFromTheStart) {
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndLeaveTheClipAlone) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     auto music = Sine("Music", 300, 5.0);
     s.clip = music;
     s.SetLoop(true);
@@ -117,7 +115,7 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndLeaveTheClipAlone) {
 }
 
 TEST_F(AudioSourceTest, OneShotVolumeScaleAndSourceVolumeMultiply) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.SetVolume(0.5f);
     s.PlayOneShot(Dc("fx", 1.0, 0.8f), 0.5f);
     EXPECT_NEAR(Render(4)[0], 0.2f, 1e-6);
@@ -128,7 +126,7 @@ TEST_F(AudioSourceTest, OneShotVolumeScaleAndSourceVolumeMultiply) {
 }
 
 TEST_F(AudioSourceTest, StopAndPause) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 2.0);
     s.Play();
     s.PlayOneShot(Dc("fx", 2.0));
@@ -149,7 +147,7 @@ TEST_F(AudioSourceTest, StopAndPause) {
 }
 
 TEST_F(AudioSourceTest, PausedThenPlayStartsAgainFromTheStart) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 2.0);
     s.Play();
     Frames(30);
@@ -160,7 +158,7 @@ TEST_F(AudioSourceTest, PausedThenPlayStartsAgainFromTheStart) {
 }
 
 TEST_F(AudioSourceTest, DisablingSilencesAtOnceAndStopsTheMainVoice) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 5.0);
     s.SetLoop(true);
     s.Play();
@@ -174,7 +172,7 @@ TEST_F(AudioSourceTest, DisablingSilencesAtOnceAndStopsTheMainVoice) {
 }
 
 TEST_F(AudioSourceTest, ADisabledSourceStartsNothing) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 5.0);
     s.SetEnabled(false);
     trace.clear();
@@ -186,7 +184,7 @@ TEST_F(AudioSourceTest, ADisabledSourceStartsNothing) {
 }
 
 TEST_F(AudioSourceTest, ReEnablingPlaysTheClipAgainFromTheStartLooping) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 1.0);
     s.SetLoop(true);
     s.Play();
@@ -201,7 +199,7 @@ TEST_F(AudioSourceTest, ReEnablingPlaysTheClipAgainFromTheStartLooping) {
 }
 
 TEST_F(AudioSourceTest, ReEnablingWithoutPlayOnAwakeStaysQuiet) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.playOnAwake = false;
     s.clip = Dc("Music", 1.0);
     s.Play();
@@ -211,7 +209,7 @@ TEST_F(AudioSourceTest, ReEnablingWithoutPlayOnAwakeStaysQuiet) {
 }
 
 TEST_F(AudioSourceTest, DeactivatingTheObjectSilencesAndReactivatingReplays) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 1.0);
     s.SetLoop(true);
     s.Play();
@@ -223,7 +221,7 @@ TEST_F(AudioSourceTest, DeactivatingTheObjectSilencesAndReactivatingReplays) {
 }
 
 TEST_F(AudioSourceTest, EveryActionIsTracedWithSourceAndClip) {
-    AudioSource &s = NewSource("(singleton) SoundManager");
+    AudioSource& s = NewSource("(singleton) SoundManager");
     s.label = "(AudioSource)BG";
     s.clip = Dc("GamePlayClipOutside", 1.0);
     s.Play();
@@ -236,13 +234,13 @@ TEST_F(AudioSourceTest, EveryActionIsTracedWithSourceAndClip) {
     EXPECT_EQ(trace[2], (json{{"source", "(AudioSource)BG"}, {"clip", "GamePlayClipOutside"}, {"action", "pause"}}));
     EXPECT_EQ(trace[3], (json{{"source", "(AudioSource)BG"}, {"clip", "GamePlayClipOutside"}, {"action", "stop"}}));
     // Without a label the object's name stands in.
-    AudioSource &plain = NewSource("Cat");
+    AudioSource& plain = NewSource("Cat");
     plain.PlayOneShot(Dc("CatAttack", 0.2));
     EXPECT_EQ(trace.back()["source"], "Cat");
 }
 
 TEST_F(AudioSourceTest, PlayWithoutAClipDoesNothing) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.Play();
     s.PlayOneShot(nullptr);
     EXPECT_FALSE(s.isPlaying());
@@ -250,8 +248,8 @@ TEST_F(AudioSourceTest, PlayWithoutAClipDoesNothing) {
 }
 
 TEST_F(AudioSourceTest, DestroyedSourcesLeaveTheMixer) {
-    GameObject &go = GameObject::Create("Speaker");
-    AudioSource &s = go.AddComponent<AudioSource>();
+    GameObject& go = GameObject::Create("Speaker");
+    AudioSource& s = go.AddComponent<AudioSource>();
     s.clip = Dc("Music", 5.0);
     s.SetLoop(true);
     s.Play();
@@ -265,7 +263,7 @@ TEST_F(AudioSourceTest, DestroyedSourcesLeaveTheMixer) {
 }
 
 TEST_F(AudioSourceTest, DestroyingOnlyTheComponentAlsoSilencesIt) {
-    AudioSource &s = NewSource();
+    AudioSource& s = NewSource();
     s.clip = Dc("Music", 5.0);
     s.Play();
     Destroy(s);
@@ -274,15 +272,15 @@ TEST_F(AudioSourceTest, DestroyingOnlyTheComponentAlsoSilencesIt) {
 }
 
 TEST_F(AudioSourceTest, AnInstantiatedCopyHasItsOwnSilentVoices) {
-    GameObject &original = GameObject::Create("Cat");
-    AudioSource &s = original.AddComponent<AudioSource>();
+    GameObject& original = GameObject::Create("Cat");
+    AudioSource& s = original.AddComponent<AudioSource>();
     s.playOnAwake = false;
     s.clip = Dc("CatAttack", 5.0);
     s.SetVolume(0.5f);
     s.SetLoop(true);
     s.Play();
-    GameObject &copy = Instantiate(original);
-    AudioSource *c = copy.GetComponent<AudioSource>();
+    GameObject& copy = Instantiate(original);
+    AudioSource* c = copy.GetComponent<AudioSource>();
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->mixerSource(), s.mixerSource());
     EXPECT_FALSE(c->isPlaying());
@@ -296,7 +294,7 @@ TEST_F(AudioSourceTest, AnInstantiatedCopyHasItsOwnSilentVoices) {
 
 TEST_F(AudioSourceTest, EngineShutdownRemovesEverySource) {
     for (int i = 0; i < 4; ++i) {
-        AudioSource &s = NewSource("S" + std::to_string(i));
+        AudioSource& s = NewSource("S" + std::to_string(i));
         s.clip = Dc("Music", 5.0);
         s.Play();
     }

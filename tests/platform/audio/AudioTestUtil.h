@@ -18,7 +18,7 @@
 
 namespace audiotest {
 
-inline std::shared_ptr<AudioClip> Sine(const std::string &name, double hz, double seconds, int rate = 48000,
+inline std::shared_ptr<AudioClip> Sine(const std::string& name, double hz, double seconds, int rate = 48000,
                                        float amp = 0.5f) {
     std::vector<float> d(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < d.size(); ++i)
@@ -27,7 +27,7 @@ inline std::shared_ptr<AudioClip> Sine(const std::string &name, double hz, doubl
 }
 
 // Constant level: handy where only "sounding or not" matters.
-inline std::shared_ptr<AudioClip> Dc(const std::string &name, double seconds, float level = 0.25f, int rate = 48000) {
+inline std::shared_ptr<AudioClip> Dc(const std::string& name, double seconds, float level = 0.25f, int rate = 48000) {
     return std::make_shared<AudioClip>(name, rate, 1, std::vector<float>(static_cast<size_t>(seconds * rate), level));
 }
 
@@ -37,22 +37,20 @@ inline std::vector<float> Render(int frames) {
     return out;
 }
 
-inline std::vector<float> Left(const std::vector<float> &stereo) {
+inline std::vector<float> Left(const std::vector<float>& stereo) {
     std::vector<float> l(stereo.size() / 2);
-    for (size_t i = 0; i < l.size(); ++i)
-        l[i] = stereo[2 * i];
+    for (size_t i = 0; i < l.size(); ++i) l[i] = stereo[2 * i];
     return l;
 }
 
-inline double Energy(const std::vector<float> &x) {
+inline double Energy(const std::vector<float>& x) {
     double e = 0;
-    for (float v : x)
-        e += static_cast<double>(v) * v;
+    for (float v : x) e += static_cast<double>(v) * v;
     return e;
 }
 
 // Amplitude of the `hz` component of `x` (Goertzel); a full-scale sine of that frequency gives about 1.
-inline double ToneLevel(const std::vector<float> &x, double hz, int rate = 48000) {
+inline double ToneLevel(const std::vector<float>& x, double hz, int rate = 48000) {
     const double w = 2.0 * std::numbers::pi * hz / rate;
     const double c = 2.0 * std::cos(w);
     double s1 = 0, s2 = 0;
@@ -74,11 +72,10 @@ struct WavBytes {
         bytes.push_back(static_cast<uint8_t>(v >> 8));
     }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
-    void Tag(const char *t) { bytes.insert(bytes.end(), t, t + 4); }
-    void Raw(const std::vector<uint8_t> &b) { bytes.insert(bytes.end(), b.begin(), b.end()); }
+    void Tag(const char* t) { bytes.insert(bytes.end(), t, t + 4); }
+    void Raw(const std::vector<uint8_t>& b) { bytes.insert(bytes.end(), b.begin(), b.end()); }
 
     static WavBytes Header() {
         WavBytes w;
@@ -114,13 +111,12 @@ struct WavBytes {
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         bytes.insert(bytes.end(), guidTail, guidTail + 14);
     }
-    void Data16(const std::vector<int16_t> &s, uint32_t declared = 0) {
+    void Data16(const std::vector<int16_t>& s, uint32_t declared = 0) {
         Tag("data");
         U32(declared ? declared : static_cast<uint32_t>(s.size() * 2));
-        for (int16_t v : s)
-            U16(static_cast<uint16_t>(v));
+        for (int16_t v : s) U16(static_cast<uint16_t>(v));
     }
-    void DataF32(const std::vector<float> &s) {
+    void DataF32(const std::vector<float>& s) {
         Tag("data");
         U32(static_cast<uint32_t>(s.size() * 4));
         for (float v : s) {
@@ -129,17 +125,15 @@ struct WavBytes {
             U32(b);
         }
     }
-    void Chunk(const char *tag, const std::vector<uint8_t> &body) {
+    void Chunk(const char* tag, const std::vector<uint8_t>& body) {
         Tag(tag);
         U32(static_cast<uint32_t>(body.size()));
         Raw(body);
-        if (body.size() & 1u)
-            bytes.push_back(0);
+        if (body.size() & 1u) bytes.push_back(0);
     }
     std::vector<uint8_t> Done() {
         const uint32_t size = static_cast<uint32_t>(bytes.size() - 8);
-        for (int i = 0; i < 4; ++i)
-            bytes[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(size >> (8 * i));
         return bytes;
     }
 };
@@ -159,13 +153,13 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path Write(const std::string &file, const std::vector<uint8_t> &bytes) const {
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path Write(const std::string& file, const std::vector<uint8_t>& bytes) const {
         const auto p = path_ / file;
         std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
 

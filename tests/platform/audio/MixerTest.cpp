@@ -19,7 +19,7 @@ protected:
 // Stands in for a device: reports a clock and whether it was started and stopped.
 class FakeDevice : public AudioBackend {
 public:
-    FakeDevice(bool startOk, int *starts, int *stops) : ok_(startOk), starts_(starts), stops_(stops) {}
+    FakeDevice(bool startOk, int* starts, int* stops) : ok_(startOk), starts_(starts), stops_(stops) {}
     bool Start() override {
         ++*starts_;
         return ok_;
@@ -31,8 +31,8 @@ public:
 
 private:
     bool ok_;
-    int *starts_;
-    int *stops_;
+    int* starts_;
+    int* stops_;
 };
 
 } // namespace
@@ -89,8 +89,7 @@ TEST_F(MixerTest, StereoClipsKeepTheirSides) {
 TEST_F(MixerTest, LoopingMainVoiceKeepsPlayingPastItsLength) {
     const auto src = Mixer::CreateSource();
     Mixer::Play(src, Dc("loop", 0.25), true);
-    for (int i = 0; i < 66; ++i)
-        Mixer::Advance(1.0 / 60); // 1.1 s: more than four times the clip
+    for (int i = 0; i < 66; ++i) Mixer::Advance(1.0 / 60); // 1.1 s: more than four times the clip
     EXPECT_TRUE(Mixer::IsPlaying(src));
     EXPECT_NEAR(Mixer::Time(src), 0.1, 1e-6);
     EXPECT_GT(Energy(Render(480)), 0.0);
@@ -178,7 +177,7 @@ TEST_F(MixerTest, VolumeMuteAndOneShotScaleSetTheLevel) {
     const LevelCase cases[] = {{1.0f, false, 1.0f, 0.25f},   {0.5f, false, 1.0f, 0.125f}, {1.0f, false, 0.5f, 0.125f},
                                {0.5f, false, 0.5f, 0.0625f}, {1.0f, true, 1.0f, 0.0f},    {7.0f, false, 1.0f, 0.25f},
                                {-3.0f, false, 1.0f, 0.0f},   {1.0f, false, -1.0f, 0.0f}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " mute " << c.mute << " scale " << c.scale);
         Mixer::Reset();
         const auto src = Mixer::CreateSource();
@@ -202,17 +201,14 @@ TEST_F(MixerTest, VolumeAppliesAtOnceToVoicesAlreadySounding) {
 
 TEST_F(MixerTest, LoudSumsAreClippedToFullScale) {
     const auto src = Mixer::CreateSource();
-    for (int i = 0; i < 8; ++i)
-        Mixer::PlayOneShot(src, Dc("fx", 1.0, 0.9f), 1.0f);
+    for (int i = 0; i < 8; ++i) Mixer::PlayOneShot(src, Dc("fx", 1.0, 0.9f), 1.0f);
     const auto out = Render(10);
-    for (float v : out)
-        EXPECT_EQ(v, 1.0f);
+    for (float v : out) EXPECT_EQ(v, 1.0f);
 }
 
 TEST_F(MixerTest, OneShotsPerSourceAreCappedDroppingTheOldest) {
     const auto src = Mixer::CreateSource();
-    for (int i = 0; i < Mixer::kMaxOneShotsPerSource + 5; ++i)
-        Mixer::PlayOneShot(src, Dc("fx", 10.0), 1.0f);
+    for (int i = 0; i < Mixer::kMaxOneShotsPerSource + 5; ++i) Mixer::PlayOneShot(src, Dc("fx", 10.0), 1.0f);
     EXPECT_EQ(Mixer::OneShotCount(src), Mixer::kMaxOneShotsPerSource);
 }
 

@@ -59,8 +59,7 @@ TEST_F(SdlAudioBackendTest, NoDeviceMeansAWarningAndSilentGameTimePlayback) {
     EXPECT_EQ(Mixer::backendName(), "silent");
     EXPECT_FALSE(Mixer::deviceClock());
     int warnings = 0;
-    for (const auto &l : log.lines())
-        warnings += l.level == LogLevel::Warning;
+    for (const auto& l : log.lines()) warnings += l.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 2); // why SDL failed, then the fallback
     const auto src = Mixer::CreateSource();
     Mixer::Play(src, Dc("c", 0.5), false);

@@ -26,9 +26,8 @@ TEST_F(EngineTest, SceneLoadCreatesEverythingBeforeAnyoneStarts) {
     });
     SceneManager::LoadFirstScene();
     Frames(2);
-    std::vector<std::string> want = {"one.Awake",  "one.OnEnable", "two.Awake",      "two.OnEnable",
-                                     "one.Start",  "two.Start",    "one.Update",     "two.Update",
-                                     "one.LateUpdate", "two.LateUpdate"};
+    std::vector<std::string> want = {"one.Awake", "one.OnEnable", "two.Awake",  "two.OnEnable",   "one.Start",
+                                     "two.Start", "one.Update",   "two.Update", "one.LateUpdate", "two.LateUpdate"};
     EXPECT_EQ(Events(), want);
 }
 

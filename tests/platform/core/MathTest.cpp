@@ -1,5 +1,5 @@
-#include "platform/core/Camera.h"
 #include "platform/core/Math.h"
+#include "platform/core/Camera.h"
 
 #include "CoreTestSupport.h"
 

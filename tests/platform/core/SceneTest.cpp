@@ -39,7 +39,8 @@ protected:
             GameObject::Create("Manager").AddComponent<Manager>();
             GameObject::Create("Handler").AddComponent<SceneHandler>();
         });
-        SceneManager::RegisterScene("Menu", [](Scene&) { GameObject::Create("MenuHandler").AddComponent<SceneHandler>(); });
+        SceneManager::RegisterScene("Menu",
+                                    [](Scene&) { GameObject::Create("MenuHandler").AddComponent<SceneHandler>(); });
     }
 };
 

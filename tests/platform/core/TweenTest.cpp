@@ -44,11 +44,12 @@ struct EaseCase {
     float t, want;
 };
 class EaseTable : public ::testing::TestWithParam<EaseCase> {};
-TEST_P(EaseTable, Values) { EXPECT_NEAR(EaseValue(GetParam().ease, GetParam().t), GetParam().want, 1e-4f); }
+TEST_P(EaseTable, Values) {
+    EXPECT_NEAR(EaseValue(GetParam().ease, GetParam().t), GetParam().want, 1e-4f);
+}
 INSTANTIATE_TEST_SUITE_P(Eases, EaseTable,
                          ::testing::Values(EaseCase{Ease::OutQuad, 0.0f, 0.0f}, EaseCase{Ease::OutQuad, 1.0f, 1.0f},
-                                           EaseCase{Ease::OutQuad, 0.5f, 0.75f},
-                                           EaseCase{Ease::OutBounce, 1.0f, 1.0f},
+                                           EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::OutBounce, 1.0f, 1.0f},
                                            EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
                                            EaseCase{Ease::InBounce, 0.5f, 0.234375f},
                                            EaseCase{Ease::InBounce, 0.0f, 0.0f}));
@@ -74,7 +75,8 @@ TEST_F(EngineTest, TweensRunInScaledTime) {
 TEST_F(EngineTest, PausedEndlessLoopStillCreepsOnAfterALongRun) {
     auto& go = GameObject::Create("pulse");
     float value = 0.0f;
-    Tweens::FloatTo(go, [] { return 0.0f; }, [&](float v) { value = v; }, 1.0f, 1.0f)
+    Tweens::FloatTo(
+        go, [] { return 0.0f; }, [&](float v) { value = v; }, 1.0f, 1.0f)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Yoyo);
     Seconds(40.25); // an even cycle: a quarter of the way up

@@ -14,11 +14,10 @@ protected:
         ASSERT_TRUE(NavMesh::Bake());
     }
     // Frames until the agent stops or `limit` seconds pass; true when it stopped.
-    static bool WalkUntilStill(NavMeshAgent &a, float limit) {
+    static bool WalkUntilStill(NavMeshAgent& a, float limit) {
         for (int i = 0; i < static_cast<int>(limit * 60.0f); ++i) {
             Frames(1);
-            if (i > 2 && glm::length(a.velocity()) == 0.0f)
-                return true;
+            if (i > 2 && glm::length(a.velocity()) == 0.0f) return true;
         }
         return false;
     }
@@ -27,7 +26,7 @@ protected:
 
 TEST_F(NavMeshAgentTest, ReachesATargetRoundAnObstacleWithinItsStoppingDistance) {
     Room();
-    NavMeshAgent &a = Agent("Cat", {-6, 0, -6});
+    NavMeshAgent& a = Agent("Cat", {-6, 0, -6});
     a.speed = 4.0f;
     a.stoppingDistance = 0.5f;
     Frames(1);
@@ -42,10 +41,8 @@ TEST_F(NavMeshAgentTest, ReachesATargetRoundAnObstacleWithinItsStoppingDistance)
         Frames(1);
         Vector3 after = a.transform().position();
         // Crossing z = 0 only where the wall is open (x > 6).
-        if ((before.z < 0.0f) != (after.z < 0.0f) && after.x < 6.0f)
-            crossedWall = true;
-        if (i > 2 && glm::length(a.velocity()) == 0.0f)
-            break;
+        if ((before.z < 0.0f) != (after.z < 0.0f) && after.x < 6.0f) crossedWall = true;
+        if (i > 2 && glm::length(a.velocity()) == 0.0f) break;
     }
     EXPECT_FALSE(crossedWall) << "never through the wall";
     Vector3 p = a.transform().position();
@@ -58,7 +55,7 @@ TEST_F(NavMeshAgentTest, ReachesATargetRoundAnObstacleWithinItsStoppingDistance)
 
 TEST_F(NavMeshAgentTest, WalksAtItsSpeedInScaledTimeAndFacesTheWay) {
     Room();
-    NavMeshAgent &a = Agent("Guide", {-8, 0, -5});
+    NavMeshAgent& a = Agent("Guide", {-8, 0, -5});
     a.speed = 2.0f;
     a.acceleration = 0.0f; // full speed at once
     a.angularSpeed = 3600.0f;
@@ -82,7 +79,7 @@ TEST_F(NavMeshAgentTest, WalksAtItsSpeedInScaledTimeAndFacesTheWay) {
 
 TEST_F(NavMeshAgentTest, TurnsAtItsAngularSpeed) {
     Room();
-    NavMeshAgent &a = Agent("Cat", {-8, 0, -5});
+    NavMeshAgent& a = Agent("Cat", {-8, 0, -5});
     a.angularSpeed = 90.0f;
     ASSERT_TRUE(a.SetDestination({8, 0, -5}));
     Frames(30); // half a second: 45 degrees of the 90 needed
@@ -94,7 +91,7 @@ TEST_F(NavMeshAgentTest, TurnsAtItsAngularSpeed) {
 TEST_F(NavMeshAgentTest, OffTheMeshItIsNotOnItWarnsOnceAndDoesNotMove) {
     Room();
     LogCapture logs;
-    NavMeshAgent &a = Agent("Lost", {40, 0, 40});
+    NavMeshAgent& a = Agent("Lost", {40, 0, 40});
     Frames(3);
     EXPECT_FALSE(a.isOnNavMesh());
     EXPECT_FALSE(a.SetDestination({0, 0, -5}));
@@ -115,7 +112,7 @@ TEST_F(NavMeshAgentTest, OffTheMeshItIsNotOnItWarnsOnceAndDoesNotMove) {
 
 TEST_F(NavMeshAgentTest, ADisabledAgentKeepsStillAndRefusesDestinations) {
     Room();
-    NavMeshAgent &a = Agent("Mouse1", {-8, 0, -5});
+    NavMeshAgent& a = Agent("Mouse1", {-8, 0, -5});
     ASSERT_TRUE(a.SetDestination({8, 0, -5}));
     Frames(30);
     Vector3 held = a.transform().position();
@@ -139,7 +136,7 @@ TEST_F(NavMeshAgentTest, DestinationsOffTheMeshOrOutOfReach) {
     Floor("Floor", {0, 0, 0}, 10, 10);
     Floor("Island", {30, 0, 0}, 6, 6); // not connected
     ASSERT_TRUE(NavMesh::Bake());
-    NavMeshAgent &a = Agent("Cat", {0, 0, 0});
+    NavMeshAgent& a = Agent("Cat", {0, 0, 0});
     a.acceleration = 0.0f;
     LogCapture logs;
     // Just past the edge: the nearest polygon is used.
@@ -160,7 +157,7 @@ TEST_F(NavMeshAgentTest, DestinationsOffTheMeshOrOutOfReach) {
 
 TEST_F(NavMeshAgentTest, NoMeshMeansNoPathAndOneWarning) {
     LogCapture logs;
-    NavMeshAgent &a = Agent("Cat", {0, 0, 0});
+    NavMeshAgent& a = Agent("Cat", {0, 0, 0});
     Frames(2);
     EXPECT_FALSE(a.isOnNavMesh());
     EXPECT_FALSE(a.SetDestination({1, 0, 1}));
@@ -176,7 +173,7 @@ TEST_F(NavMeshAgentTest, NoMeshMeansNoPathAndOneWarning) {
 
 TEST_F(NavMeshAgentTest, FollowsItsObjectWhenGameCodeMovesItAndCopiesWalkOnTheirOwn) {
     Room();
-    NavMeshAgent &a = Agent("Guide", {-8, 0, -5});
+    NavMeshAgent& a = Agent("Guide", {-8, 0, -5});
     a.acceleration = 0.0f;
     a.speed = 2.0f;
     ASSERT_TRUE(a.SetDestination({8, 0, -5}));
@@ -188,9 +185,9 @@ TEST_F(NavMeshAgentTest, FollowsItsObjectWhenGameCodeMovesItAndCopiesWalkOnTheir
     Frames(60);
     EXPECT_GT(a.transform().position().x, 1.0f) << "still heading for its destination";
 
-    GameObject &copy = Instantiate(a.gameObject());
+    GameObject& copy = Instantiate(a.gameObject());
     copy.transform().SetPosition({-8, 0, 5});
-    auto *b = copy.GetComponent<NavMeshAgent>();
+    auto* b = copy.GetComponent<NavMeshAgent>();
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(b->hasPath()) << "a copy starts without its template's path";
     EXPECT_FLOAT_EQ(b->speed, 2.0f);
@@ -201,7 +198,7 @@ TEST_F(NavMeshAgentTest, FollowsItsObjectWhenGameCodeMovesItAndCopiesWalkOnTheir
 
 TEST_F(NavMeshAgentTest, FollowsAMovingTarget) {
     Room();
-    NavMeshAgent &a = Agent("Cat", {8, 0, -8});
+    NavMeshAgent& a = Agent("Cat", {8, 0, -8});
     a.speed = 6.0f;
     a.stoppingDistance = 1.0f;
     Vector3 mouse(8, 0, 8);
@@ -216,7 +213,7 @@ TEST_F(NavMeshAgentTest, FollowsAMovingTarget) {
 
 TEST_F(NavMeshAgentTest, ARebakeKeepsWalkingAgentsOnTheirWay) {
     Room();
-    NavMeshAgent &a = Agent("Cat", {-8, 0, -5});
+    NavMeshAgent& a = Agent("Cat", {-8, 0, -5});
     a.acceleration = 0.0f;
     ASSERT_TRUE(a.SetDestination({8, 0, -5}));
     Frames(30);
@@ -244,7 +241,7 @@ TEST_F(NavMeshAgentTest, LongPathsAreFollowedToTheEnd) {
     s.agentRadius = 0.3f;
     ASSERT_TRUE(NavMesh::Bake(s));
     Vector3 from(-29, 0, -29), to(-29, 0, 29);
-    NavMeshData *d = NavMesh::data();
+    NavMeshData* d = NavMesh::data();
     dtPolyRef a0, b0;
     Vector3 pa, pb;
     ASSERT_TRUE(d->FindNearest(from, Vector3(1), a0, pa));
@@ -255,7 +252,7 @@ TEST_F(NavMeshAgentTest, LongPathsAreFollowedToTheEnd) {
     EXPECT_FALSE(partial);
     ASSERT_GT(n, 256) << "the scene must give a long polygon path";
 
-    NavMeshAgent &agent = Agent("Runner", from);
+    NavMeshAgent& agent = Agent("Runner", from);
     agent.speed = 20.0f;
     agent.acceleration = 0.0f;
     ASSERT_TRUE(agent.SetDestination(to));

@@ -28,11 +28,11 @@ TEST_F(NavTest, AFloorBakesAndSamplesToItsSurface) {
 TEST_F(NavTest, OnlyActiveEnabledSolidWalkableCollidersAreBaked) {
     Floor("Floor", {0, 0, 0}, 10, 10);
     Block("Ignored", {30, -0.1f, 0}, {10, 0.2f, 10}, false);
-    GameObject &off = Floor("Off", {-30, 0, 0}, 10, 10);
+    GameObject& off = Floor("Off", {-30, 0, 0}, 10, 10);
     off.SetActive(false);
-    GameObject &disabled = Floor("Disabled", {0, 0, 30}, 10, 10);
+    GameObject& disabled = Floor("Disabled", {0, 0, 30}, 10, 10);
     disabled.GetComponent<BoxCollider>()->SetEnabled(false);
-    GameObject &trigger = Floor("Trigger", {0, 0, -30}, 10, 10);
+    GameObject& trigger = Floor("Trigger", {0, 0, -30}, 10, 10);
     trigger.GetComponent<BoxCollider>()->isTrigger = true;
     ASSERT_TRUE(NavMesh::Bake());
     NavMeshHit hit;
@@ -62,7 +62,7 @@ TEST_F(NavTest, NothingWalkableWarnsAndLeavesNoMesh) {
     ASSERT_TRUE(NavMesh::Bake());
     Engine::ResetForTests();
     Block("Wall", {0, 1, 0}, {1, 2, 1}, false);
-    GameObject &steep = GameObject::Create("Steep");
+    GameObject& steep = GameObject::Create("Steep");
     steep.AddComponent<MeshCollider>().SetMesh({{0, 0, 0}, {0, 10, 1}, {1, 0, 0}}, {0, 1, 2});
     steep.GetComponent<MeshCollider>()->walkable = true; // a wall face: nothing to stand on
     LogCapture logs;
@@ -74,13 +74,13 @@ TEST_F(NavTest, NothingWalkableWarnsAndLeavesNoMesh) {
 }
 
 TEST_F(NavTest, ABuilderBakesItsSceneAndASceneThatDoesNotBakeHasNoMesh) {
-    SceneManager::RegisterScene("Room", [](Scene &) {
+    SceneManager::RegisterScene("Room", [](Scene&) {
         Floor("Floor", {0, 0, 0}, 10, 10);
         NavMeshBuildSettings s;
         s.agentRadius = 0.3f;
         NavMesh::Bake(s);
     });
-    SceneManager::RegisterScene("Menu", [](Scene &) { GameObject::Create("Title"); });
+    SceneManager::RegisterScene("Menu", [](Scene&) { GameObject::Create("Title"); });
     SceneManager::LoadScene("Room");
     Frames(1);
     ASSERT_TRUE(NavMesh::hasMesh());
@@ -120,27 +120,27 @@ TEST_F(NavTest, BadTriangleInputIsRefusedNotFollowed) {
 }
 
 TEST_F(NavTest, EveryColliderShapeCarvesWhereItStands) {
-    GameObject &ground = GameObject::Create("Ground");
-    auto &plane = ground.AddComponent<MeshCollider>();
+    GameObject& ground = GameObject::Create("Ground");
+    auto& plane = ground.AddComponent<MeshCollider>();
     plane.SetPlane(30, 10);
     plane.walkable = true;
     // A turned box, a ball, an upright post and a lying log, each on the ground.
-    GameObject &crate = Block("Crate", {-10, 0.75f, 0}, {1.5f, 1.5f, 1.5f});
+    GameObject& crate = Block("Crate", {-10, 0.75f, 0}, {1.5f, 1.5f, 1.5f});
     crate.transform().SetEulerAngles({0, 45, 0});
-    GameObject &ball = GameObject::Create("Ball");
+    GameObject& ball = GameObject::Create("Ball");
     ball.transform().localPosition = {-4, 1, 0};
-    auto &sphere = ball.AddComponent<SphereCollider>();
+    auto& sphere = ball.AddComponent<SphereCollider>();
     sphere.radius = 1.0f;
     sphere.walkable = true;
-    GameObject &post = GameObject::Create("Post");
+    GameObject& post = GameObject::Create("Post");
     post.transform().localPosition = {2, 1.5f, 0};
-    auto &postCap = post.AddComponent<CapsuleCollider>();
+    auto& postCap = post.AddComponent<CapsuleCollider>();
     postCap.radius = 0.6f;
     postCap.height = 3.0f;
     postCap.walkable = true;
-    GameObject &log = GameObject::Create("Log");
+    GameObject& log = GameObject::Create("Log");
     log.transform().localPosition = {9, 0.5f, 0};
-    auto &logCap = log.AddComponent<CapsuleCollider>();
+    auto& logCap = log.AddComponent<CapsuleCollider>();
     logCap.radius = 0.5f;
     logCap.height = 4.0f;
     logCap.direction = 2; // along z

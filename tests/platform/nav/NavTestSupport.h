@@ -23,24 +23,23 @@ protected:
         NavMesh::Clear();
     }
     static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i)
-            Engine::Step(dt);
+        for (int i = 0; i < n; ++i) Engine::Step(dt);
     }
     // A box whose top is at `top`, walkable (its sides carve the mesh).
-    static GameObject &Block(const std::string &name, Vector3 center, Vector3 size, bool walkable = true) {
-        GameObject &go = GameObject::Create(name);
+    static GameObject& Block(const std::string& name, Vector3 center, Vector3 size, bool walkable = true) {
+        GameObject& go = GameObject::Create(name);
         go.transform().localPosition = center;
-        auto &c = go.AddComponent<BoxCollider>();
+        auto& c = go.AddComponent<BoxCollider>();
         c.size = size;
         c.walkable = walkable;
         return go;
     }
     // A floor slab whose top is y = 0.
-    static GameObject &Floor(const std::string &name, Vector3 center, float width, float depth) {
+    static GameObject& Floor(const std::string& name, Vector3 center, float width, float depth) {
         return Block(name, Vector3(center.x, -0.1f, center.z), Vector3(width, 0.2f, depth));
     }
-    static NavMeshAgent &Agent(const std::string &name, Vector3 pos) {
-        GameObject &go = GameObject::Create(name);
+    static NavMeshAgent& Agent(const std::string& name, Vector3 pos) {
+        GameObject& go = GameObject::Create(name);
         go.transform().localPosition = pos;
         return go.AddComponent<NavMeshAgent>();
     }

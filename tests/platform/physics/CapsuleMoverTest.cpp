@@ -6,7 +6,7 @@
 namespace {
 const Quaternion kNoTurn(1, 0, 0, 0);
 
-int AddBox(CollisionWorld &w, Vector3 center, Vector3 size, uint64_t id) {
+int AddBox(CollisionWorld& w, Vector3 center, Vector3 size, uint64_t id) {
     ShapeDesc s;
     s.kind = ShapeKind::Box;
     s.halfExtents = size * 0.5f;
@@ -31,13 +31,12 @@ protected:
         AddBox(w, {-10, -0.5f, 0}, {20, 1, 40}, 1);
         AddBox(w, {10, -0.5f, 0}, {20, 1, 40}, 2);
     }
-    Vector3 Walk(Vector3 from, Vector3 step, int frames, CapsuleShape shape = Mouse(), int *flags = nullptr) {
+    Vector3 Walk(Vector3 from, Vector3 step, int frames, CapsuleShape shape = Mouse(), int* flags = nullptr) {
         Vector3 p = from;
         for (int i = 0; i < frames; ++i) {
             auto r = CapsuleMover::Move(w, -1, shape, p, step);
             p = r.center;
-            if (flags)
-                *flags |= r.flags;
+            if (flags) *flags |= r.flags;
         }
         return p;
     }
@@ -93,8 +92,7 @@ TEST_F(CapsuleMoverTest, ClimbsLowStepsButNotHighOnes) {
         AddBox(local, {0, -0.5f, 0}, {40, 1, 40}, 1);
         AddBox(local, {6, c.ledge * 0.5f, 0}, {6, c.ledge, 40}, 2); // top at y = ledge from x = 3
         Vector3 p(0, 1, 0);
-        for (int i = 0; i < 60; ++i)
-            p = CapsuleMover::Move(local, -1, Mouse(), p, {0.1f, 0, 0}).center;
+        for (int i = 0; i < 60; ++i) p = CapsuleMover::Move(local, -1, Mouse(), p, {0.1f, 0, 0}).center;
         if (c.climbs) {
             EXPECT_GT(p.x, 5.0f) << "ledge " << c.ledge;
             EXPECT_NEAR(p.y, 1.0f + c.ledge, 0.1f) << "stands on the ledge";

@@ -9,13 +9,13 @@ class CharacterControllerTest : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        GameObject &floor = GameObject::Create("Floor");
+        GameObject& floor = GameObject::Create("Floor");
         floor.AddComponent<MeshCollider>().SetPlane(40, 40);
         Box("WallEast", {5.5f, 1.5f, 0}, {1, 3, 40});  // face at x = 5
         Box("WallNorth", {0, 1.5f, 5.5f}, {40, 3, 1}); // face at z = 5
     }
     // Drives the controller like a game component would: one Move per frame with the frame's step.
-    static void Drive(CharacterController &cc, Vector3 velocity, int frames) {
+    static void Drive(CharacterController& cc, Vector3 velocity, int frames) {
         for (int i = 0; i < frames; ++i) {
             cc.Move(velocity * (1.0f / 60.0f));
             Frames(1);
@@ -25,7 +25,7 @@ protected:
 } // namespace
 
 TEST_F(CharacterControllerTest, SlidesAlongAWallThenStopsInTheCorner) {
-    CharacterController &cc = Controller("Mouse", {0, 1, -10});
+    CharacterController& cc = Controller("Mouse", {0, 1, -10});
     cc.skinWidth = 0.05f;
     // Heading north-east at 8 units per second: into the east wall, then along it, then into the corner.
     Drive(cc, {6, 0, 5}, 60);
@@ -43,7 +43,7 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallThenStopsInTheCorner) {
 }
 
 TEST_F(CharacterControllerTest, CentreOffsetAndScaleShapeTheCapsule) {
-    CharacterController &cc = Controller("Mouse", {0, 0, 0}, 0.25f, 1.0f);
+    CharacterController& cc = Controller("Mouse", {0, 0, 0}, 0.25f, 1.0f);
     cc.center = {0, 0.5f, 0};
     cc.gameObject().transform().localScale = {2, 2, 2}; // radius 0.5, height 2, centre 1 above the pivot
     cc.skinWidth = 0.0f;
@@ -57,7 +57,7 @@ TEST_F(CharacterControllerTest, CentreOffsetAndScaleShapeTheCapsule) {
 }
 
 TEST_F(CharacterControllerTest, BadCallsDoNothingAndSayWhy) {
-    CharacterController &cc = Controller("Mouse", {0, 1, 0});
+    CharacterController& cc = Controller("Mouse", {0, 1, 0});
     LogCapture logs;
     EXPECT_EQ(cc.Move({NAN, 0, 0}), CollisionFlags::None);
     EXPECT_EQ(logs.Count("CharacterController.Move on 'Mouse': the motion is not finite; ignored"), 1);
@@ -75,9 +75,9 @@ TEST_F(CharacterControllerTest, BadCallsDoNothingAndSayWhy) {
 }
 
 TEST_F(CharacterControllerTest, SeesObstaclesMovedEarlierInTheSameFrame) {
-    CharacterController &cc = Controller("Mouse", {0, 1, 0});
+    CharacterController& cc = Controller("Mouse", {0, 1, 0});
     cc.skinWidth = 0.0f;
-    GameObject &door = Box("Door", {0, 1.5f, 20}, {4, 3, 0.2f});
+    GameObject& door = Box("Door", {0, 1.5f, 20}, {4, 3, 0.2f});
     Frames(1);
     door.transform().localPosition = {0, 1.5f, 2}; // swung into the way just now
     cc.Move({0, 0, 5});

@@ -29,7 +29,7 @@ ShapeDesc MeshShape(std::vector<Vector3> v, std::vector<int> i) {
 
 TEST(CollisionWorldShapes, UsableOnlyWithExtent) {
     struct Case {
-        const char *what;
+        const char* what;
         ShapeDesc shape;
         bool usable;
     };
@@ -56,12 +56,11 @@ TEST(CollisionWorldShapes, UsableOnlyWithExtent) {
         {"one triangle", MeshShape({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2}), true},
     };
     CollisionWorld w;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(CollisionWorld::IsUsable(c.shape), c.usable) << c.what;
         int id = w.AddBody(c.shape, {0, 0, 0}, kNoTurn, 0, false, 1, 1);
         EXPECT_EQ(id >= 0, c.usable) << c.what;
-        if (id >= 0)
-            w.RemoveBody(id);
+        if (id >= 0) w.RemoveBody(id);
     }
     EXPECT_EQ(w.bodyCount(), 0);
 }

@@ -19,30 +19,29 @@ protected:
     void TearDown() override { Engine::ResetForTests(); }
 
     static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i)
-            Engine::Step(dt);
+        for (int i = 0; i < n; ++i) Engine::Step(dt);
     }
-    static GameObject &Box(const std::string &name, const Vector3 &pos, const Vector3 &size, bool trigger = false) {
-        GameObject &go = GameObject::Create(name);
+    static GameObject& Box(const std::string& name, const Vector3& pos, const Vector3& size, bool trigger = false) {
+        GameObject& go = GameObject::Create(name);
         go.transform().localPosition = pos;
-        auto &c = go.AddComponent<BoxCollider>();
+        auto& c = go.AddComponent<BoxCollider>();
         c.size = size;
         c.isTrigger = trigger;
         return go;
     }
-    static GameObject &Sphere(const std::string &name, const Vector3 &pos, float radius, bool trigger = false) {
-        GameObject &go = GameObject::Create(name);
+    static GameObject& Sphere(const std::string& name, const Vector3& pos, float radius, bool trigger = false) {
+        GameObject& go = GameObject::Create(name);
         go.transform().localPosition = pos;
-        auto &c = go.AddComponent<SphereCollider>();
+        auto& c = go.AddComponent<SphereCollider>();
         c.radius = radius;
         c.isTrigger = trigger;
         return go;
     }
-    static CharacterController &Controller(const std::string &name, const Vector3 &pos, float radius = 0.5f,
+    static CharacterController& Controller(const std::string& name, const Vector3& pos, float radius = 0.5f,
                                            float height = 2.0f) {
-        GameObject &go = GameObject::Create(name);
+        GameObject& go = GameObject::Create(name);
         go.transform().localPosition = pos;
-        auto &cc = go.AddComponent<CharacterController>();
+        auto& cc = go.AddComponent<CharacterController>();
         cc.radius = radius;
         cc.height = height;
         return cc;

@@ -7,20 +7,20 @@
 
 TEST(PrimitiveTriangles, EveryFaceIsWoundOutward) {
     struct Case {
-        const char *what;
-        std::function<void(std::vector<Vector3> &, std::vector<int> &)> make;
+        const char* what;
+        std::function<void(std::vector<Vector3>&, std::vector<int>&)> make;
         size_t triangles;
     };
     std::vector<Case> cases = {
         {"box",
-         [](auto &v, auto &i) {
+         [](auto& v, auto& i) {
              PrimitiveTriangles::Box({2, 1, 3}, v, i);
          },
          12},
-        {"capsule", [](auto &v, auto &i) { PrimitiveTriangles::Capsule(0.5f, 3.0f, v, i); }, 0},
-        {"sphere", [](auto &v, auto &i) { PrimitiveTriangles::Capsule(0.5f, 1.0f, v, i); }, 0},
+        {"capsule", [](auto& v, auto& i) { PrimitiveTriangles::Capsule(0.5f, 3.0f, v, i); }, 0},
+        {"sphere", [](auto& v, auto& i) { PrimitiveTriangles::Capsule(0.5f, 1.0f, v, i); }, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::vector<Vector3> v;
         std::vector<int> idx;
         c.make(v, idx);

@@ -7,7 +7,7 @@
 #include "platform/physics/Physics.h"
 
 TEST_F(PhysicsTest, RaycastDownFindsTheGroundAndReportsTheHit) {
-    GameObject &ground = GameObject::Create("Ground");
+    GameObject& ground = GameObject::Create("Ground");
     ground.transform().localPosition = {0, 0.25f, 0};
     ground.AddComponent<MeshCollider>().SetPlane(20, 20);
     RaycastHit hit;
@@ -23,7 +23,7 @@ TEST_F(PhysicsTest, RaycastDownFindsTheGroundAndReportsTheHit) {
 
 TEST_F(PhysicsTest, RaycastHonoursTheLayerMask) {
     int eat = LayerMask::Define("EatAble");
-    GameObject &banana = Box("Banana", {0, 0, 2}, {1, 1, 1});
+    GameObject& banana = Box("Banana", {0, 0, 2}, {1, 1, 1});
     banana.layer = eat;
     Box("Wall", {0, 0, 5}, {4, 4, 1});
     RaycastHit hit;
@@ -44,8 +44,8 @@ TEST_F(PhysicsTest, RaycastHonoursTheLayerMask) {
 }
 
 TEST_F(PhysicsTest, RaycastSkipsTriggersInactiveObjectsAndTheColliderItStartsIn) {
-    GameObject &zone = Box("Zone", {0, 0, 2}, {1, 1, 1}, true);
-    GameObject &crate = Box("Crate", {0, 0, 4}, {1, 1, 1});
+    GameObject& zone = Box("Zone", {0, 0, 2}, {1, 1, 1}, true);
+    GameObject& crate = Box("Crate", {0, 0, 4}, {1, 1, 1});
     Box("Wall", {0, 0, 8}, {4, 4, 1});
     Controller("Mouse", {0, 0, 0});
     RaycastHit hit;
@@ -58,13 +58,13 @@ TEST_F(PhysicsTest, RaycastSkipsTriggersInactiveObjectsAndTheColliderItStartsIn)
 }
 
 TEST_F(PhysicsTest, ScaleRotationParentsAndCentreShapeTheCollider) {
-    GameObject &parent = GameObject::Create("Table");
+    GameObject& parent = GameObject::Create("Table");
     parent.transform().localPosition = {10, 0, 0};
     parent.transform().localScale = {2, 2, 2};
     parent.transform().SetLocalEulerAngles({0, 90, 0}); // local +z now points along world +x
-    GameObject &leg = GameObject::Create("Leg", &parent);
+    GameObject& leg = GameObject::Create("Leg", &parent);
     leg.transform().localPosition = {0, 0, 1}; // world (12, 0, 0)
-    auto &box = leg.AddComponent<BoxCollider>();
+    auto& box = leg.AddComponent<BoxCollider>();
     box.size = {1, 1, 1};
     box.center = {0, 1, 0}; // lifts the box by 2 world units (scaled)
     RaycastHit hit;
@@ -73,8 +73,8 @@ TEST_F(PhysicsTest, ScaleRotationParentsAndCentreShapeTheCollider) {
     EXPECT_FALSE(Physics::Raycast({13.2f, 10, 0}, {0, -1, 0}, 20.0f)) << "half width is 1 after scale";
     ASSERT_TRUE(Physics::Raycast({12.9f, 10, 0}, {0, -1, 0}, 20.0f, hit));
 
-    GameObject &log = GameObject::Create("Log");
-    auto &cap = log.AddComponent<CapsuleCollider>();
+    GameObject& log = GameObject::Create("Log");
+    auto& cap = log.AddComponent<CapsuleCollider>();
     cap.radius = 0.5f;
     cap.height = 6.0f;
     cap.direction = 0; // lying along x
@@ -89,7 +89,7 @@ TEST_F(PhysicsTest, ScaleRotationParentsAndCentreShapeTheCollider) {
 }
 
 TEST_F(PhysicsTest, NonFiniteTransformIsRejectedWithAnErrorNamingTheObject) {
-    GameObject &crate = Box("Crate", {0, 0, 4}, {1, 1, 1});
+    GameObject& crate = Box("Crate", {0, 0, 4}, {1, 1, 1});
     Frames(1);
     LogCapture logs;
     crate.transform().localPosition = {NAN, 0, 4};
@@ -114,7 +114,7 @@ TEST_F(PhysicsTest, DegenerateCollidersWarnOnceAndStayOut) {
     LogCapture logs;
     Box("Flat", {0, 0, 3}, {0, 0, 0});
     Sphere("Dot", {0, 0, 5}, 0.0f);
-    GameObject &squashed = Box("Squashed", {0, 0, 7}, {1, 1, 1});
+    GameObject& squashed = Box("Squashed", {0, 0, 7}, {1, 1, 1});
     squashed.transform().localScale = {0, 0, 0};
     Frames(5);
     EXPECT_EQ(logs.Count("Physics: the BoxCollider on 'Flat' has no size; it is left out of collisions"), 1);
@@ -130,8 +130,8 @@ TEST_F(PhysicsTest, DegenerateCollidersWarnOnceAndStayOut) {
 }
 
 TEST_F(PhysicsTest, CopiesOfAColliderGetTheirOwnBodies) {
-    GameObject &tmpl = Box("Crate", {0, 0, 4}, {1, 1, 1});
-    GameObject &copy = Instantiate(tmpl);
+    GameObject& tmpl = Box("Crate", {0, 0, 4}, {1, 1, 1});
+    GameObject& copy = Instantiate(tmpl);
     copy.transform().localPosition = {0, 0, -4};
     EXPECT_EQ(Physics::bodyCount(), 2);
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f));

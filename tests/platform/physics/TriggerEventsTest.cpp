@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 namespace {
-std::vector<std::string> &Log_() {
+std::vector<std::string>& Log_() {
     static std::vector<std::string> l;
     return l;
 }
@@ -18,21 +18,19 @@ class TriggerProbe : public Component {
     HM_COMPONENT(TriggerProbe)
     std::string label = "p";
     bool throwOnEnter = false;
-    void OnTriggerEnter(Collider &other) override {
+    void OnTriggerEnter(Collider& other) override {
         Log_().push_back(label + ":Enter:" + other.gameObject().name);
-        if (throwOnEnter)
-            throw std::runtime_error("probe fault");
+        if (throwOnEnter) throw std::runtime_error("probe fault");
     }
-    void OnTriggerExit(Collider &other) override { Log_().push_back(label + ":Exit:" + other.gameObject().name); }
+    void OnTriggerExit(Collider& other) override { Log_().push_back(label + ":Exit:" + other.gameObject().name); }
 };
 
 // Deactivates another object when it is entered.
 class DeactivateOnEnter : public Component {
     HM_COMPONENT(DeactivateOnEnter)
-    GameObject *target = nullptr;
-    void OnTriggerEnter(Collider &) override {
-        if (target)
-            target->SetActive(false);
+    GameObject* target = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        if (target) target->SetActive(false);
     }
 };
 
@@ -42,8 +40,8 @@ protected:
         PhysicsTest::SetUp();
         Log_().clear();
     }
-    static TriggerProbe &Probe(GameObject &go, const std::string &label) {
-        auto &p = go.AddComponent<TriggerProbe>();
+    static TriggerProbe& Probe(GameObject& go, const std::string& label) {
+        auto& p = go.AddComponent<TriggerProbe>();
         p.label = label;
         return p;
     }
@@ -57,8 +55,8 @@ protected:
 } // namespace
 
 TEST_F(TriggerEventsTest, EnterAndExitOncePerOverlapOnBothObjects) {
-    GameObject &zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    GameObject &ball = Sphere("Ball", {5, 0, 0}, 0.5f);
+    GameObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& ball = Sphere("Ball", {5, 0, 0}, 0.5f);
     Probe(zone, "zone");
     Probe(ball, "ball");
     Frames(2);
@@ -78,8 +76,8 @@ TEST_F(TriggerEventsTest, EnterAndExitOncePerOverlapOnBothObjects) {
 }
 
 TEST_F(TriggerEventsTest, TwoSolidsRaiseNothingTwoTriggersDo) {
-    GameObject &a = Box("A", {0, 0, 0}, {2, 2, 2});
-    GameObject &b = Box("B", {0.5f, 0, 0}, {2, 2, 2});
+    GameObject& a = Box("A", {0, 0, 0}, {2, 2, 2});
+    GameObject& b = Box("B", {0.5f, 0, 0}, {2, 2, 2});
     Probe(a, "a");
     Probe(b, "b");
     Frames(2);
@@ -91,8 +89,8 @@ TEST_F(TriggerEventsTest, TwoSolidsRaiseNothingTwoTriggersDo) {
 }
 
 TEST_F(TriggerEventsTest, DeactivatedWhileInsideSendsNoExitAndReactivationEntersAgain) {
-    GameObject &zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    GameObject &ball = Sphere("Ball", {0, 0, 0}, 0.5f);
+    GameObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& ball = Sphere("Ball", {0, 0, 0}, 0.5f);
     Probe(zone, "zone");
     Probe(ball, "ball");
     Frames(1);
@@ -121,8 +119,8 @@ TEST_F(TriggerEventsTest, DeactivatedWhileInsideSendsNoExitAndReactivationEnters
 }
 
 TEST_F(TriggerEventsTest, DestroyedWhileInsideSendsNoExit) {
-    GameObject &zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    GameObject &ball = Sphere("Ball", {0, 0, 0}, 0.5f);
+    GameObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& ball = Sphere("Ball", {0, 0, 0}, 0.5f);
     Probe(zone, "zone");
     Frames(1);
     EXPECT_EQ(Take(), (Events{"zone:Enter:Ball"}));
@@ -133,8 +131,8 @@ TEST_F(TriggerEventsTest, DestroyedWhileInsideSendsNoExit) {
 }
 
 TEST_F(TriggerEventsTest, OnlyEnabledComponentsHearAndAThrowingOneDoesNotStopTheRest) {
-    GameObject &zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    GameObject &ball = Sphere("Ball", {5, 0, 0}, 0.5f);
+    GameObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& ball = Sphere("Ball", {5, 0, 0}, 0.5f);
     Probe(zone, "first").throwOnEnter = true;
     Probe(zone, "off").SetEnabled(false);
     Probe(zone, "second");
@@ -151,9 +149,9 @@ TEST_F(TriggerEventsTest, OnlyEnabledComponentsHearAndAThrowingOneDoesNotStopThe
 }
 
 TEST_F(TriggerEventsTest, OrderFollowsCreationAndExitsComeBeforeEnters) {
-    GameObject &left = Box("Left", {-3, 0, 0}, {2, 2, 2}, true);
-    GameObject &right = Box("Right", {3, 0, 0}, {2, 2, 2}, true);
-    GameObject &ball = Sphere("Ball", {-3, 0, 0}, 0.5f);
+    GameObject& left = Box("Left", {-3, 0, 0}, {2, 2, 2}, true);
+    GameObject& right = Box("Right", {3, 0, 0}, {2, 2, 2}, true);
+    GameObject& ball = Sphere("Ball", {-3, 0, 0}, 0.5f);
     Probe(right, "right");
     Probe(left, "left");
     Probe(ball, "ball");
@@ -171,8 +169,8 @@ TEST_F(TriggerEventsTest, OrderFollowsCreationAndExitsComeBeforeEnters) {
 }
 
 TEST_F(TriggerEventsTest, ACallbackThatDeactivatesTheOtherSideStopsItsEvents) {
-    GameObject &zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    GameObject &ball = Sphere("Ball", {5, 0, 0}, 0.5f);
+    GameObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& ball = Sphere("Ball", {5, 0, 0}, 0.5f);
     zone.AddComponent<DeactivateOnEnter>().target = &ball;
     Probe(ball, "ball");
     Frames(1);
@@ -187,13 +185,13 @@ TEST_F(TriggerEventsTest, ACallbackThatDeactivatesTheOtherSideStopsItsEvents) {
 }
 
 TEST_F(TriggerEventsTest, RigidBodyGroupsItsCollidersAndHearsForChildren) {
-    GameObject &cat = Sphere("Cat", {0, 0, 0}, 0.5f);
+    GameObject& cat = Sphere("Cat", {0, 0, 0}, 0.5f);
     cat.AddComponent<Rigidbody>().isKinematic = true;
-    GameObject &hitBox = Box("HitBox", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject& hitBox = Box("HitBox", {0, 0, 0}, {1, 1, 1}, true);
     hitBox.SetParent(&cat);
     Probe(cat, "cat");
     Probe(hitBox, "hitbox");
-    GameObject &mouse = Sphere("Mouse", {4, 0, 0}, 0.5f);
+    GameObject& mouse = Sphere("Mouse", {4, 0, 0}, 0.5f);
     Frames(2);
     EXPECT_TRUE(Take().empty()) << "the cat's own colliders do not trigger each other";
     mouse.transform().localPosition = {0.5f, 0, 0};
@@ -203,9 +201,9 @@ TEST_F(TriggerEventsTest, RigidBodyGroupsItsCollidersAndHearsForChildren) {
 }
 
 TEST_F(TriggerEventsTest, ControllerMovesRaiseEventsLikeAnyCollider) {
-    GameObject &zone = Box("Zone", {3, 1, 0}, {1, 2, 1}, true);
+    GameObject& zone = Box("Zone", {3, 1, 0}, {1, 2, 1}, true);
     Probe(zone, "zone");
-    CharacterController &cc = Controller("Mouse", {0, 1, 0});
+    CharacterController& cc = Controller("Mouse", {0, 1, 0});
     Probe(cc.gameObject(), "mouse");
     Frames(1);
     cc.Move({3, 0, 0});

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-inline Window *TestWindow() {
+inline Window* TestWindow() {
     static std::unique_ptr<Window> window;
     static bool tried = false;
     if (!tried) {
@@ -24,18 +24,16 @@ inline Window *TestWindow() {
         o.title = "render test";
         std::string error;
         window = Window::Create(o, error);
-        if (!window)
-            std::fprintf(stderr, "no GL window: %s\n", error.c_str());
+        if (!window) std::fprintf(stderr, "no GL window: %s\n", error.c_str());
     }
     return window.get();
 }
 
 // Skips the test without a GL 3.3 context; HM_REQUIRE_GL=1 (set in CI) turns that into a failure.
 #define REQUIRE_GL_WINDOW(win)                                                                                         \
-    Window *win = TestWindow();                                                                                        \
+    Window* win = TestWindow();                                                                                        \
     if (!win) {                                                                                                        \
-        if (std::getenv("HM_REQUIRE_GL"))                                                                              \
-            FAIL() << "no GL 3.3 context";                                                                             \
+        if (std::getenv("HM_REQUIRE_GL")) FAIL() << "no GL 3.3 context";                                               \
         GTEST_SKIP() << "no GL 3.3 context";                                                                           \
     }
 
@@ -43,6 +41,6 @@ inline bool Near(Rgba8 c, int r, int g, int b, int tol = 40) {
     return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
 }
 
-inline std::ostream &operator<<(std::ostream &os, Rgba8 c) {
+inline std::ostream& operator<<(std::ostream& os, Rgba8 c) {
     return os << "rgb(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
 }

@@ -32,9 +32,9 @@ std::vector<Case> AllMeshes() {
 } // namespace
 
 TEST(MeshGenerator, EveryMeshFillsTheUnitCubeExactly) {
-    for (const Case &c : AllMeshes()) {
+    for (const Case& c : AllMeshes()) {
         Vector3 lo(1e9f), hi(-1e9f);
-        for (const MeshVertex &v : c.mesh.vertices) {
+        for (const MeshVertex& v : c.mesh.vertices) {
             lo = glm::min(lo, v.position);
             hi = glm::max(hi, v.position);
         }
@@ -46,36 +46,32 @@ TEST(MeshGenerator, EveryMeshFillsTheUnitCubeExactly) {
 }
 
 TEST(MeshGenerator, TrianglesWindOutwardAndNormalsAreUnitLength) {
-    for (const Case &c : AllMeshes()) {
+    for (const Case& c : AllMeshes()) {
         ASSERT_EQ(c.mesh.indices.size() % 3, 0u) << c.name;
         ASSERT_FALSE(c.mesh.indices.empty()) << c.name;
         int wrong = 0, degenerate = 0;
         for (size_t i = 0; i < c.mesh.indices.size(); i += 3) {
-            const MeshVertex &a = c.mesh.vertices.at(c.mesh.indices[i]);
-            const MeshVertex &b = c.mesh.vertices.at(c.mesh.indices[i + 1]);
-            const MeshVertex &d = c.mesh.vertices.at(c.mesh.indices[i + 2]);
+            const MeshVertex& a = c.mesh.vertices.at(c.mesh.indices[i]);
+            const MeshVertex& b = c.mesh.vertices.at(c.mesh.indices[i + 1]);
+            const MeshVertex& d = c.mesh.vertices.at(c.mesh.indices[i + 2]);
             Vector3 face = glm::cross(b.position - a.position, d.position - a.position);
             if (glm::length(face) < 1e-9f) {
                 ++degenerate;
                 continue;
             }
-            if (glm::dot(face, a.normal + b.normal + d.normal) <= 0.0f)
-                ++wrong;
+            if (glm::dot(face, a.normal + b.normal + d.normal) <= 0.0f) ++wrong;
         }
         EXPECT_EQ(wrong, 0) << c.name;
         EXPECT_EQ(degenerate, 0) << c.name;
-        for (const MeshVertex &v : c.mesh.vertices)
-            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << c.name;
+        for (const MeshVertex& v : c.mesh.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << c.name;
     }
 }
 
 TEST(MeshGenerator, ClosedSolidsPointTheirNormalsAwayFromTheCentre) {
-    for (const Case &c : AllMeshes()) {
-        if (c.name == "Plane")
-            continue;
-        for (const MeshVertex &v : c.mesh.vertices) {
-            if (glm::length(v.position) < 1e-4f)
-                continue;
+    for (const Case& c : AllMeshes()) {
+        if (c.name == "Plane") continue;
+        for (const MeshVertex& v : c.mesh.vertices) {
+            if (glm::length(v.position) < 1e-4f) continue;
             EXPECT_GT(glm::dot(v.normal, v.position), 0.0f) << c.name;
         }
     }
@@ -84,7 +80,7 @@ TEST(MeshGenerator, ClosedSolidsPointTheirNormalsAwayFromTheCentre) {
 TEST(MeshGenerator, CapsuleCapsAreRoundOnceScaledToItsAspect) {
     // Scaled by (1, 3, 1), a capsule built for aspect 3 has hemispherical caps of radius 0.5.
     MeshData m = MeshGenerator::Capsule(3.0f);
-    for (const MeshVertex &v : m.vertices) {
+    for (const MeshVertex& v : m.vertices) {
         Vector3 p = v.position * Vector3(1, 3, 1);
         if (p.y > 1.0f) {
             EXPECT_NEAR(glm::length(p - Vector3(0, 1.0f, 0)), 0.5f, 1e-3f);

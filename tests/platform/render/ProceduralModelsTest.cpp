@@ -5,9 +5,9 @@
 
 namespace {
 
-ModelBounds ItemsBounds(const std::vector<DrawItem> &items) {
+ModelBounds ItemsBounds(const std::vector<DrawItem>& items) {
     std::vector<ModelPart> asParts;
-    for (const DrawItem &d : items) {
+    for (const DrawItem& d : items) {
         ModelPart p;
         p.mesh = d.mesh;
         p.local = d.model;
@@ -20,8 +20,8 @@ ModelBounds ItemsBounds(const std::vector<DrawItem> &items) {
 
 TEST(ProceduralModels, EveryNamedModelExistsWithPartsAndAFiniteVolume) {
     ASSERT_FALSE(ProceduralModels::Names().empty());
-    for (const std::string &name : ProceduralModels::Names()) {
-        const auto *parts = ProceduralModels::Find(name);
+    for (const std::string& name : ProceduralModels::Names()) {
+        const auto* parts = ProceduralModels::Find(name);
         ASSERT_NE(parts, nullptr) << name;
         EXPECT_GE(parts->size(), 2u) << name;
         ModelBounds b = ProceduralModels::Bounds(*parts);
@@ -36,22 +36,21 @@ TEST(ProceduralModels, EveryNamedModelExistsWithPartsAndAFiniteVolume) {
 
 TEST(ProceduralModels, CreaturesFacePlusZAndStandOnTheirFeet) {
     // The head end of each creature is forward (+z); the body is longer than it is wide.
-    for (const char *name : {"Mouse", "Cat", "Scorpion"}) {
+    for (const char* name : {"Mouse", "Cat", "Scorpion"}) {
         ModelBounds b = ProceduralModels::Bounds(*ProceduralModels::Find(name));
         EXPECT_NEAR(b.min.y, 0.0f, 0.02f) << name;
         EXPECT_GT(b.size().z, b.size().x) << name;
     }
     // The mouse's nose is its most forward part.
-    const auto &mouse = *ProceduralModels::Find("Mouse");
+    const auto& mouse = *ProceduralModels::Find("Mouse");
     float noseZ = -1e9f;
-    for (const ModelPart &p : mouse)
-        if (p.color == Vector4(0.95f, 0.62f, 0.66f, 1.0f) && p.local[3].y > 0.2f)
-            noseZ = std::max(noseZ, p.local[3].z);
+    for (const ModelPart& p : mouse)
+        if (p.color == Vector4(0.95f, 0.62f, 0.66f, 1.0f) && p.local[3].y > 0.2f) noseZ = std::max(noseZ, p.local[3].z);
     EXPECT_GT(noseZ, 0.55f);
 }
 
 TEST(ProceduralModels, PlacedModelFillsTheRequestedBoxAroundTheObject) {
-    const auto &parts = *ProceduralModels::Find("Table");
+    const auto& parts = *ProceduralModels::Find("Table");
     Matrix4x4 world = glm::translate(Matrix4x4(1.0f), Vector3(5, 1, -2));
     std::vector<DrawItem> out;
     ProceduralModels::Append(parts, world, {2.0f, 1.0f, 1.0f}, {0.5f, 0.25f, 0.1f, 1}, true, out);
@@ -66,7 +65,7 @@ TEST(ProceduralModels, PlacedModelFillsTheRequestedBoxAroundTheObject) {
 }
 
 TEST(ProceduralModels, MaterialColourReachesOnlyTheTintedParts) {
-    const auto &parts = *ProceduralModels::Find("Mouse");
+    const auto& parts = *ProceduralModels::Find("Mouse");
     std::vector<DrawItem> out;
     Vector4 fur(0.1f, 0.2f, 0.9f, 1.0f);
     ProceduralModels::Append(parts, Matrix4x4(1.0f), {1, 1, 1}, fur, false, out);

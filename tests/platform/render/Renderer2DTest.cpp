@@ -14,7 +14,7 @@
 namespace {
 
 // Clears to black, runs the UI calls, returns the picture (rows top to bottom).
-Bitmap Draw(Window &w, Renderer2D &r, const std::function<void()> &calls) {
+Bitmap Draw(Window& w, Renderer2D& r, const std::function<void()>& calls) {
     glViewport(0, 0, w.width(), w.height());
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -27,7 +27,7 @@ Bitmap Draw(Window &w, Renderer2D &r, const std::function<void()> &calls) {
 }
 
 // Pixel of the picture at UI point (x, y) measured from the bottom-left.
-Rgba8 AtUi(const Bitmap &img, int x, int y) {
+Rgba8 AtUi(const Bitmap& img, int x, int y) {
     return img.At(x, img.height() - 1 - y);
 }
 
@@ -35,7 +35,7 @@ Rgba8 AtUi(const Bitmap &img, int x, int y) {
 struct Box {
     int x0, y0, x1, y1;
 };
-Box InkBox(const Bitmap &img, int level = 100) {
+Box InkBox(const Bitmap& img, int level = 100) {
     Box b{img.width(), img.height(), -1, -1};
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
@@ -92,7 +92,7 @@ TEST(Renderer2D, FilledBarShowsOnlyTheFilledPartFromItsOrigin) {
         {FillOrigin::Bottom, {20, 20, 219, 29}},
         {FillOrigin::Top, {20, 50, 219, 59}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Bitmap img = Draw(*win, r, [&] { r.DrawFilled({20, 20, 200, 40}, 0.25f, c.origin, nullptr, {1, 1, 1, 1}); });
         Box b = InkBox(img);
         EXPECT_EQ(b.x0, c.expected.x0) << int(c.origin);
@@ -167,7 +167,7 @@ TEST(Renderer2D, TextInkStaysInsideItsRectAndFollowsAlignment) {
     const Case cases[] = {{TextHAlign::Left, TextVAlign::Top},
                           {TextHAlign::Center, TextVAlign::Middle},
                           {TextHAlign::Right, TextVAlign::Bottom}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TextStyle s;
         s.size = 20;
         s.horizontal = c.h;
@@ -181,26 +181,14 @@ TEST(Renderer2D, TextInkStaysInsideItsRectAndFollowsAlignment) {
         EXPECT_LE(b.y1, 99);
         float inkMidX = (b.x0 + b.x1) * 0.5f, inkMidY = (b.y0 + b.y1) * 0.5f;
         switch (c.h) {
-        case TextHAlign::Left:
-            EXPECT_LT(b.x0, 26);
-            break;
-        case TextHAlign::Center:
-            EXPECT_NEAR(inkMidX, 160.0f, 4.0f);
-            break;
-        case TextHAlign::Right:
-            EXPECT_GT(b.x1, 292);
-            break;
+        case TextHAlign::Left: EXPECT_LT(b.x0, 26); break;
+        case TextHAlign::Center: EXPECT_NEAR(inkMidX, 160.0f, 4.0f); break;
+        case TextHAlign::Right: EXPECT_GT(b.x1, 292); break;
         }
         switch (c.v) {
-        case TextVAlign::Top:
-            EXPECT_GT(b.y1, 90);
-            break;
-        case TextVAlign::Middle:
-            EXPECT_NEAR(inkMidY, 70.0f, 6.0f);
-            break;
-        case TextVAlign::Bottom:
-            EXPECT_LT(b.y0, 50);
-            break;
+        case TextVAlign::Top: EXPECT_GT(b.y1, 90); break;
+        case TextVAlign::Middle: EXPECT_NEAR(inkMidY, 70.0f, 6.0f); break;
+        case TextVAlign::Bottom: EXPECT_LT(b.y0, 50); break;
         }
     }
 }
@@ -211,11 +199,10 @@ TEST(Renderer2D, TextTakesItsColourAndBoldIsHeavier) {
     TextStyle s;
     s.size = 40;
     s.color = {1, 0, 0, 1};
-    auto inkCount = [](const Bitmap &img) {
+    auto inkCount = [](const Bitmap& img) {
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += img.At(x, y).r > 128;
+            for (int x = 0; x < img.width(); ++x) n += img.At(x, y).r > 128;
         return n;
     };
     Bitmap regular = Draw(*win, r, [&] { r.DrawText("HHHH", {10, 10, 300, 100}, s); });
@@ -234,8 +221,8 @@ TEST(Renderer2D, GlyphsAreRenderedOnceAndCached) {
     Renderer2D r;
     TextStyle s;
     s.size = 18;
-    FontFace &face = r.fonts().Face(false, 18);
-    const Glyph *first = &face.GetGlyph(U'A');
+    FontFace& face = r.fonts().Face(false, 18);
+    const Glyph* first = &face.GetGlyph(U'A');
     Draw(*win, r, [&] { r.DrawText("AAAA", {0, 0, 300, 50}, s); });
     EXPECT_EQ(first, &face.GetGlyph(U'A'));
     EXPECT_EQ(r.stats().drawCalls, 1); // text and shapes share the atlas page
@@ -256,7 +243,7 @@ TEST(Renderer2D, MissingFontDrawsBoxesAndWarnsOnce) {
     EXPECT_GT(b.x1 - b.x0, 30); // three visible boxes
     EXPECT_TRUE(r.fonts().Face(false, 30).placeholder());
     int warnings = 0;
-    for (const auto &l : log.lines())
+    for (const auto& l : log.lines())
         warnings += l.level == LogLevel::Warning && l.text.find("font") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
@@ -271,13 +258,13 @@ TEST(TextureLibrary, MissingOrUnsafeNamesGiveThePlaceholderWithAWarning) {
     TextureLibrary lib;
     lib.AddSearchPath(dir.string());
     LogCapture log;
-    const Texture *logo = lib.Get("ui/logo");
+    const Texture* logo = lib.Get("ui/logo");
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(lib.IsPlaceholder(logo));
     EXPECT_EQ(logo->width(), 4);
     EXPECT_EQ(lib.Get("ui/logo.png")->height(), 2);
     EXPECT_TRUE(log.lines().empty());
-    for (const char *bad : {"nothing_here", "../ui/logo.png", "/etc/passwd"}) {
+    for (const char* bad : {"nothing_here", "../ui/logo.png", "/etc/passwd"}) {
         EXPECT_TRUE(lib.IsPlaceholder(lib.Get(bad))) << bad;
         lib.Get(bad); // asked again: no second warning
     }

@@ -27,15 +27,15 @@ struct Frame {
     RenderStats stats;
 };
 
-Frame RenderFrame(Window &w, Renderer3D &r, const RenderView &view, const Lighting &light,
-                  const std::vector<DrawItem> &items) {
+Frame RenderFrame(Window& w, Renderer3D& r, const RenderView& view, const Lighting& light,
+                  const std::vector<DrawItem>& items) {
     r.Render(view, light, items, w.width(), w.height());
     Frame f{Screenshot::Capture(w), r.stats()};
     w.Swap();
     return f;
 }
 
-RenderView FrontCamera(const Window &w) {
+RenderView FrontCamera(const Window& w) {
     RenderView v = RenderView::FromPose({0, 0, 0}, QuaternionIdentity(), 60.0f, float(w.width()) / float(w.height()),
                                         0.1f, 100.0f);
     v.clearColor = {0, 0, 1, 1};
@@ -43,7 +43,7 @@ RenderView FrontCamera(const Window &w) {
 }
 
 // Picture pixel (rows from the top) where a world point lands.
-glm::ivec2 PixelOf(const RenderView &v, Vector3 world, int w, int h) {
+glm::ivec2 PixelOf(const RenderView& v, Vector3 world, int w, int h) {
     Vector4 clip = v.projection * v.view * Vector4(world, 1.0f);
     Vector3 ndc = Vector3(clip) / clip.w;
     return {int((ndc.x * 0.5f + 0.5f) * w), int((1.0f - (ndc.y * 0.5f + 0.5f)) * h)};

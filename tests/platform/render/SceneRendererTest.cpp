@@ -17,45 +17,45 @@ protected:
     void SetUp() override { Engine::ResetForTests(); }
     void TearDown() override { Engine::ResetForTests(); }
 
-    static MeshRenderer &Body(const std::string &name, PrimitiveMesh mesh, Vector3 pos, Vector3 size, Vector4 color,
-                              GameObject *parent = nullptr) {
-        GameObject &go = GameObject::Create(name, parent);
+    static MeshRenderer& Body(const std::string& name, PrimitiveMesh mesh, Vector3 pos, Vector3 size, Vector4 color,
+                              GameObject* parent = nullptr) {
+        GameObject& go = GameObject::Create(name, parent);
         go.transform().localPosition = pos;
-        auto &r = go.AddComponent<MeshRenderer>();
+        auto& r = go.AddComponent<MeshRenderer>();
         r.mesh = mesh;
         r.size = size;
         r.material.color = color;
         return r;
     }
-    static Camera &MainCamera(Vector3 pos, Vector3 euler = Vector3(0.0f)) {
-        GameObject &go = GameObject::Create("Main Camera");
+    static Camera& MainCamera(Vector3 pos, Vector3 euler = Vector3(0.0f)) {
+        GameObject& go = GameObject::Create("Main Camera");
         go.transform().localPosition = pos;
         go.transform().SetLocalEulerAngles(euler);
         return go.AddComponent<Camera>();
     }
 };
 
-Vector3 Corner(const DrawItem &d, Vector3 unit) {
+Vector3 Corner(const DrawItem& d, Vector3 unit) {
     return Vector3(d.model * Vector4(unit, 1.0f));
 }
 
 } // namespace
 
 TEST_F(SceneRendererTest, CollectsActiveRenderersWithWorldMatricesSizeAndOffset) {
-    GameObject &parent = GameObject::Create("Room");
+    GameObject& parent = GameObject::Create("Room");
     parent.transform().localPosition = {10, 0, 0};
     parent.transform().SetLocalEulerAngles({0, 90, 0}); // +z of the room points along world +x
-    MeshRenderer &box = Body("Box", PrimitiveMesh::Box, {0, 1, 2}, {2, 1, 1}, {1, 0, 0, 1}, &parent);
+    MeshRenderer& box = Body("Box", PrimitiveMesh::Box, {0, 1, 2}, {2, 1, 1}, {1, 0, 0, 1}, &parent);
     box.offset = {0, 0.5f, 0};
     Body("Hidden", PrimitiveMesh::Sphere, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}).gameObject().SetActive(false);
     Body("Off", PrimitiveMesh::Sphere, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}).SetEnabled(false);
-    GameObject &skin = GameObject::Create("Skin");
+    GameObject& skin = GameObject::Create("Skin");
     skin.AddComponent<SkinnedMeshRenderer>().material.color = {0, 1, 0, 1};
 
     std::vector<DrawItem> items;
     SceneRenderer::Collect(items, nullptr);
     ASSERT_EQ(items.size(), 2u);
-    const DrawItem &d = items[0];
+    const DrawItem& d = items[0];
     EXPECT_EQ(d.mesh, MeshKind::Box);
     EXPECT_EQ(d.color, Vector4(1, 0, 0, 1));
     // Box centre: room origin + rotated local (0, 1.5, 2) = (12, 1.5, 0).
@@ -71,7 +71,7 @@ TEST_F(SceneRendererTest, CollectsActiveRenderersWithWorldMatricesSizeAndOffset)
 }
 
 TEST_F(SceneRendererTest, CapsuleAspectFollowsTheWorldShapeAndPlanesStayInvertible) {
-    GameObject &scaled = GameObject::Create("Scaled");
+    GameObject& scaled = GameObject::Create("Scaled");
     scaled.transform().localScale = {2, 1, 2};
     Body("Pill", PrimitiveMesh::Capsule, {0, 0, 0}, {0.5f, 2, 0.5f}, {1, 1, 1, 1}, &scaled);
     Body("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {10, 0, 10}, {1, 1, 1, 1});
@@ -88,7 +88,7 @@ TEST_F(SceneRendererTest, DrawsFromTheMainCameraWithItsBackground) {
     TextureLibrary textures;
     SceneRenderer scene(r3d, textures);
     scene.lighting.direction = {0, 0, 1};
-    Camera &cam = MainCamera({0, 1, -5});
+    Camera& cam = MainCamera({0, 1, -5});
     cam.backgroundColor = {0, 0, 1, 1};
     Body("RedBox", PrimitiveMesh::Box, {0, 1, 0}, {1, 1, 1}, {1, 0, 0, 1});
     scene.Draw(win->width(), win->height());
@@ -134,7 +134,7 @@ TEST_F(SceneRendererTest, MaterialTextureIsLoadedByNameAndDrawn) {
     SceneRenderer scene(r3d, textures);
     scene.lighting.direction = {0, 0, 1};
     MainCamera({0, 0, -3});
-    MeshRenderer &r = Body("Tile", PrimitiveMesh::Box, {0, 0, 0}, {2, 2, 0.1f}, {1, 1, 1, 1});
+    MeshRenderer& r = Body("Tile", PrimitiveMesh::Box, {0, 0, 0}, {2, 2, 0.1f}, {1, 1, 1, 1});
     r.material.texture = "grass";
     scene.Draw(win->width(), win->height());
     Bitmap img = Screenshot::Capture(*win);

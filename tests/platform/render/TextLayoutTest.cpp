@@ -21,8 +21,7 @@ TEST(TextLayout, DecodesUtf8AndReplacesMalformedBytes) {
         {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
         {"", U""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TextLayout::DecodeUtf8(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(TextLayout::DecodeUtf8(c.in), c.out) << c.in;
 }
 
 TEST(TextLayout, WrapsAtSpacesToStayInsideTheWidth) {

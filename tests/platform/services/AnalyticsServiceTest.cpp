@@ -1,7 +1,7 @@
 // The analytics queue: stored first, traced, posted in batches, kept on failure, resent after a restart.
+#include "platform/services/AnalyticsService.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadDispatcher.h"
-#include "platform/services/AnalyticsService.h"
 #include "platform/services/Json.h"
 
 #include "RawListener.h"
@@ -85,8 +85,9 @@ AnalyticsOptions TestOptions() {
 
 std::vector<std::string> Names(const std::vector<nlohmann::json>& events) {
     std::vector<std::string> out;
-    for (const auto& e : events) out.push_back(e.at("status").get<std::string>() + ":" + e.at("p1").get<std::string>() +
-                                              ":" + e.at("p2").get<std::string>());
+    for (const auto& e : events)
+        out.push_back(e.at("status").get<std::string>() + ":" + e.at("p1").get<std::string>() + ":" +
+                      e.at("p2").get<std::string>());
     return out;
 }
 
@@ -117,9 +118,9 @@ TEST(AnalyticsService, EventsAreDeliveredInBatchesAndLeaveTheQueue) {
     EXPECT_EQ(collector.batches(), (std::vector<std::size_t>{2, 2, 1}));
 
     auto events = collector.accepted();
-    EXPECT_EQ(Names(events), (std::vector<std::string>{"initialize::", "start:First_Loading:",
-                                                       "start:Mode 0:GameplayStartWithLevel5",
-                                                       "complete:Mode 0:Level5Completed", "fail:Mode 0:Level6Failed"}));
+    EXPECT_EQ(Names(events),
+              (std::vector<std::string>{"initialize::", "start:First_Loading:", "start:Mode 0:GameplayStartWithLevel5",
+                                        "complete:Mode 0:Level5Completed", "fail:Mode 0:Level6Failed"}));
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto& e = events[i];
         EXPECT_EQ(e.size(), 7u) << e;
@@ -385,8 +386,8 @@ TEST(AnalyticsService, MalformedEventsAreRefusedWithAWarning) {
     struct Case {
         std::string status, p1;
     };
-    const std::vector<Case> refused = {{"begin", "Main_Menu"}, {"", "Main_Menu"}, {"START", "Main_Menu"},
-                                       {"initialize", "Main_Menu"}, {"start", ""}};
+    const std::vector<Case> refused = {
+        {"begin", "Main_Menu"}, {"", "Main_Menu"}, {"START", "Main_Menu"}, {"initialize", "Main_Menu"}, {"start", ""}};
     LogCapture log;
     for (const auto& c : refused) EXPECT_FALSE(service.AddProgressionEvent(c.status, c.p1)) << c.status;
     EXPECT_EQ(log.lines().size(), refused.size());
@@ -411,9 +412,8 @@ TEST(AnalyticsService, BackoffDoublesAndIsCapped) {
         int failures;
         long expected;
     };
-    const std::vector<Case> cases = {{0, 0},      {1, 500},     {2, 1000},    {3, 2000},
-                                     {4, 4000},   {7, 32000},   {8, 60000},   {9, 60000},
-                                     {64, 60000}, {100000, 60000}};
+    const std::vector<Case> cases = {{0, 0},     {1, 500},   {2, 1000},  {3, 2000},   {4, 4000},
+                                     {7, 32000}, {8, 60000}, {9, 60000}, {64, 60000}, {100000, 60000}};
     for (const auto& c : cases)
         EXPECT_EQ(AnalyticsService::BackoffDelay(c.failures, ms(500), ms(60000)).count(), c.expected) << c.failures;
     EXPECT_EQ(AnalyticsService::BackoffDelay(3, ms(700), ms(1000)).count(), 1000);

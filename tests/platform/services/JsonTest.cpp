@@ -6,12 +6,20 @@
 #include <limits>
 
 namespace {
-std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string Nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 } // namespace
 
 TEST(Json, ParsesValidDocuments) {
     const std::vector<std::string> texts = {
-        "{}", "[]", "null", "0", "\"s\"", R"({"isTesting":"true","PI1":"Unity"})", "  [1, 2.5, true, null]  ",
+        "{}",
+        "[]",
+        "null",
+        "0",
+        "\"s\"",
+        R"({"isTesting":"true","PI1":"Unity"})",
+        "  [1, 2.5, true, null]  ",
         "\"caf\xc3\xa9\"",
     };
     for (const auto& t : texts) EXPECT_TRUE(Json::Parse(t).has_value()) << t;
@@ -22,9 +30,9 @@ TEST(Json, ParsesValidDocuments) {
 
 TEST(Json, RejectsInvalidTextWithoutThrowing) {
     const std::vector<std::string> texts = {
-        "",         "   ",      "{",          "}",          "nul",         "[1,]",    R"({"a":1}garbage)",
-        "{'a':1}",  "[1 2]",    "\"\xff\"",   "\"\xc3\"",   "/* c */ {}", "{\"a\"}", std::string("{\"a\":\0}", 7),
-        "NaN",      "01",       "\"\\u12\"",
+        "",        "   ",   "{",         "}",        "nul",        "[1,]",    R"({"a":1}garbage)",
+        "{'a':1}", "[1 2]", "\"\xff\"",  "\"\xc3\"", "/* c */ {}", "{\"a\"}", std::string("{\"a\":\0}", 7),
+        "NaN",     "01",    "\"\\u12\"",
     };
     for (const auto& t : texts) EXPECT_FALSE(Json::Parse(t).has_value()) << t;
 }

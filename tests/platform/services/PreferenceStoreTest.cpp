@@ -1,7 +1,7 @@
 // The SQLite preference store: values, durability across a killed process, damaged files, unusable folders.
+#include "platform/services/PreferenceStore.h"
 #include "platform/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/PreferenceStore.h"
 
 #include "ChildProcess.h"
 #include "TempDir.h"
@@ -474,8 +474,8 @@ TEST(PlayerPrefs, OpenedStorePersistsAcrossCloseAndOpen) {
 TEST(PlayerPrefs, GetIntReadsOnlyWholeDecimalIntegers) {
     PlayerPrefs::Close();
     const std::vector<std::pair<std::string, int>> cases = {
-        {"12", 12},      {"-7", -7},  {"0", 0},       {"2147483647", 2147483647}, {"12x", 99}, {"", 99},
-        {"3.5", 99},     {" 4", 99},  {"4 ", 99},     {"99999999999", 99},        {"+5", 99},  {"True", 99},
+        {"12", 12},  {"-7", -7}, {"0", 0},   {"2147483647", 2147483647}, {"12x", 99}, {"", 99},
+        {"3.5", 99}, {" 4", 99}, {"4 ", 99}, {"99999999999", 99},        {"+5", 99},  {"True", 99},
     };
     for (const auto& [text, expected] : cases) {
         PlayerPrefs::SetString("n", text);

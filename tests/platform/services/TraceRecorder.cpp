@@ -9,7 +9,9 @@ TraceRecorder::TraceRecorder() {
     });
 }
 
-TraceRecorder::~TraceRecorder() { Trace::ClearSink(); }
+TraceRecorder::~TraceRecorder() {
+    Trace::ClearSink();
+}
 
 std::vector<TraceRecorder::Record> TraceRecorder::records() const {
     std::lock_guard lock(mutex_);

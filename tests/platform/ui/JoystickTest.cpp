@@ -21,8 +21,8 @@ TEST_F(JoystickTest, DragGivesDeflectionClampedToTheCircle) {
         Vector2 expected;
     };
     const Case cases[] = {
-        {{100, 0}, {1, 0}},     {{50, 0}, {0.5f, 0}},    {{0, -25}, {0, -0.25f}},
-        {{300, 0}, {1, 0}},     {{60, 80}, {0.6f, 0.8f}}, {{150, 150}, {0.70710678f, 0.70710678f}},
+        {{100, 0}, {1, 0}}, {{50, 0}, {0.5f, 0}},     {{0, -25}, {0, -0.25f}},
+        {{300, 0}, {1, 0}}, {{60, 80}, {0.6f, 0.8f}}, {{150, 150}, {0.70710678f, 0.70710678f}},
     };
     for (const Case& c : cases) {
         stick->OnPointerDown(centre + c.offset);
@@ -69,8 +69,10 @@ TEST_F(JoystickTest, KeyboardDrivesTheSameValues) {
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {{"Right"}, {1, 0}}, {{"D"}, {1, 0}},     {{"Left"}, {-1, 0}}, {{"A"}, {-1, 0}},
-        {{"Up"}, {0, 1}},    {{"W"}, {0, 1}},     {{"Down"}, {0, -1}}, {{"S"}, {0, -1}},
+        {{"Right"}, {1, 0}},  {{"D"}, {1, 0}},
+        {{"Left"}, {-1, 0}},  {{"A"}, {-1, 0}},
+        {{"Up"}, {0, 1}},     {{"W"}, {0, 1}},
+        {{"Down"}, {0, -1}},  {{"S"}, {0, -1}},
         {{"W", "D"}, {d, d}}, {{"Left", "Right"}, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,9 @@ TEST_F(UiTest, CanvasScaleFollowsScreenWithHalfWidthHalfHeightMatch) {
         float expected;
     };
     const Case cases[] = {
-        {1920, 1080, 1.0f}, {3840, 2160, 2.0f}, {960, 540, 0.5f},
+        {1920, 1080, 1.0f},
+        {3840, 2160, 2.0f},
+        {960, 540, 0.5f},
         {1920, 540, std::sqrt(0.5f)}, // width says 1, height says 0.5: geometric middle
         {2400, 1080, std::sqrt(1.25f)},
     };

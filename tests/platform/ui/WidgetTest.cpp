@@ -39,15 +39,15 @@ TEST(ClickEventTest, ListenerRemovingOthersDuringInvokeIsSafe) {
 
 TEST_F(UiTest, SliderClampsRoundsAndNotifiesOnChange) {
     GameObject& canvas = UiBuild::Canvas("Canvas");
-    auto& s = *UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 0}, {400, 40}), 0, 100, 0)
-                   .GetComponent<Slider>();
+    auto& s =
+        *UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 0}, {400, 40}), 0, 100, 0).GetComponent<Slider>();
     std::vector<float> seen;
     s.onValueChanged.AddListener([&](float v) { seen.push_back(v); });
     struct Case {
         bool whole;
         float set, expected;
     };
-    const Case cases[] = {{false, 42.5f, 42.5f}, {false, 150, 100},  {false, -3, 0},
+    const Case cases[] = {{false, 42.5f, 42.5f}, {false, 150, 100}, {false, -3, 0},
                           {true, 42.4f, 42},     {true, 42.6f, 43}, {false, NAN, 0}};
     for (const Case& c : cases) {
         s.wholeNumbers = c.whole;
@@ -66,8 +66,8 @@ TEST_F(UiTest, SliderClampsRoundsAndNotifiesOnChange) {
 
 TEST_F(UiTest, SliderTweenReachesTheTargetInGameTime) {
     GameObject& canvas = UiBuild::Canvas("Canvas");
-    auto& s = *UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 0}, {400, 40}), 0, 100, 0)
-                   .GetComponent<Slider>();
+    auto& s =
+        *UiBuild::Slider(canvas, "loadingbar", UiRect::Centered({0, 0}, {400, 40}), 0, 100, 0).GetComponent<Slider>();
     int notifications = 0;
     s.onValueChanged.AddListener([&](float) { ++notifications; });
     bool done = false;

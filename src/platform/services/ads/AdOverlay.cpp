@@ -37,7 +37,9 @@ std::optional<Shown>& Live() {
     return s.fullScreen;
 }
 
-float Density() { return std::max(1.0f, static_cast<float>(std::min(Screen::width(), Screen::height())) / 360.0f); }
+float Density() {
+    return std::max(1.0f, static_cast<float>(std::min(Screen::width(), Screen::height())) / 360.0f);
+}
 
 AdOverlayRect CloseButtonRect() {
     int side = static_cast<int>(std::lround(48.0f * Density()));
@@ -80,7 +82,9 @@ int AdOverlayFullScreen::countdown() const {
     return std::max(0, static_cast<int>(std::ceil(duration - elapsed - 1e-4f)));
 }
 
-bool AdOverlay::IsFullScreenShowing() { return Live().has_value(); }
+bool AdOverlay::IsFullScreenShowing() {
+    return Live().has_value();
+}
 
 std::optional<AdOverlayFullScreen> AdOverlay::FullScreen() {
     auto& live = Live();
@@ -169,7 +173,9 @@ void AdOverlay::SetBannerLoaded(uint64_t id, bool loaded) {
     if (auto it = state().banners.find(id); it != state().banners.end()) it->second.loaded = loaded;
 }
 
-void AdOverlay::RemoveBanner(uint64_t id) { state().banners.erase(id); }
+void AdOverlay::RemoveBanner(uint64_t id) {
+    state().banners.erase(id);
+}
 
 AdOverlayRect AdOverlay::LayOut(AdPosition position, int widthDp, int heightDp) {
     const float d = Density();
@@ -229,4 +235,6 @@ void AdOverlay::Step(float unscaledDt) {
     if (ad.elapsed + 1e-4f >= end) Close(ad.elapsed + 1e-4f >= ad.duration);
 }
 
-void AdOverlay::Reset() { state() = State{}; }
+void AdOverlay::Reset() {
+    state() = State{};
+}

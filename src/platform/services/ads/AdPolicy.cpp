@@ -33,7 +33,9 @@ State& state() {
     return s;
 }
 
-int SlotOf(int tier) { return tier >= 0 && tier < AdPolicy::kTierCount ? tier : AdPolicy::kTierCount; }
+int SlotOf(int tier) {
+    return tier >= 0 && tier < AdPolicy::kTierCount ? tier : AdPolicy::kTierCount;
+}
 
 AdAnswer Sanitised(AdAnswer a) {
     if (!std::isfinite(a.latency) || a.latency < 0.0f) a.latency = 0.0f;
@@ -42,7 +44,9 @@ AdAnswer Sanitised(AdAnswer a) {
 
 } // namespace
 
-void AdPolicy::SetInit(AdNetwork network, bool ok) { SetInit(network, ok ? AdAnswer::Yes() : AdAnswer::No()); }
+void AdPolicy::SetInit(AdNetwork network, bool ok) {
+    SetInit(network, ok ? AdAnswer::Yes() : AdAnswer::No());
+}
 
 void AdPolicy::SetInit(AdNetwork network, AdAnswer answer) {
     std::lock_guard lock(policyMutex());
@@ -112,7 +116,9 @@ void AdPolicy::ResetSimulation() {
     AdPolicyTimeline::Install();
 }
 
-const char* AdPolicy::NetworkName(AdNetwork network) { return network == AdNetwork::First ? "first" : "second"; }
+const char* AdPolicy::NetworkName(AdNetwork network) {
+    return network == AdNetwork::First ? "first" : "second";
+}
 
 const char* AdPolicy::FormatName(AdFormat format) {
     switch (format) {
@@ -130,7 +136,9 @@ constexpr std::array<const char*, AdPolicy::kTierCount> kTierNames{"UltraHigh", 
                                                                    "SuperMed",  "SimpleMed", "SimpleLow"};
 }
 
-const char* AdPolicy::TierName(int tier) { return tier >= 0 && tier < kTierCount ? kTierNames[tier] : nullptr; }
+const char* AdPolicy::TierName(int tier) {
+    return tier >= 0 && tier < kTierCount ? kTierNames[tier] : nullptr;
+}
 
 std::optional<AdNetwork> AdPolicy::ParseNetwork(std::string_view text) {
     if (text == "first") return AdNetwork::First;

@@ -40,9 +40,13 @@ void FirstAdNetwork::Initialize(std::function<void(const FirstAdNetworkInitStatu
     });
 }
 
-bool FirstAdNetwork::initialized() { return state().initialized; }
+bool FirstAdNetwork::initialized() {
+    return state().initialized;
+}
 
-bool FirstAdNetwork::initFailed() { return state().initFailed; }
+bool FirstAdNetwork::initFailed() {
+    return state().initFailed;
+}
 
 int FirstAdNetwork::AddAppStateListener(std::function<void(FirstAdNetworkAppState)> listener) {
     auto alive = std::make_shared<bool>(true);
@@ -71,7 +75,9 @@ void FirstAdNetwork::RemoveAppStateListener(int id) {
     l.erase(it);
 }
 
-void FirstAdNetwork::ExecuteOnMainThread(std::function<void()> fn) { MainThreadDispatcher::Enqueue(std::move(fn)); }
+void FirstAdNetwork::ExecuteOnMainThread(std::function<void()> fn) {
+    MainThreadDispatcher::Enqueue(std::move(fn));
+}
 
 bool FirstAdNetwork::IsTestAdUnit(std::string_view adUnitId) {
     return adUnitId.starts_with("ca-app-pub-3940256099942544/");

@@ -76,9 +76,13 @@ void SecondAdNetwork::Initialize(const std::string& gameId, bool testMode,
     });
 }
 
-bool SecondAdNetwork::isInitialized() { return state().initialized; }
+bool SecondAdNetwork::isInitialized() {
+    return state().initialized;
+}
 
-bool SecondAdNetwork::testMode() { return state().testMode; }
+bool SecondAdNetwork::testMode() {
+    return state().testMode;
+}
 
 void SecondAdNetwork::Load(const std::string& placementId, SecondAdNetworkLoadListener* listener) {
     Emit(placementId, "load");

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Fails when the code breaks the layering: the engine layer (src/platform) includes game or QA code, game code
+includes a library type (SDL, GL, Bullet, Recast/Detour, SQLite, curl) or QA code, or the game library is built
+from the QA folder. Run from anywhere: `python3 tools/check-layers.py`."""
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SRC = ROOT / "src"
+GAME_DIRS = ["state", "level", "actors", "menus", "sound", "monetization", "analytics", "scenes"]
+LIBRARY_HEADERS = re.compile(r"^(SDL2?/|SDL[._]|epoxy/|GL/|GLES|EGL/|bullet/|Bullet|bt[A-Z]|btBullet|Recast|Detour|"
+                             r"DetourTileCache|sqlite3|curl/)")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def includes(path):
+    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        m = INCLUDE.match(line)
+        if m:
+            yield number, m.group(1), m.group(2)
+
+
+def top_folder(name):
+    # A project include is written from src/: "platform/core/Log.h", "level/UIManager.h".
+    first = name.split("/", 1)[0]
+    return first if (SRC / first).is_dir() and "/" in name else None
+
+
+def main():
+    faults = []
+    for path in sorted(SRC.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        rel = path.relative_to(SRC)
+        layer = rel.parts[0] if len(rel.parts) > 1 else None
+        for number, quote, name in includes(path):
+            where = f"src/{rel}:{number}: "
+            folder = top_folder(name) if quote == '"' else None
+            if layer == "platform" and folder and folder != "platform":
+                faults.append(where + f"the engine layer includes {folder} code ({name})")
+            if layer in GAME_DIRS:
+                if folder == "qa":
+                    faults.append(where + f"game code includes QA code ({name})")
+                if LIBRARY_HEADERS.match(name):
+                    faults.append(where + f"game code includes a library header ({name})")
+    cmake = (ROOT / "CMakeLists.txt").read_text()
+    game = re.search(r"hm_game_library\(hm_game(.*?)\)", cmake, re.S)
+    if not game:
+        faults.append("CMakeLists.txt: no hm_game_library(hm_game ...) to check")
+    else:
+        if re.search(r"src/qa\b", game.group(1)):
+            faults.append("CMakeLists.txt: the game library is built from src/qa")
+        if re.search(r"\bhm_qa\b|\bhm_app\b", game.group(1)):
+            faults.append("CMakeLists.txt: the game library links QA or app code")
+    for m in re.finditer(r"hm_module\((hm_\w+)\s+src/platform/\S+([^)]*)\)", cmake):
+        if re.search(r"\bhm_(game|qa)\b", m.group(2)):
+            faults.append(f"CMakeLists.txt: engine module {m.group(1)} links game or QA code")
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"check-layers: {len(faults)} fault(s)")
+        return 1
+    print("check-layers: the layers hold")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
