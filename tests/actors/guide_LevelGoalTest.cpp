@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, GuidanceObjectives,
                                            ObjectiveCase{5, {K::Item, K::Home}}, ObjectiveCase{6, {K::Item, K::Home}},
                                            ObjectiveCase{7, {K::Item, K::Burn}}, ObjectiveCase{8, {K::Item}},
                                            ObjectiveCase{9, {K::Item, K::Enemy}}),
-                         [](const ::testing::TestParamInfo<ObjectiveCase>& info) {
-                             return "Level" + std::to_string(info.param.level);
+                         [](const ::testing::TestParamInfo<ObjectiveCase>& c) {
+                             return "Level" + std::to_string(c.param.level);
                          });
 
 // The way home behind the camera: its way-point marker is hidden by its own rule, so the pointer takes over at the

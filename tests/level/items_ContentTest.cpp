@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ContentItems,
                                            ItemsCase{6, 1, "PickAble", "MatchBox"},
                                            ItemsCase{7, 4, "PickAble", "Stick"}, ItemsCase{8, 5, "EatAble", "Berry"},
                                            ItemsCase{9, 1, "PickAble", "KnifeForKill"}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
 TEST_F(Content, EveryEdibleKindHasAHeldCopyWithBites) {
     Open(1);

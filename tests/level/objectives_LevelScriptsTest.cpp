@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ObjectivesGoal,
                                            GoalCase{5, "Leave the House", "EndTrigger"},
                                            GoalCase{6, "Leave the House", "EndTrigger"},
                                            GoalCase{7, "Go To Your Home", "MatchBox"}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
 TEST_F(Objectives, CheckCountsOnlyItsOwnLevelsTotal) {
     // Level 3's script compares with level 3's list even when another record has more items.
