@@ -1,6 +1,7 @@
 // The game binary: window or headless, as the command line says.
 #include "actors/AutopilotCommand.h"
 #include "level/PlaceCommand.h"
+#include "monetization/ServerIntegrationManager.h"
 #include "platform/app/AppMain.h"
 #include "qa/QaTools.h"
 #include "scenes/GameScenes.h"
@@ -12,13 +13,15 @@
 int main(int argc, char** argv) {
     AppHooks hooks;
     hooks.assetDir = HM_ASSET_DIR;
-    hooks.gameOptions = {"remote-config-url", "autopilot", "map"};
+    hooks.gameOptions = {"remote-config-url", ServerIntegrationManager::kTimeoutOption, "autopilot", "map"};
     hooks.registerScenes = [] {
         RegisterGameScenes();
         RegisterAutopilotCommand();
         RegisterPlaceCommand();
         RegisterQaTools();
     };
-    hooks.checkOptions = CheckQaOptions;
+    hooks.checkOptions = [](std::string& error) {
+        return ServerIntegrationManager::CheckLaunchOptions(error) && CheckQaOptions(error);
+    };
     return RunApp(argc, argv, hooks);
 }

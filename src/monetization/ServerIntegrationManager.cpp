@@ -5,7 +5,10 @@
 #include "platform/core/Log.h"
 #include "platform/services/Json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -30,6 +33,15 @@ const std::unordered_map<std::string, Setter>& Setters() {
 
 // Nesting beyond this is no ad configuration; such a document is refused like any non-object.
 constexpr int kMaxDepth = 16;
+
+// The launch option's milliseconds; nullopt when absent or not a whole number in range.
+std::optional<long> TimeoutOption(const std::string& text) {
+    long ms = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    if (ms < 1 || ms > ServerIntegrationManager::kMaxTimeoutOptionMs) return std::nullopt;
+    return ms;
+}
 
 } // namespace
 
@@ -59,6 +71,27 @@ std::string ServerIntegrationManager::EffectiveURL() const {
     return URL;
 }
 
+HttpOptions ServerIntegrationManager::EffectiveOptions() const {
+    HttpOptions options;
+    options.connectTimeoutMs = connectTimeoutMs;
+    options.totalTimeoutMs = totalTimeoutMs;
+    options.maxBodyBytes = kMaxBytes;
+    options.maxRedirects = kMaxRedirects;
+    if (auto total = TimeoutOption(Application::option(kTimeoutOption))) {
+        options.totalTimeoutMs = *total;
+        options.connectTimeoutMs = std::min(options.connectTimeoutMs, *total);
+    }
+    return options;
+}
+
+bool ServerIntegrationManager::CheckLaunchOptions(std::string& error) {
+    const std::string value = Application::option(kTimeoutOption);
+    if (value.empty() || TimeoutOption(value)) return true;
+    error = std::string("--") + kTimeoutOption + " needs a whole number of milliseconds from 1 to " +
+            std::to_string(kMaxTimeoutOptionMs) + ", got '" + value + "'";
+    return false;
+}
+
 bool ServerIntegrationManager::IsTestingCheckSetFromServer(const std::string& ServerData) {
     return ServerData == "true";
 }
@@ -82,15 +115,10 @@ int32_t ServerIntegrationManager::PrioritySetFromServer(const std::string& Serve
 
 template <class T> T ServerIntegrationManager::_download_serialized_json_data(const std::string& url) {
     std::shared_ptr<HttpClient> client = http_ ? http_ : std::make_shared<HttpClient>();
-    HttpOptions options;
-    options.connectTimeoutMs = kConnectTimeoutMs;
-    options.totalTimeoutMs = kTotalTimeoutMs;
-    options.maxBodyBytes = kMaxBytes;
-    options.maxRedirects = kMaxRedirects;
 
     // Every failure of the fetch leaves the text empty.
     std::string text;
-    HttpResponse response = client->Get(url, options);
+    HttpResponse response = client->Get(url, EffectiveOptions());
     if (response.ok) text = std::move(response.body);
 
     T record;

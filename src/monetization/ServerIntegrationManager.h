@@ -121,6 +121,12 @@ public:
     static constexpr long kTotalTimeoutMs = 4000;
     static constexpr std::size_t kMaxBytes = 256 * 1024;
     static constexpr long kMaxRedirects = 3;
+    // The timeouts in force, settings of the first scene (tests shorten them); the launch option
+    // --remote-config-timeout-ms MS overrides the total and caps the connect timeout at it.
+    long connectTimeoutMs = kConnectTimeoutMs;
+    long totalTimeoutMs = kTotalTimeoutMs;
+    static constexpr const char* kTimeoutOption = "remote-config-timeout-ms";
+    static constexpr long kMaxTimeoutOptionMs = 600000;
 
     void Awake() override;
 
@@ -136,6 +142,10 @@ public:
 
     // The address in force: --remote-config-url, then HOUSEMOUSE_REMOTE_CONFIG_URL, then URL.
     std::string EffectiveURL() const;
+    // The request's limits: the settings above, with the launch option applied.
+    HttpOptions EffectiveOptions() const;
+    // Checks --remote-config-timeout-ms before the game starts; false with a message for a bad value.
+    static bool CheckLaunchOptions(std::string& error);
 
 private:
     void GdataInititalizationFromServer();

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -202,6 +203,7 @@ protected:
             c.URL = url;
             if (setData) c.MData = &data;
             if (client) c.SetHttpClient(client);
+            if (timeoutMs) c.connectTimeoutMs = c.totalTimeoutMs = *timeoutMs;
         });
         SceneManager::LoadFirstScene();
     }
@@ -210,6 +212,8 @@ protected:
     nlohmann::json Now() const { return data.ToJson(); }
 
     MonetizationData data;
+    // Both request timeouts of the next Apply; the shipped ones when not set.
+    std::optional<long> timeoutMs;
     static inline std::unique_ptr<httplib::Server> server_;
     static inline std::thread thread_;
     static inline int port_ = 0;
@@ -400,11 +404,51 @@ TEST_F(RemoteConfigTest, ConversionsAreExactAndCaseSensitive) {
 
 TEST_F(RemoteConfigTest, ASilentServerDelaysTheStartOnlyByTheTimeout) {
     SilentListener silent;
+    // The connection is taken and nothing answers: the start waits the whole total timeout, and not much more.
+    timeoutMs = 300;
     auto start = std::chrono::steady_clock::now();
     Apply("http://127.0.0.1:" + std::to_string(silent.port()) + "/ads.json");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_GE(seconds, 0.3);
+    EXPECT_LT(seconds, 0.3 + 0.5);
     EXPECT_EQ(Now(), FallbackJson());
+}
+
+TEST_F(RemoteConfigTest, TheLaunchOptionShortensTheShippedTimeouts) {
+    struct Case {
+        const char* option; // empty: not given
+        long connectMs, totalMs;
+    };
+    // The shipped limits first: an unset option leaves them as they are.
+    const Case cases[] = {{"", 2000, 4000}, {"300", 300, 300}, {"3000", 2000, 3000}, {"9000", 2000, 9000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        Application::SetOption(ServerIntegrationManager::kTimeoutOption, c.option);
+        ServerIntegrationManager m;
+        HttpOptions o = m.EffectiveOptions();
+        EXPECT_EQ(o.connectTimeoutMs, c.connectMs);
+        EXPECT_EQ(o.totalTimeoutMs, c.totalMs);
+        EXPECT_EQ(o.maxBodyBytes, 256u * 1024u);
+        EXPECT_EQ(o.maxRedirects, 3);
+    }
+}
+
+TEST_F(RemoteConfigTest, ABadTimeoutOptionIsABadCommandLine) {
+    for (const char* good : {"", "1", "600000"}) {
+        SCOPED_TRACE(good);
+        Application::SetOption(ServerIntegrationManager::kTimeoutOption, good);
+        std::string error;
+        EXPECT_TRUE(ServerIntegrationManager::CheckLaunchOptions(error)) << error;
+    }
+    for (const char* bad : {"0", "-5", "600001", "fast", "300ms", " 300", "1e3"}) {
+        SCOPED_TRACE(bad);
+        Application::SetOption(ServerIntegrationManager::kTimeoutOption, bad);
+        std::string error;
+        EXPECT_FALSE(ServerIntegrationManager::CheckLaunchOptions(error));
+        EXPECT_NE(error.find("--remote-config-timeout-ms"), std::string::npos) << error;
+        // A value the check refuses never reaches the request either.
+        EXPECT_EQ(ServerIntegrationManager().EffectiveOptions().totalTimeoutMs, 4000);
+    }
 }
 
 TEST_F(RemoteConfigTest, ARedirectLoopStopsAfterThreeRedirects) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -17,7 +18,8 @@ std::filesystem::path Script() {
     return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / "qa_remote_config.txt";
 }
 
-// A TCP port that takes connections into its backlog and never answers a byte.
+// A TCP port that takes one connection and never answers a byte; it measures how long the game held that
+// connection open before giving up on it.
 class SilentPort {
 public:
     SilentPort() {
@@ -29,15 +31,32 @@ public:
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0) return;
         socklen_t len = sizeof a;
         if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) port_ = ntohs(a.sin_port);
+        holder_ = std::thread([this] {
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            auto accepted = std::chrono::steady_clock::now();
+            char buf[512];
+            // The request arrives and is left unanswered; the read ends when the game closes its end.
+            while (::recv(c, buf, sizeof buf, 0) > 0) {
+            }
+            held_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - accepted).count();
+            ::close(c);
+        });
     }
     ~SilentPort() {
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR); // wakes an accept still waiting
+        if (holder_.joinable()) holder_.join();
         if (fd_ >= 0) ::close(fd_);
     }
     int port() const { return port_; }
+    // Seconds from the game's connection to its close; negative while none was closed. Read after the run.
+    double HeldSeconds() const { return held_; }
 
 private:
     int fd_ = -1;
     int port_ = 0;
+    std::atomic<double> held_{-1.0};
+    std::thread holder_;
 };
 
 struct Launch {
@@ -80,15 +99,20 @@ const char* const kNotAnObject = "Remote ad configuration is not a JSON object; 
 TEST(scenario, qa_remote_config_silent_server_delays_the_launch_only_by_the_timeout) {
     SilentPort silent;
     ASSERT_GT(silent.port(), 0);
-    Launch l = LaunchWith("http://127.0.0.1:" + std::to_string(silent.port()) + "/ads.json");
+    // The shipped 4 s shortened by the launch option; the wait is that timeout, no less and not much more.
+    const double timeout = 0.3;
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/ads.json";
+    Launch l{RunScenario(Script(), {"--remote-config-url", url, "--remote-config-timeout-ms", "300"}), 0.0};
     const nlohmann::json m = ExpectMainMenu(l);
     // No answer is a failed fetch: the fall-backs, not the authored values.
     EXPECT_EQ(m["isTesting"], false);
     EXPECT_EQ(m["ExitBtnInt"], true);
     EXPECT_EQ(m["PI7"], 0);
     EXPECT_EQ(Warnings(l.run, kNotAnObject), 0);
-    // The request gives up after its 4 s; a hung fetch would hold the launch until the test's own limit.
-    EXPECT_LT(l.wallSeconds, 60.0);
+    // The connection was made as the launch began and held for the timeout: the kernel takes it before our
+    // accept wakes, so the held time may fall short of the timeout by that wake-up only.
+    EXPECT_GE(silent.HeldSeconds(), timeout - 0.1);
+    EXPECT_LT(silent.HeldSeconds(), timeout + 0.5);
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(l.run.dir);
 }
 
