@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/ModuleHook.h"
 #include "platform/nav/NavMeshBuildSettings.h"
-#include "platform/physics/ModuleHook.h"
 
 #include <cstdint>
 #include <memory>

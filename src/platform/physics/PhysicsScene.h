@@ -2,8 +2,8 @@
 // and the trigger enter/exit events raised in the Physics phase of each frame.
 #pragma once
 
+#include "platform/core/ModuleHook.h"
 #include "platform/physics/CollisionWorld.h"
-#include "platform/physics/ModuleHook.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "platform/physics/ModuleHook.h"
+#include "platform/core/ModuleHook.h"
 
 void ModuleHook::Ensure() {
     // Removing an id the engine already forgot is harmless.
