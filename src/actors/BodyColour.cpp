@@ -1,6 +1,7 @@
 #include "actors/BodyColour.h"
 
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
+#include "platform/core/SkinnedMeshRenderer.h"
 
 void BodyColour::LateUpdate() {
     if (!body) return;

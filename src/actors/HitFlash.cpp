@@ -2,7 +2,7 @@
 
 #include "actors/EnemyController.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>

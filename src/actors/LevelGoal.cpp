@@ -3,7 +3,7 @@
 #include "actors/EnemyController.h"
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 

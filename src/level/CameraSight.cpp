@@ -2,7 +2,7 @@
 
 #include "platform/core/DrawnSolids.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Transform.h"
 
 namespace {

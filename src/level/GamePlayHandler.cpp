@@ -4,6 +4,7 @@
 #include "level/UIManager.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SkinnedMeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Tween.h"
 #include "platform/ui/Canvas.h"

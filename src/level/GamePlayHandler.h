@@ -4,8 +4,8 @@
 
 #include "level/Levels.h"
 #include "platform/core/Component.h"
+#include "platform/core/Material.h"
 #include "platform/core/Object.h"
-#include "platform/core/Renderer.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
 #include "state/GameData.h"

@@ -4,7 +4,7 @@
 #include "level/MouseTrap.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Tween.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"

@@ -6,7 +6,7 @@
 #include "menus/MenuStyle.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"

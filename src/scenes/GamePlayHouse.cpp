@@ -1,7 +1,7 @@
 #include "scenes/GamePlayHouse.h"
 
 #include "level/ChangeLocation.h"
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 
 #include <string>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"

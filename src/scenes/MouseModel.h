@@ -3,7 +3,8 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/Material.h"
+#include "platform/core/SkinnedMeshRenderer.h"
 
 class MouseModel {
 public:

@@ -5,7 +5,7 @@
 #include "actors/DestinationFinderManager.h"
 #include "actors/GuideLeash.h"
 #include "level/GamePlayHandler.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UiInput.h"
 #include "scenes/GamePlayScene.h"

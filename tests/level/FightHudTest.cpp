@@ -5,7 +5,7 @@
 #include "actors/EnemyController.h"
 #include "actors/HitFlash.h"
 #include "level/FightHud.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 
 using namespace level_test;
 

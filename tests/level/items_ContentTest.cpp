@@ -13,7 +13,7 @@
 #include "level/Level4Handler.h"
 #include "level/Level7Handler.h"
 #include "level/Level9Handler.h"
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"

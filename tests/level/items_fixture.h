@@ -9,7 +9,7 @@
 #include "level/PlayerTriggerToOtherObjects.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 
 #include <cstdint>
 #include <functional>

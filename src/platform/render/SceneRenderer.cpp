@@ -2,7 +2,8 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
+#include "platform/core/SkinnedMeshRenderer.h"
 #include "platform/render/ProceduralModels.h"
 
 #include <glm/ext/matrix_transform.hpp>

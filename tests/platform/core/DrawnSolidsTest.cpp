@@ -3,7 +3,7 @@
 #include "CoreTestSupport.h"
 
 #include "platform/core/DrawnSolids.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Transform.h"
 
 #include <functional>

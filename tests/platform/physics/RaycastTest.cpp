@@ -1,7 +1,7 @@
 // Physics::Raycast against collider components, and how bad transforms and shapes are kept out of the world.
 #include "PhysicsTestSupport.h"
 
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"

@@ -3,8 +3,9 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Screen.h"
+#include "platform/core/SkinnedMeshRenderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
 

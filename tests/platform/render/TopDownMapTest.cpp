@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Renderer.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/render/TopDownMap.h"
 
 #include <epoxy/gl.h>

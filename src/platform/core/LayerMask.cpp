@@ -1,4 +1,4 @@
-#include "platform/core/Layers.h"
+#include "platform/core/LayerMask.h"
 
 #include <array>
 

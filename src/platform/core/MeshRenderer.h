@@ -2,18 +2,10 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Material.h"
 #include "platform/core/Math.h"
 
-#include <string>
-
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Cone };
-
-struct Material {
-    std::string name = "Default";
-    Vector4 color{0.8f, 0.8f, 0.8f, 1.0f};
-    std::string texture; // asset name of a PNG, empty for none
-    bool unlit = false;
-};
 
 class MeshRenderer : public Component {
     HM_COMPONENT(MeshRenderer)
@@ -22,9 +14,4 @@ class MeshRenderer : public Component {
     Vector3 offset{0.0f};
     Material material;
     bool castShadows = true;
-};
-
-// Stand-in for a rigged body: the same drawing, its material swapped per character.
-class SkinnedMeshRenderer : public MeshRenderer {
-    HM_COMPONENT(SkinnedMeshRenderer)
 };
