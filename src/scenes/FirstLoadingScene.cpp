@@ -2,11 +2,11 @@
 
 #include "analytics/GameAnalyticsManager.h"
 #include "menus/FirstLoadingHandler.h"
-#include "menus/MenuStyle.h"
 #include "monetization/MonetizationManager.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
+#include "scenes/MenuStyle.h"
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"

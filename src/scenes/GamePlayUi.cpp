@@ -5,12 +5,12 @@
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
 #include "menus/ControlsText.h"
-#include "menus/MenuStyle.h"
 #include "platform/core/Time.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 #include "scenes/GamePlayIcons.h"
+#include "scenes/MenuStyle.h"
 
 #include <functional>
 #include <memory>

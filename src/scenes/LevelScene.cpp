@@ -2,10 +2,10 @@
 
 #include "menus/LevelHandler.h"
 #include "menus/MenuKeys.h"
-#include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/FocusNavigator.h"
+#include "scenes/MenuStyle.h"
 #include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
 

@@ -1,9 +1,9 @@
 #include "scenes/LoadingScene.h"
 
 #include "menus/LoadingHandler.h"
-#include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
+#include "scenes/MenuStyle.h"
 
 void BuildLoadingScene(Scene& /*scene*/) {
     MenuStyle::DefineSprites();

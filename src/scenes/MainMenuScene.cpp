@@ -3,12 +3,12 @@
 #include "menus/ControlsText.h"
 #include "menus/MainMenuHandler.h"
 #include "menus/MenuKeys.h"
-#include "menus/MenuStyle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
+#include "scenes/MenuStyle.h"
 #include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
 

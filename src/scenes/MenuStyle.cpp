@@ -1,4 +1,4 @@
-#include "menus/MenuStyle.h"
+#include "scenes/MenuStyle.h"
 
 #include "platform/ui/Sprites.h"
 
