@@ -4,7 +4,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/IconPainter.h"
 #include "platform/render/OverlayDrawList.h"
-#include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -70,9 +69,7 @@ void UiRenderer::Draw(int width, int height) {
         if (const Image* g = b.graphic()) buttonTints_[g] = b.stateTint();
     });
     for (Canvas* c : Canvas::SortedForDrawing()) DrawCanvas(*c);
-    DrawBanners();
     DrawOverlayLayers();
-    DrawFullScreenAd(width, height);
     r2d_.End();
 }
 
@@ -223,92 +220,15 @@ void UiRenderer::DrawText(const Text& text) {
     r2d_.ClearRotation();
 }
 
-void UiRenderer::DrawBanners() {
-    for (const AdOverlayBanner& b : AdOverlay::VisibleBanners()) {
-        Rect r{static_cast<float>(b.rect.x), static_cast<float>(b.rect.y), static_cast<float>(b.rect.width),
-               static_cast<float>(b.rect.height)};
-        if (r.width <= 0.0f || r.height <= 0.0f) continue;
-        r2d_.DrawRect(r, {0.97f, 0.97f, 0.95f, 1.0f});
-        r2d_.DrawBorder(r, {0.55f, 0.55f, 0.6f, 1.0f}, std::max(1.0f, r.height * 0.04f));
-        // The small "Ad" badge real banners carry.
-        float badge = std::max(10.0f, std::min(r.height * 0.3f, 28.0f));
-        Rect br{r.x + 2.0f, r.yMax() - badge - 2.0f, badge * 1.6f, badge};
-        r2d_.DrawRect(br, {0.98f, 0.78f, 0.1f, 1.0f}, badge * 0.2f);
-        TextStyle bs;
-        bs.size = badge * 0.7f;
-        bs.bold = true;
-        bs.color = {0.1f, 0.1f, 0.1f, 1.0f};
-        bs.horizontal = TextHAlign::Center;
-        bs.vertical = TextVAlign::Middle;
-        bs.wrap = false;
-        r2d_.DrawText("Ad", br, bs);
-        TextStyle ls;
-        ls.size = std::max(8.0f, std::min(r.height * 0.3f, 40.0f));
-        ls.color = {0.15f, 0.15f, 0.2f, 1.0f};
-        ls.horizontal = TextHAlign::Center;
-        ls.vertical = TextVAlign::Middle;
-        ls.bestFit = true;
-        ls.minSize = 6.0f;
-        r2d_.DrawText(b.caption(), {r.x + br.width + 6.0f, r.y, r.width - 2.0f * (br.width + 6.0f), r.height}, ls);
-    }
-}
-
 void UiRenderer::DrawOverlayLayers() {
-    for (const auto& [name, commands] : OverlayDrawList::layers()) {
-        for (const OverlayCommand& c : commands) {
-            if (!c.text.empty())
-                r2d_.DrawText(c.text, c.rect, c.style);
-            else if (c.border > 0.0f)
-                r2d_.DrawBorder(c.rect, c.color, c.border, c.cornerRadius);
-            else
-                r2d_.DrawRect(c.rect, c.color, c.cornerRadius);
-        }
-    }
-}
-
-void UiRenderer::DrawFullScreenAd(int width, int height) {
-    std::optional<AdOverlayFullScreen> ad = AdOverlay::FullScreen();
-    if (!ad) return;
-    Rect panel{static_cast<float>(ad->panel.x), static_cast<float>(ad->panel.y), static_cast<float>(ad->panel.width),
-               static_cast<float>(ad->panel.height)};
-    if (panel.width <= 0.0f || panel.height <= 0.0f)
-        panel = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-    r2d_.DrawRect(panel, {0.07f, 0.08f, 0.12f, 1.0f});
-    float unit = std::min(panel.width, panel.height);
-    TextStyle title;
-    title.size = unit * 0.07f;
-    title.bold = true;
-    title.color = {1, 1, 1, 1};
-    title.horizontal = TextHAlign::Center;
-    title.vertical = TextVAlign::Middle;
-    std::string label = ad->label.empty() ? "Advertisement" : ad->label;
-    if (ad->test) label = "Test Ad\n" + label;
-    r2d_.DrawText(label, {panel.x, panel.y + panel.height * 0.4f, panel.width, panel.height * 0.3f}, title);
-    TextStyle sub = title;
-    sub.bold = false;
-    sub.size = unit * 0.045f;
-    sub.color = {0.8f, 0.82f, 0.9f, 1.0f};
-    int left = ad->countdown();
-    std::string status = ad->closeEnabled ? "You can close this ad" : "Closes in " + std::to_string(left) + " s";
-    r2d_.DrawText(status, {panel.x, panel.y + panel.height * 0.25f, panel.width, panel.height * 0.12f}, sub);
-    // Progress along the bottom edge.
-    float t = ad->duration > 0.0f ? Mathf::Clamp01(ad->elapsed / ad->duration) : 1.0f;
-    float barH = std::max(4.0f, unit * 0.012f);
-    r2d_.DrawRect({panel.x, panel.y, panel.width, barH}, {1, 1, 1, 0.2f});
-    r2d_.DrawRect({panel.x, panel.y, panel.width * t, barH}, {0.98f, 0.78f, 0.1f, 1.0f});
-    Rect close{static_cast<float>(ad->closeButton.x), static_cast<float>(ad->closeButton.y),
-               static_cast<float>(ad->closeButton.width), static_cast<float>(ad->closeButton.height)};
-    if (close.width > 0.0f && close.height > 0.0f) {
-        Vector4 cc = ad->closeEnabled ? Vector4(1, 1, 1, 1) : Vector4(0.45f, 0.45f, 0.5f, 1);
-        r2d_.DrawRect(close, Vector4(0, 0, 0, 0.5f), std::min(close.width, close.height) * 0.5f);
-        if (ad->closeEnabled) {
-            IconPainter::Draw(r2d_, "close", close, cc);
-        } else {
-            TextStyle cs = sub;
-            cs.size = std::min(close.width, close.height) * 0.45f;
-            cs.color = cc;
-            cs.wrap = false;
-            r2d_.DrawText(std::to_string(left), close, cs);
-        }
-    }
+    OverlayDrawList::ForEach([&](const OverlayCommand& c) {
+        if (!c.text.empty())
+            r2d_.DrawText(c.text, c.rect, c.style);
+        else if (!c.icon.empty())
+            IconPainter::Draw(r2d_, c.icon, c.rect, c.color);
+        else if (c.border > 0.0f)
+            r2d_.DrawBorder(c.rect, c.color, c.border, c.cornerRadius);
+        else
+            r2d_.DrawRect(c.rect, c.color, c.cornerRadius);
+    });
 }

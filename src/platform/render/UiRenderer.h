@@ -1,5 +1,5 @@
 // Draws the UI over the 3D scene: canvases back to front (images, texts, buttons' pressed look, sliders and the
-// joystick through their images), then ad banners, the overlay layers and a full-screen ad on top.
+// joystick through their images), then the overlay list (ad banners, other layers, a full-screen ad on top).
 #pragma once
 
 #include "platform/render/Renderer2D.h"
@@ -30,9 +30,7 @@ private:
     // A sprite drawn from coloured pieces, fitted to the middle of `r`.
     void DrawPieces(const std::vector<SpritePiece>& pieces, const Rect& r, const Vector4& tint);
     void DrawText(const Text& text);
-    void DrawBanners();
     void DrawOverlayLayers();
-    void DrawFullScreenAd(int width, int height);
 
     Renderer2D& r2d_;
     TextureLibrary& textures_;

@@ -6,7 +6,6 @@
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/UiRenderer.h"
-#include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 
@@ -18,11 +17,9 @@ class UiRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
-        AdOverlay::Reset();
         OverlayDrawList::ClearAll();
     }
     void TearDown() override {
-        AdOverlay::Reset();
         OverlayDrawList::ClearAll();
         Engine::ResetForTests();
         Screen::SetSize(1920, 1080);
@@ -189,40 +186,43 @@ TEST_F(UiRendererTest, SpritesShapesIconsAndMissingPicturesAreVisible) {
     EXPECT_GT(magenta, 3);
 }
 
-TEST_F(UiRendererTest, BannersOverlayLayersAndTheFullScreenAdDrawOnTop) {
+TEST_F(UiRendererTest, OverlayLayersDrawOverCanvasesByDepthThenName) {
     REQUIRE_GL_WINDOW(win);
     Screen::SetSize(win->width(), win->height());
     GameObject& canvas = UiBuild::Canvas("Canvas");
     UiBuild::Image(canvas, "Back", UiRect::Fill(), "", {0, 0, 1, 1});
-    AdOverlayBanner b;
-    b.position = AdPosition::BottomCenter;
-    b.widthDp = 320;
-    b.heightDp = 50;
-    b.shown = b.loaded = true;
-    b.label = "Banner";
-    AdOverlay::AddBanner(b);
-    ASSERT_EQ(AdOverlay::VisibleBanners().size(), 1u);
-    AdOverlayRect br = AdOverlay::VisibleBanners()[0].rect;
-    OverlayDrawList::Set("debug", {OverlayDrawList::Box({5, 200, 20, 20}, {1, 0, 0, 1})});
+    // Each layer's box overlaps the next one's: the name order alone would draw them the other way round.
+    OverlayDrawList::Set("a-top", {OverlayDrawList::Box({40, 100, 40, 40}, {0, 1, 0, 1})}, OverlayDrawList::Top);
+    OverlayDrawList::Set("b-middle", {OverlayDrawList::Box({20, 100, 40, 40}, {1, 0, 0, 1})});
+    OverlayDrawList::Set("c-under", {OverlayDrawList::Box({0, 100, 40, 40}, {1, 1, 1, 1})}, OverlayDrawList::Under);
     Bitmap img = Frame(*win);
-    Rgba8 inBanner = AtUi(img, br.x + br.width * 0.5f, br.y + 2);
-    EXPECT_GT(inBanner.r, 200) << inBanner; // light banner over the blue canvas
-    EXPECT_GT(inBanner.g, 200) << inBanner;
-    EXPECT_TRUE(Near(AtUi(img, 15, 210), 255, 0, 0, 2));
-    EXPECT_TRUE(Near(AtUi(img, 15, 150), 0, 0, 255, 2));
+    EXPECT_TRUE(Near(AtUi(img, 10, 120), 255, 255, 255, 2)) << "the under layer covers the canvas";
+    EXPECT_TRUE(Near(AtUi(img, 30, 120), 255, 0, 0, 2)) << "the middle layer covers the under one";
+    EXPECT_TRUE(Near(AtUi(img, 50, 120), 0, 255, 0, 2)) << "the top layer covers the middle one";
+    EXPECT_TRUE(Near(AtUi(img, 100, 120), 0, 0, 255, 2));
 
-    OverlayDrawList::Clear("debug");
-    AdOverlayFullScreen ad;
-    ad.duration = 5.0f;
-    ad.label = "Interstitial";
-    ASSERT_TRUE(AdOverlay::BeginFullScreen(ad, [](bool) {}));
-    Bitmap full = Frame(*win);
-    // The panel hides canvas, banner and the cleared layer alike.
-    for (Vector2 p : {Vector2(15, 210), Vector2(br.x + br.width * 0.5f, br.y + 2), Vector2(3, 120)}) {
-        Rgba8 c = AtUi(full, p.x, p.y);
-        EXPECT_LT(c.b, 80) << c;
-        EXPECT_LT(c.r, 80) << c;
-    }
+    OverlayDrawList::Clear("a-top");
+    EXPECT_TRUE(Near(AtUi(Frame(*win), 50, 120), 255, 0, 0, 2)) << "a cleared layer draws nothing";
+}
+
+TEST_F(UiRendererTest, AnOverlaySourceIsAskedAtEveryDrawAndIconsDrawInTheirColour) {
+    REQUIRE_GL_WINDOW(win);
+    Screen::SetSize(win->width(), win->height());
+    int draws = 0;
+    OverlayDrawList::SetSource("live", [&] {
+        ++draws;
+        Vector4 c = draws % 2 ? Vector4(1, 0, 0, 1) : Vector4(0, 1, 0, 1);
+        return std::vector<OverlayCommand>{OverlayDrawList::Box({10, 10, 20, 20}, c),
+                                           OverlayDrawList::Icon("close", {100, 100, 60, 60}, {1, 1, 0, 1})};
+    });
+    Bitmap first = Frame(*win);
+    Bitmap second = Frame(*win);
+    EXPECT_EQ(draws, 2);
+    EXPECT_TRUE(Near(AtUi(first, 20, 20), 255, 0, 0, 2));
+    EXPECT_TRUE(Near(AtUi(second, 20, 20), 0, 255, 0, 2));
+    // The cross of "close" runs through the middle of its box and leaves the corners empty.
+    EXPECT_TRUE(Near(AtUi(second, 130, 130), 255, 255, 0, 30));
+    EXPECT_TRUE(Near(AtUi(second, 101, 158), 0, 0, 0, 2));
 }
 
 TEST_F(UiRendererTest, ATurnSpinsTheElementsOwnPictureButNotItsChildren) {

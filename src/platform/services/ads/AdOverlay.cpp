@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/services/ads/AdOverlayPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,7 @@ uint64_t AdOverlay::AddBanner(const AdOverlayBanner& banner) {
         b.label += std::string(" ") + AdPolicy::FormatName(b.format);
     }
     s.banners.emplace(id, std::move(b));
+    AdOverlayPicture::Install();
     return id;
 }
 
@@ -210,6 +212,7 @@ bool Begin(const AdOverlayFullScreen& ad, std::function<void(bool)> onClosed, st
     shown.startFrame = Time::frameCount();
     ++s.shownCount[shown.ad.format];
     s.fullScreen = std::move(shown);
+    AdOverlayPicture::Install();
     return true;
 }
 } // namespace

@@ -1,5 +1,6 @@
 // What the simulated ad networks put on screen: banner views at their positions and the full-screen ad panel.
-// State only: the renderer draws it, the UI routing asks IsFullScreenShowing() to hold taps back.
+// State only: AdOverlayPicture puts it in the renderer's overlay list, the UI routing asks IsFullScreenShowing()
+// to hold taps back.
 #pragma once
 
 #include "platform/services/ads/AdPolicy.h"
