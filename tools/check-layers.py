@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Fails when the code breaks the layering: the engine layer (src/platform) includes game or QA code, game code
-includes a library type (SDL, GL, Bullet, Recast/Detour, SQLite, curl) or QA code, or the game library is built
-from the QA folder. Run from anywhere: `python3 tools/check-layers.py`."""
+"""Fails when the code breaks the layering: the engine layer (src/platform) includes game or QA code, an engine
+module includes a sibling module it does not link (directly or through its links), game code includes a library
+type (SDL, GL, Bullet, Recast/Detour, SQLite, curl) or QA code, or the game library is built from the QA folder.
+Run from anywhere: `python3 tools/check-layers.py`."""
 import pathlib
 import re
 import sys
@@ -27,8 +28,30 @@ def top_folder(name):
     return first if (SRC / first).is_dir() and "/" in name else None
 
 
+def engine_modules(cmake):
+    """{folder under src/platform: (module, [hm_* modules it links])} from the hm_module lines."""
+    modules = {}
+    for m in re.finditer(r"hm_module\((hm_\w+)\s+src/platform/(\S+)([^)]*)\)", cmake):
+        modules[m.group(2)] = (m.group(1), re.findall(r"\bhm_\w+", m.group(3)))
+    return modules
+
+
+def linked(module, links):
+    """Every module reached from `module` through its links (a linked library's links come along)."""
+    seen, todo = set(), list(links.get(module, []))
+    while todo:
+        dep = todo.pop()
+        if dep not in seen:
+            seen.add(dep)
+            todo.extend(links.get(dep, []))
+    return seen
+
+
 def main():
     faults = []
+    cmake = (ROOT / "CMakeLists.txt").read_text()
+    modules = engine_modules(cmake)
+    links = dict(modules.values())
     for path in sorted(SRC.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
@@ -39,12 +62,17 @@ def main():
             folder = top_folder(name) if quote == '"' else None
             if layer == "platform" and folder and folder != "platform":
                 faults.append(where + f"the engine layer includes {folder} code ({name})")
+            if layer == "platform" and folder == "platform" and len(rel.parts) > 2:
+                own, sibling = rel.parts[1], name.split("/")[1]
+                if own in modules and sibling in modules and sibling != own:
+                    module, other = modules[own][0], modules[sibling][0]
+                    if other not in linked(module, links):
+                        faults.append(where + f"{module} includes {name} but does not link {other}")
             if layer in GAME_DIRS:
                 if folder == "qa":
                     faults.append(where + f"game code includes QA code ({name})")
                 if LIBRARY_HEADERS.match(name):
                     faults.append(where + f"game code includes a library header ({name})")
-    cmake = (ROOT / "CMakeLists.txt").read_text()
     game = re.search(r"hm_game_library\(hm_game(.*?)\)", cmake, re.S)
     if not game:
         faults.append("CMakeLists.txt: no hm_game_library(hm_game ...) to check")
