@@ -1,5 +1,6 @@
 #include "actors/MouseController.h"
 
+#include "level/FruitBehaviours.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -12,11 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#if __has_include("level/FruitBehaviours.h")
-#include "level/FruitBehaviours.h"
-#define HM_HAS_FRUIT_BEHAVIOURS 1
-#endif
 
 namespace {
 void Effect(AudioClipPtr AudioClipsSource::*clip) {
@@ -113,11 +109,7 @@ void MouseController::Eating(GameObject& Fruit) {
     Effect(&AudioClipsSource::MouseEating);
     if (animatorController) animatorController->SetTrigger("Eating");
     if (auto* ui = UIManager::instance.get(); ui && ui->EventSystem) ui->EventSystem->SetActive(false);
-#ifdef HM_HAS_FRUIT_BEHAVIOURS
     if (auto* fruit = Fruit.GetComponent<FruitBehaviours>()) fruit->Eat();
-#else
-    if (Component* fruit = Fruit.GetComponent("FruitBehaviours")) fruit->CallOperation("Eat");
-#endif
 }
 
 void MouseController::DeductHealth(int value) {

@@ -1,5 +1,6 @@
 #include "level/GamePlayHandler.h"
 
+#include "actors/EnemyController.h"
 #include "actors/MouseController.h"
 #include "level/UIManager.h"
 #include "platform/anim/PlayableDirector.h"
@@ -11,11 +12,6 @@
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
-
-#if __has_include("actors/EnemyController.h")
-#include "actors/EnemyController.h"
-#define HM_HAS_ENEMY_CONTROLLER 1
-#endif
 
 namespace {
 SoundManager* Sound() {
@@ -121,11 +117,9 @@ void GamePlayHandler::EnemyActive() {
     Levels* level = currentLevel();
     if (!level || !level->CatEnable || !Cat) return;
     Cat->SetActive(true);
-#ifdef HM_HAS_ENEMY_CONTROLLER
     if (levelSelected() == 9) {
         if (auto* enemy = Cat->GetComponent<EnemyController>()) enemy->Damage = 10;
     }
-#endif
 }
 
 void GamePlayHandler::CaveDoorTrue() {

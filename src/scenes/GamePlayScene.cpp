@@ -29,6 +29,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/GamePlayHouse.h"
+#include "scenes/GamePlayLevelContent.h"
 #include "scenes/GamePlayUi.h"
 #include "scenes/MouseModel.h"
 #include "sound/AudioClipsSource.h"
@@ -37,11 +38,6 @@
 #include "actors/EnemyGetsAttack.h"
 #include "level/MouseTrap.h"
 #include "level/PlayerTriggerToOtherObjects.h"
-
-#if __has_include("scenes/GamePlayLevelContent.h")
-#include "scenes/GamePlayLevelContent.h"
-#define HM_HAS_LEVEL_CONTENT 1
-#endif
 
 namespace {
 Material Paint(const std::string& name, Vector4 color) {
@@ -355,8 +351,6 @@ void BuildGamePlayScene(Scene& /*scene*/) {
     gp.TimeHandler = Ref<GameObject>(timer);
 
     BuildLevels(gp, records, ui);
-#ifdef HM_HAS_LEVEL_CONTENT
     BuildGamePlayLevelContent(gp);
-#endif
     NavMesh::Bake(HouseNavSettings());
 }

@@ -6,15 +6,12 @@
 #include "platform/core/Trace.h"
 #include "scenes/CharacterSelectionScene.h"
 #include "scenes/FirstLoadingScene.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/LevelScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MainMenuScene.h"
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
-#if __has_include("scenes/GamePlayScene.h")
-#include "scenes/GamePlayScene.h"
-#define HM_HAS_GAMEPLAY_SCENE 1
-#endif
 
 void RegisterGameScenes() {
     GameAssets::RegisterSnapshots();
@@ -29,10 +26,5 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("CharacterSelection", BuildCharacterSelectionScene);
     SceneManager::RegisterScene("Level", BuildLevelScene);
     SceneManager::RegisterScene("Loading", BuildLoadingScene);
-#ifdef HM_HAS_GAMEPLAY_SCENE
     SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-#else
-    // Play is built in its own module; until it is there the name still exists so the flow can reach it.
-    SceneManager::RegisterScene("GamePlay", [](Scene&) {});
-#endif
 }

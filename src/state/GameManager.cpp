@@ -1,6 +1,7 @@
 #include "state/GameManager.h"
 
 #include "analytics/GameAnalyticsManager.h"
+#include "level/UIManager.h"
 #include "menus/CharacterSelection.h"
 #include "menus/LevelHandler.h"
 #include "menus/MainMenuHandler.h"
@@ -10,10 +11,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
-#if __has_include("level/UIManager.h")
-#include "level/UIManager.h"
-#define HM_HAS_UIMANAGER 1
-#endif
 
 using GameAnalyticsQuillmont::GameAnalyticsManager;
 using QuillmontMonetization::MonetizationManager;
@@ -237,8 +234,6 @@ void GameManager::OnWatchVideoReward() {
     } else if (scene == "CharacterSelection") {
         if (CharacterSelection::instance) CharacterSelection::instance->OnReward();
     } else {
-#ifdef HM_HAS_UIMANAGER
         if (UIManager::instance) UIManager::instance->OnWatchVideoSuccessful();
-#endif
     }
 }
