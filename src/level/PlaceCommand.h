@@ -22,32 +22,39 @@ inline bool Number(const std::string& s, float& out) {
 } // namespace place_command
 
 inline void RegisterPlaceCommand() {
-    ScriptCommands::Register(
-        "place",
-        [](const std::vector<std::string>& args) {
-            ScriptCommandResult r;
-            float x = 0.0f, z = 0.0f, heading = 0.0f;
-            place_command::Number(args[0], x);
-            place_command::Number(args[1], z);
-            if (args.size() > 2) place_command::Number(args[2], heading);
-            auto* gp = GamePlayHandler::instance.get();
-            GameObject* mouse = gp ? gp->Player.get() : nullptr;
-            if (!mouse || !mouse->activeInHierarchy()) {
-                r.error = "place: no mouse in play";
-                return r;
-            }
-            Vector3 at = mouse->transform().position();
-            mouse->transform().SetPosition(Vector3(x, at.y, z));
-            mouse->transform().SetRotation(QuaternionEuler(0.0f, heading, 0.0f));
-            if (gp->PlayerCam)
-                if (auto* rig = gp->PlayerCam->GetComponent<ThirdPersonCamera>()) rig->Snap();
-            return r;
-        },
-        [](const std::vector<std::string>& args) -> std::string {
+    ScriptCommands::Register({
+        .name = "place",
+        .forms = {{"place X Z [HEADING]",
+                   "Puts the mouse in play on the floor at (X, Z), facing HEADING degrees (0 looks along +z, 90 along "
+                   "+x), with the camera straight behind it: a way to look at one spot of the house "
+                   "(`tests/scenarios/camera_*.script`). An `error` record when no mouse is in play."}},
+        .check = [](const std::vector<std::string>& args) -> std::string {
             float v = 0.0f;
             if (args.size() < 2 || args.size() > 3) return "place needs X Z and an optional HEADING";
             for (const std::string& a : args)
                 if (!place_command::Number(a, v)) return "place: '" + a + "' is not a number";
             return {};
-        });
+        },
+        .run =
+            [](ScriptCall& call) {
+                const auto& args = call.args;
+                ScriptCommandResult r;
+                float x = 0.0f, z = 0.0f, heading = 0.0f;
+                place_command::Number(args[0], x);
+                place_command::Number(args[1], z);
+                if (args.size() > 2) place_command::Number(args[2], heading);
+                auto* gp = GamePlayHandler::instance.get();
+                GameObject* mouse = gp ? gp->Player.get() : nullptr;
+                if (!mouse || !mouse->activeInHierarchy()) {
+                    r.error = "place: no mouse in play";
+                    return r;
+                }
+                Vector3 at = mouse->transform().position();
+                mouse->transform().SetPosition(Vector3(x, at.y, z));
+                mouse->transform().SetRotation(QuaternionEuler(0.0f, heading, 0.0f));
+                if (gp->PlayerCam)
+                    if (auto* rig = gp->PlayerCam->GetComponent<ThirdPersonCamera>()) rig->Snap();
+                return r;
+            },
+    });
 }

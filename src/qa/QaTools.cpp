@@ -47,16 +47,15 @@ public:
 
 void RegisterQaTools() {
     RouteTracer::Install();
-    ScriptCommands::Register(
-        "map",
-        [](const std::vector<std::string>& args) {
-            ScriptCommandResult r;
-            std::string error;
-            if (!DrawMap(args[0], error)) r.error = "map: " + error;
-            return r;
-        },
-        [](const std::vector<std::string>& args) -> std::string {
-            if (args.size() != 1) return "usage: map FILE.png";
+    ScriptCommands::Register({
+        .name = "map",
+        .forms = {{"map FILE.png",
+                   "Draws the level map of the level in play now (see [Level maps](#level-maps)); trace `map` {path, "
+                   "ok, view}. Outside play it is an `error` record and the script goes on. A script with `map` where "
+                   "no OpenGL is available fails when it is read (exit 2)."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .check = [](const std::vector<std::string>&) -> std::string {
             // The map reads the run's records from its start.
             LevelMap::Install();
             // Checked when the script is read, so a run that cannot draw says so before it plays.
@@ -67,7 +66,15 @@ void RegisterQaTools() {
                 haveGl = LevelMap::Check("", glError);
             }
             return haveGl ? std::string() : glError;
-        });
+        },
+        .run =
+            [](ScriptCall& call) {
+                ScriptCommandResult r;
+                std::string error;
+                if (!DrawMap(call.args[0], error)) r.error = "map: " + error;
+                return r;
+            },
+    });
     std::string path = Application::option("map");
     if (path.empty()) return;
     LevelMap::Install();

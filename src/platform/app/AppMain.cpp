@@ -3,6 +3,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/HarnessTestScene.h"
 #include "platform/app/InteractiveLoop.h"
+#include "platform/app/ScriptCommands.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
@@ -158,6 +159,11 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         HarnessTestScene::Register();
     } else if (hooks.registerScenes) {
         hooks.registerScenes();
+    }
+    if (o.scriptHelp) {
+        // After the registrations, so the game's commands are in the table too.
+        std::fputs(ScriptCommands::Help().c_str(), stdout);
+        return 0;
     }
     if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
     if (hooks.checkOptions && !o.testScene && !hooks.checkOptions(error)) return Fail(error);

@@ -42,7 +42,8 @@ const char* AppOptions::Usage() {
            "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
            "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
            "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
-           "                  [--quit-after S]\n";
+           "                  [--quit-after S]\n"
+           "script commands:  --script-help\n";
 }
 
 std::string AppOptions::DefaultDataDir() {
@@ -89,6 +90,10 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         }
         if (name == "help") {
             o.help = true;
+            continue;
+        }
+        if (name == "script-help") {
+            o.scriptHelp = true;
             continue;
         }
         if (name == "fullscreen") { // a window flag that takes no value

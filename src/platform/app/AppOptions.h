@@ -22,6 +22,7 @@ struct AppOptions {
     // remote-config-url), as `--name value` in order.
     std::vector<std::pair<std::string, std::string>> extra;
     bool help = false;
+    bool scriptHelp = false; // print the table of script commands and exit
 
     // Returns nullopt and a message in `error` for a bad command line; an option that is neither the engine's
     // nor one of `gameOptions` (names without the dashes) is one.

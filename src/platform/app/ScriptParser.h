@@ -16,6 +16,6 @@ public:
     // Strict numbers: the whole word, finite.
     static bool ParseNumber(const std::string& word, double& out);
     static bool ParseInt(const std::string& word, long long& out);
-    // Empty when the command is well formed, else what is wrong.
+    // Empty when the command is well formed (its declaration's word count and check), else what is wrong.
     static std::string Check(const ScriptCommand& command);
 };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/app/ScriptCommand.h"
-#include "platform/core/Math.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +16,7 @@ public:
 
     // Called before every frame: runs commands until one has to wait for later frames or the script ends.
     void BeforeFrame();
-    bool finished() const { return next_ >= commands_.size() && wait_ == Wait::None; }
+    bool finished() const { return next_ >= commands_.size() && !waiting_; }
     // Failed expectations and timed-out waits so far.
     int failures() const { return failures_; }
     bool quitRequested() const { return quit_; }
@@ -35,15 +34,14 @@ public:
     void SetMessageSink(std::function<void(const std::string&)> sink) { messages_ = std::move(sink); }
 
 private:
-    enum class Wait { None, Frames, Seconds, Until, Drag };
     // True when the command finished at once.
     bool Start(const ScriptCommand& c);
     // Hands a command that ran to the session recorder, when one records.
     void Record(const ScriptCommand& c, bool waits);
+    // True once the waiting command is done.
     bool Poll();
     bool BeginUntil(const ScriptCommand& c);
     void Error(const ScriptCommand& c, const std::string& text, bool failure);
-    int64_t FramesFor(double seconds) const;
     void SetDeadline(double seconds);
 
     std::vector<ScriptCommand> commands_;
@@ -52,18 +50,14 @@ private:
     int failures_ = 0;
     bool quit_ = false;
 
-    Wait wait_ = Wait::None;
+    // The command that waits for later frames, none when the next one can start.
     const ScriptCommand* waiting_ = nullptr;
-    int64_t untilFrame_ = 0;
-    std::optional<int64_t> deadline_;
-    std::optional<double> deadlineTime_;
-    double untilTime_ = 0.0;
-    bool windowed_ = false;
-    std::optional<std::string> screenshot_;
     std::function<bool()> predicate_;
     std::string waitWhat_;
-    Vector2 dragFrom_{0.0f}, dragTo_{0.0f};
-    int64_t dragSteps_ = 0, dragDone_ = 0;
+    std::optional<int64_t> deadline_;
+    std::optional<double> deadlineTime_;
+    bool windowed_ = false;
+    std::optional<std::string> screenshot_;
     std::function<void(const std::string&)> messages_;
     std::optional<float> step_;
     bool recordHeld_ = false;

@@ -109,23 +109,39 @@ TEST(ScriptParserTest, GoodAdsLinesAreAccepted) {
     }
 }
 
-TEST(ScriptParserTest, GameCommandsAreCheckedByTheirValidator) {
+TEST(ScriptParserTest, GameCommandsAreCheckedByTheirDeclaration) {
     ScriptCommands::Clear();
-    ScriptCommands::Register(
-        "autopilot", [](const std::vector<std::string>&) { return ScriptCommandResult{}; },
-        [](const std::vector<std::string>& args) -> std::string {
+    ScriptCommands::Register({
+        .name = "autopilot",
+        .forms = {{"autopilot LEVEL", "Plays a level."}},
+        .check = [](const std::vector<std::string>& args) -> std::string {
             long long level;
             if (args.size() != 1 || !ScriptParser::ParseInt(args[0], level)) return "usage: autopilot LEVEL";
             return {};
-        });
+        },
+        .run = [](ScriptCall&) { return ScriptCommandResult{}; },
+    });
+    ScriptCommands::Register({
+        .name = "visit",
+        .forms = {{"visit ROOM", "Goes to a room."}, {"visit ROOM FLOOR", "Goes to a room of that floor."}},
+        .minArgs = 1,
+        .maxArgs = 2,
+        .run = [](ScriptCall&) { return ScriptCommandResult{}; },
+    });
     std::vector<std::string> errors;
-    EXPECT_EQ(ScriptParser::Parse("autopilot 3", errors).size(), 1u);
+    EXPECT_EQ(ScriptParser::Parse("autopilot 3\nvisit Kitchen\nvisit Attic 2", errors).size(), 3u);
     EXPECT_TRUE(errors.empty());
-    ScriptParser::Parse("state\nautopilot three", errors);
-    ASSERT_EQ(errors.size(), 1u);
+    ScriptParser::Parse("state\nautopilot three\nvisit\nvisit a b c", errors);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], "line 2: usage: autopilot LEVEL");
+    EXPECT_EQ(errors[1], "line 3: usage: visit ROOM | visit ROOM FLOOR") << "outside the declared word count";
+    EXPECT_EQ(errors[2], "line 4: usage: visit ROOM | visit ROOM FLOOR");
     // Built-in names stay built in.
-    ScriptCommands::Register("wait", [](const std::vector<std::string>&) { return ScriptCommandResult{}; });
-    EXPECT_FALSE(ScriptCommands::Has("wait"));
+    ScriptCommands::Register({.name = "wait", .run = [](ScriptCall&) { return ScriptCommandResult{}; }});
+    errors.clear();
+    ScriptParser::Parse("wait", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 1: usage: wait SECONDS");
+    EXPECT_FALSE(ScriptCommands::IsBuiltIn("visit"));
     ScriptCommands::Clear();
 }

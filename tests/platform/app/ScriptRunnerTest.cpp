@@ -176,13 +176,17 @@ TEST_F(ScriptRunnerTest, AdsLinesSetTheNetworksAnswers) {
 
 TEST_F(ScriptRunnerTest, GameCommandsCanWaitWithATimeout) {
     auto started = std::make_shared<int64_t>(0);
-    ScriptCommands::Register("settle", [started](const std::vector<std::string>& args) {
-        ScriptCommandResult r;
-        *started = Time::frameCount();
-        int64_t n = std::stoll(args.at(0));
-        r.until = [started, n] { return Time::frameCount() >= *started + n; };
-        r.timeout = 1.0;
-        return r;
+    ScriptCommands::Register({
+        .name = "settle",
+        .run =
+            [started](ScriptCall& call) {
+                ScriptCommandResult r;
+                *started = Time::frameCount();
+                int64_t n = std::stoll(call.args.at(0));
+                r.until = [started, n] { return Time::frameCount() >= *started + n; };
+                r.timeout = 1.0;
+                return r;
+            },
     });
     EXPECT_EQ(Run("settle 10\nstate\nsettle 600\nstate"), 1);
     auto states = Of("state");

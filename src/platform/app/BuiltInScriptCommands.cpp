@@ -1,0 +1,607 @@
+#include "platform/app/BuiltInScriptCommands.h"
+
+#include "platform/app/PointerDelivery.h"
+#include "platform/app/ScriptParser.h"
+#include "platform/app/SessionRecorder.h"
+#include "platform/app/StateSnapshot.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Gamepad.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/ads/AdPolicy.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/VariableJoystick.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+using Args = std::vector<std::string>;
+
+// The forms whose usage a check names on its own.
+constexpr const char* kPadButton = "pad BUTTON down|up";
+constexpr const char* kPadStick = "pad stick left|right X Y";
+constexpr const char* kPadConnect = "pad connect|disconnect";
+constexpr const char* kAdsInit = "ads NETWORK init ok|fail";
+constexpr const char* kAdsFill = "ads NETWORK fill FORMAT [TIER] yes|no|never|delay S";
+constexpr const char* kAdsViewer = "ads viewer complete|close-early";
+
+const std::set<std::string> kOps = {"==", "!=", "<", "<=", ">", ">=", "contains", "!contains"};
+
+std::string Count(const Args& a, size_t min, size_t max, const char* usage) {
+    if (a.size() < min || a.size() > max) return std::string("usage: ") + usage;
+    return {};
+}
+
+std::string NonNegative(const std::string& w, const char* what) {
+    double v;
+    if (!ScriptParser::ParseNumber(w, v)) return std::string("bad number '") + w + "' for " + what;
+    if (v < 0) return std::string(what) + " must not be negative, got '" + w + "'";
+    return {};
+}
+
+std::string Number(const std::string& w, const char* what) {
+    double v;
+    if (!ScriptParser::ParseNumber(w, v)) return std::string("bad number '") + w + "' for " + what;
+    return {};
+}
+
+// Only lines the check accepted are run, so their numbers are known to be well formed.
+double Num(const std::string& w) {
+    double v = 0;
+    ScriptParser::ParseNumber(w, v);
+    return v;
+}
+
+Vector2 Point(const std::string& x, const std::string& y) {
+    return Vector2(static_cast<float>(Num(x)), static_cast<float>(Num(y)));
+}
+
+std::function<bool()> UntilFrame(int64_t frame) {
+    return [frame] { return Time::frameCount() >= frame; };
+}
+
+void QueuePointer(PointerEvent::Type type, Vector2 p) {
+    PointerEvent e;
+    e.type = type;
+    e.position = p;
+    e.id = 0;
+    Input::QueuePointer(e);
+    // A drag is recorded as the pointer events it makes, frame by frame.
+    if (auto* r = SessionRecorder::Current())
+        r->Command({"pointer",
+                    type == PointerEvent::Type::Down ? "down"
+                    : type == PointerEvent::Type::Up ? "up"
+                                                     : "move",
+                    SessionRecorder::Number(p.x), SessionRecorder::Number(p.y), "0"});
+}
+
+std::string CheckPad(const Args& a) {
+    if (!a.empty() && a[0] == "stick") {
+        if (auto e = Count(a, 4, 4, kPadStick); !e.empty()) return e;
+        if (a[1] != "left" && a[1] != "right") return "pad stick needs 'left' or 'right', got '" + a[1] + "'";
+        if (auto e = Number(a[2], "X"); !e.empty()) return e;
+        return Number(a[3], "Y");
+    }
+    if (!a.empty() && (a[0] == "connect" || a[0] == "disconnect")) return Count(a, 1, 1, kPadConnect);
+    if (auto e = Count(a, 2, 2, kPadButton); !e.empty()) return e;
+    if (Gamepad::KeyOf(a[0]).empty())
+        return "unknown pad button '" + a[0] + "' (a b x y start back lb rb up down left right)";
+    if (a[1] != "down" && a[1] != "up") return "pad needs 'down' or 'up', got '" + a[1] + "'";
+    return {};
+}
+
+std::string CheckAds(const Args& a) {
+    const std::string usage = std::string(kAdsInit) + " | " + kAdsFill + " | " + kAdsViewer;
+    if (a[0] == "viewer") {
+        if (a.size() != 2 || !AdPolicy::ParseViewer(a[1])) return std::string("usage: ") + kAdsViewer;
+        return {};
+    }
+    if (!AdPolicy::ParseNetwork(a[0])) return "unknown ad network '" + a[0] + "' (first or second)";
+    if (a.size() < 2) return "usage: " + usage;
+    if (a[1] == "init") {
+        if (a.size() != 3 || (a[2] != "ok" && a[2] != "fail")) return std::string("usage: ") + kAdsInit;
+        return {};
+    }
+    if (a[1] != "fill") return "unknown ads action '" + a[1] + "' (init or fill)";
+    if (a.size() < 4) return std::string("usage: ") + kAdsFill;
+    if (!AdPolicy::ParseFormat(a[2]))
+        return "unknown ad format '" + a[2] + "' (interstitial, rewarded, banner, bigbanner or appopen)";
+    size_t i = 3;
+    if (AdPolicy::ParseTier(a[i])) ++i;
+    if (i >= a.size()) return std::string("usage: ") + kAdsFill;
+    const std::string& ans = a[i];
+    if (ans == "yes" || ans == "no" || ans == "never") {
+        if (i + 1 != a.size()) return "unexpected words after '" + ans + "'";
+        return {};
+    }
+    if (ans == "delay") {
+        if (i + 2 != a.size()) return "usage: ... delay S";
+        return NonNegative(a[i + 1], "the delay");
+    }
+    if (i == 3) return "unknown tier or answer '" + ans + "'";
+    return "unknown answer '" + ans + "' (yes, no, never or delay S)";
+}
+
+void RunAds(const Args& a) {
+    if (a[0] == "viewer") {
+        AdPolicy::SetViewer(*AdPolicy::ParseViewer(a[1]));
+        return;
+    }
+    AdNetwork net = *AdPolicy::ParseNetwork(a[0]);
+    if (a[1] == "init") {
+        AdPolicy::SetInit(net, a[2] == "ok");
+        return;
+    }
+    AdFormat format = *AdPolicy::ParseFormat(a[2]);
+    size_t i = 3;
+    int tier = AdPolicy::kAllTiers;
+    if (auto t = AdPolicy::ParseTier(a[i])) {
+        tier = *t;
+        ++i;
+    }
+    AdAnswer answer;
+    if (a[i] == "yes")
+        answer = AdAnswer::Yes();
+    else if (a[i] == "no")
+        answer = AdAnswer::No();
+    else if (a[i] == "never")
+        answer = AdAnswer::Never();
+    else
+        answer = AdAnswer::Yes(static_cast<float>(Num(a[i + 1])));
+    AdPolicy::SetFill(net, format, tier, answer);
+}
+
+ScriptCommandResult Call(const Args& a) {
+    ScriptCommandResult r;
+    auto dot = a[0].rfind('.');
+    std::string objName = a[0].substr(0, dot), op = a[0].substr(dot + 1);
+    std::string arg = a.size() > 1 ? a[1] : "";
+    GameObject* go = GameObject::Find(objName);
+    if (!go) {
+        r.error = "call: no active object '" + objName + "'";
+        return r;
+    }
+    for (auto& comp : go->components()) {
+        if (comp->isDestroyed() || !comp->GetType().FindOperation(op)) continue;
+        try {
+            comp->CallOperation(op, arg);
+        } catch (const std::exception& e) {
+            r.error = "call: " + a[0] + " failed: " + e.what();
+        }
+        return r;
+    }
+    r.error = "call: no operation '" + op + "' on '" + objName + "'";
+    return r;
+}
+
+// A pointer drag from one point to another, a step a frame from the next frame on, then the release.
+ScriptCommandResult Drag(ScriptCall& call) {
+    const Args& a = call.args;
+    ScriptCommandResult r;
+    Vector2 from = Point(a[0], a[1]), to = Point(a[2], a[3]);
+    int64_t steps = std::max<int64_t>(1, call.FramesFor(a.size() == 5 ? Num(a[4]) : 0.25));
+    QueuePointer(PointerEvent::Type::Down, from);
+    r.until = [from, to, steps, done = int64_t(0)]() mutable {
+        ++done;
+        float u = static_cast<float>(done) / static_cast<float>(steps);
+        QueuePointer(PointerEvent::Type::Move, from + (to - from) * u);
+        if (done < steps) return false;
+        QueuePointer(PointerEvent::Type::Up, to);
+        return true;
+    };
+    r.untilFromNextFrame = true;
+    return r;
+}
+
+ScriptCommandResult Wait(ScriptCall& call) {
+    ScriptCommandResult r;
+    double seconds = Num(call.args[0]);
+    if (call.windowed) {
+        double end = Time::unscaledTime() + seconds;
+        r.until = [end] { return Time::unscaledTime() >= end - 1e-9; };
+        return r;
+    }
+    if (int64_t frames = call.FramesFor(seconds); frames > 0) r.until = UntilFrame(Time::frameCount() + frames);
+    return r;
+}
+
+ScriptCommandResult Until(const Args& a) {
+    ScriptCommandResult r;
+    std::string target = a[1];
+    if (a[0] == "scene") {
+        r.until = [target] { return SceneManager::GetActiveScene().name == target; };
+    } else {
+        r.until = [target] { return GameObject::Find(target) != nullptr; };
+    }
+    r.waiting = "until " + a[0] + " " + target;
+    if (a.size() == 3) r.timeout = Num(a[2]);
+    return r;
+}
+
+ScriptCommandResult Expect(const Args& a) {
+    ScriptCommandResult r;
+    auto snap = StateSnapshot::Take();
+    ExpectResult e = StateSnapshot::Compare(StateSnapshot::Lookup(snap, a[0]), a[1], a[2]);
+    if (!e.ok) {
+        r.failure = "expect " + a[0] + " " + a[1] + " " + a[2] + " failed: actual " + e.actual;
+        if (!e.problem.empty()) r.failure += " (" + e.problem + ")";
+    }
+    return r;
+}
+
+ScriptCommandResult Pointer(const Args& a) {
+    PointerEvent e;
+    e.type = a[0] == "down" ? PointerEvent::Type::Down
+             : a[0] == "up" ? PointerEvent::Type::Up
+                            : PointerEvent::Type::Move;
+    e.position = Point(a[1], a[2]);
+    long long id = 0;
+    if (a.size() == 4) ScriptParser::ParseInt(a[3], id);
+    e.id = static_cast<int>(id);
+    PointerDelivery::Deliver(e);
+    return {};
+}
+} // namespace
+
+std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
+    std::vector<ScriptCommandDecl> c;
+    c.push_back({
+        .name = "wait",
+        .forms = {{"wait SECONDS", "Lets SECONDS seconds pass (`wait 0` takes no frame)."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .check = [](const Args& a) { return NonNegative(a[0], "wait"); },
+        .run = Wait,
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "frames",
+        .forms = {{"frames N", "Lets N frames pass."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .check = [](const Args& a) -> std::string {
+            long long v;
+            if (!ScriptParser::ParseInt(a[0], v) || v < 0) return "bad frame count '" + a[0] + "'";
+            return {};
+        },
+        .run =
+            [](ScriptCall& call) {
+                ScriptCommandResult r;
+                int64_t frames = ScriptCall::kForeverFrames;
+                if (long long n = 0; ScriptParser::ParseInt(call.args[0], n) && n < ScriptCall::kForeverFrames)
+                    frames = n;
+                if (frames > 0) r.until = UntilFrame(Time::frameCount() + frames);
+                return r;
+            },
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "until",
+        .forms = {{"until scene NAME [TIMEOUT]",
+                   "Waits until the active scene is NAME. Checked before every frame, first at once."},
+                  {"until active OBJECT [TIMEOUT]",
+                   "Waits until an object of that name is active in the hierarchy. Without TIMEOUT it waits until "
+                   "the run ends; a timeout is a failure and the script goes on."}},
+        .minArgs = 2,
+        .maxArgs = 3,
+        .check = [](const Args& a) -> std::string {
+            if (a[0] != "scene" && a[0] != "active") return "until needs 'scene' or 'active', got '" + a[0] + "'";
+            if (a.size() == 3) return NonNegative(a[2], "the timeout");
+            return {};
+        },
+        .run = [](ScriptCall& call) { return Until(call.args); },
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "tap",
+        .forms = {{"tap NAME",
+                   "Presses the active button of that object name through the real pointer routing: a tap at the "
+                   "centre of its rectangle must hit that button. Trace `tap` with `result`: `ok`, `not-found` (no "
+                   "active, shown button of that name), `not-interactable` (the button's `interactable` is off or "
+                   "the component is disabled) or `blocked` (a full-screen ad shows, the `EventSystem` object is "
+                   "inactive, or another element lies over the button). The script goes on in every case."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .run =
+            [](ScriptCall& call) {
+                std::string result = UiInput::TapByName(call.args[0]);
+                Trace::Emit("tap", {{"name", call.args[0]}, {"result", result}});
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "tapat",
+        .forms = {{"tapat X Y",
+                   "A tap at screen pixels (from the bottom-left). Trace `tap` with the hit object's `name`, `x`, "
+                   "`y` and `result` (`ok`, `missed`, `not-interactable`, `blocked`)."}},
+        .minArgs = 2,
+        .maxArgs = 2,
+        .check =
+            [](const Args& a) {
+                if (auto e = Number(a[0], "X"); !e.empty()) return e;
+                return Number(a[1], "Y");
+            },
+        .run =
+            [](ScriptCall& call) {
+                Vector2 p = Point(call.args[0], call.args[1]);
+                Graphic* hit = UiInput::RaycastTop(p);
+                std::string name = hit ? hit->gameObject().name : "";
+                std::string result = UiInput::TapAt(p);
+                Trace::Emit("tap", {{"name", name}, {"x", p.x}, {"y", p.y}, {"result", result}});
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "stick",
+        .forms = {{"stick X Y",
+                   "Holds every on-screen joystick at (X, Y) (length clamped to 1), also in scenes loaded later; "
+                   "`stick 0 0` releases."}},
+        .minArgs = 2,
+        .maxArgs = 2,
+        .check =
+            [](const Args& a) {
+                if (auto e = Number(a[0], "X"); !e.empty()) return e;
+                return Number(a[1], "Y");
+            },
+        .run =
+            [](ScriptCall& call) {
+                VariableJoystick::SetHeldAll(Point(call.args[0], call.args[1]));
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "drag",
+        .forms = {{"drag X1 Y1 X2 Y2 [SECONDS]",
+                   "A pointer drag from one point to another over SECONDS seconds (default 0.25). A drag that starts "
+                   "on no UI element turns the view: its horizontal movement is the `Mouse X` axis and its vertical "
+                   "movement the `Mouse Y` axis (0.1 per pixel each; in play, dragging up tilts the camera up, within "
+                   "limits)."}},
+        .minArgs = 4,
+        .maxArgs = 5,
+        .check = [](const Args& a) -> std::string {
+            for (size_t i = 0; i < 4; ++i)
+                if (auto e = Number(a[i], "a drag coordinate"); !e.empty()) return e;
+            if (a.size() == 5) return NonNegative(a[4], "the drag time");
+            return {};
+        },
+        .run = Drag,
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "key",
+        .forms = {{"key NAME down|up", "Holds or releases a key of the `Input` facade (`W`, `A`, `S`, `D`, `Left`, "
+                                       "`Right`, `Up`, `Down`, `Space` ...)."}},
+        .minArgs = 2,
+        .maxArgs = 2,
+        .check = [](const Args& a) -> std::string {
+            if (a[1] != "down" && a[1] != "up") return "key needs 'down' or 'up', got '" + a[1] + "'";
+            return {};
+        },
+        .run =
+            [](ScriptCall& call) {
+                Input::SetKey(call.args[0], call.args[1] == "down");
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "pad",
+        .forms =
+            {{kPadButton,
+              "Holds or releases a game-controller button: `a`, `b`, `x`, `y`, `start`, `back`, `lb`, `rb`, `up`, "
+              "`down`, `left`, `right` (the d-pad). They read as the `Input` keys `Pad A`, `Pad B` ... `Pad LB`, "
+              "`Pad Up` ...; in play A presses the action shown (as `E`), X attacks (as `Space`), B and Start pause "
+              "and resume (as `Escape`), LB held sprints (as Shift held); in menus B is back (as `Escape`), the d-pad "
+              "(or a flick of the left stick) moves the focus ring between the buttons a tap could press, in reading "
+              "order (down/right next, up/left previous, wrapping), and A presses the focused button (the first A "
+              "only shows the focus). The same ring walks the buttons of the pause, watch-video, level complete and "
+              "level failed panels while one is open in play; there A presses the focused button, never the play "
+              "action (B and Start still resume from pause)."},
+             {kPadStick,
+              "Holds a controller stick at (X, Y), each in [-1, 1] (length clamped to 1, below 0.15 reads as "
+              "centred); `0 0` lets go. The left stick drives every on-screen joystick, the right stick turns the "
+              "view through `Mouse X`/`Mouse Y` (90 units per second at full deflection)."},
+             {kPadConnect, "A controller is plugged in or pulled out. Losing the last one releases its buttons and "
+                           "sticks, and in play opens the pause panel."}},
+        .check = CheckPad,
+        .run =
+            [](ScriptCall& call) {
+                const Args& a = call.args;
+                if (a[0] == "stick") {
+                    Gamepad::SetStick(a[1] == "left" ? Gamepad::Stick::Left : Gamepad::Stick::Right, Point(a[2], a[3]));
+                } else if (a[0] == "connect") {
+                    Gamepad::Connected();
+                } else if (a[0] == "disconnect") {
+                    Gamepad::Disconnected();
+                } else {
+                    Gamepad::SetButton(a[0], a[1] == "down");
+                }
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "call",
+        .forms = {{"call OBJECT.Operation [ARG]",
+                   "Runs an operation registered by name on a component of the active object OBJECT (the same table "
+                   "`Invoke` uses). A missing object or operation is an `error` record; the script goes on."}},
+        .minArgs = 1,
+        .maxArgs = 2,
+        .check = [](const Args& a) -> std::string {
+            auto dot = a[0].rfind('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size())
+                return "call needs OBJECT.Operation, got '" + a[0] + "'";
+            return {};
+        },
+        .run = [](ScriptCall& call) { return Call(call.args); },
+    });
+    c.push_back({
+        .name = "app",
+        .forms = {{"app background|foreground",
+                   "Reports the app going to the background or coming back (`OnApplicationPause`, app-state "
+                   "listeners, the ad SDKs)."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .check = [](const Args& a) -> std::string {
+            if (a[0] != "background" && a[0] != "foreground")
+                return "app needs 'background' or 'foreground', got '" + a[0] + "'";
+            return {};
+        },
+        .run =
+            [](ScriptCall& call) {
+                Application::SetAppState(call.args[0] == "background");
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "quit",
+        .forms = {{"quit", "Asks the game to quit: the frame completes, the quit lifecycle runs (`OnApplicationQuit`), "
+                           "the run ends. Later lines do not run."}},
+        .maxArgs = 0,
+        .run =
+            [](ScriptCall& call) {
+                call.quit = true;
+                Application::Quit();
+                return ScriptCommandResult{};
+            },
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "state",
+        .forms = {{"state", "Writes one `state` record (the snapshot, below)."}},
+        .maxArgs = 0,
+        .run =
+            [](ScriptCall&) {
+                Trace::Emit("state", StateSnapshot::Take());
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "expect",
+        .forms = {{"expect PATH OP VALUE", "Checks the snapshot (below). OP is `==`, `!=`, `<`, `<=`, `>`, `>=`, "
+                                           "`contains`, `!contains`."}},
+        .minArgs = 3,
+        .check = [](const Args& a) -> std::string {
+            if (!kOps.count(a[1])) return "unknown comparison '" + a[1] + "' (== != < <= > >= contains !contains)";
+            if (a.size() > 3) return "expect takes one VALUE; put quotes around a value with spaces";
+            return {};
+        },
+        .run = [](ScriptCall& call) { return Expect(call.args); },
+    });
+    c.push_back({
+        .name = "ads",
+        .forms = {{kAdsInit, "How that network's initialisation answers (NETWORK is `first` or `second`)."},
+                  {kAdsFill, "How loads answer: FORMAT `interstitial`, `rewarded`, `banner`, `bigbanner` or "
+                             "`appopen`; TIER one of `UltraHigh`, `SuperHigh`, `SimpleHigh`, `SuperMed`, `SimpleMed`, "
+                             "`SimpleLow` (none: every tier); `yes`/`no` after the default latency, `delay S` fills "
+                             "after S seconds, `never` never answers."},
+                  {kAdsViewer, "What the viewer does with the next full-screen ads."}},
+        .minArgs = 1,
+        .check = CheckAds,
+        .run =
+            [](ScriptCall& call) {
+                RunAds(call.args);
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "log",
+        .forms = {{"log TEXT...", "Writes a `log` record with level `script` (a marker in the trace)."}},
+        .minArgs = 1,
+        .run =
+            [](ScriptCall& call) {
+                std::string text;
+                for (auto& w : call.args) text += (text.empty() ? "" : " ") + w;
+                Trace::Emit("log", {{"level", "script"}, {"text", text}});
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
+        .name = "step",
+        .forms = {{"step SECONDS",
+                   "Sets the unscaled step of the following frames to SECONDS seconds (more than 0, at most 1) "
+                   "instead of 1/fps, until the next `step`. Headless only: the window measures its own steps. "
+                   "Recorded sessions use it."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .check = [](const Args& a) -> std::string {
+            double v;
+            if (!ScriptParser::ParseNumber(a[0], v) || !(v > 0.0) || v > 1.0)
+                return "step needs a frame step of more than 0 and at most 1 second, got '" + a[0] + "'";
+            return {};
+        },
+        .run =
+            [](ScriptCall& call) {
+                call.step = static_cast<float>(Num(call.args[0]));
+                return ScriptCommandResult{};
+            },
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "pointer",
+        .forms = {{"pointer down|move|up X Y [ID]",
+                   "One raw pointer event at screen pixels (from the bottom-left), as the window delivers it: while a "
+                   "full-screen ad shows, a press goes to the ad and nothing below sees the pointer. ID is the "
+                   "pointer (-1 the left mouse button, 0 and up touches; default 0)."}},
+        .minArgs = 3,
+        .maxArgs = 4,
+        .check = [](const Args& a) -> std::string {
+            if (a[0] != "down" && a[0] != "move" && a[0] != "up")
+                return "pointer needs 'down', 'move' or 'up', got '" + a[0] + "'";
+            if (auto e = Number(a[1], "X"); !e.empty()) return e;
+            if (auto e = Number(a[2], "Y"); !e.empty()) return e;
+            long long id;
+            if (a.size() == 4 && (!ScriptParser::ParseInt(a[3], id) || id < -3 || id > 0x3fffffff))
+                return "bad pointer id '" + a[3] + "'";
+            return {};
+        },
+        .run = [](ScriptCall& call) { return Pointer(call.args); },
+    });
+    c.push_back({
+        .name = "screen",
+        .forms = {{"screen WIDTH HEIGHT", "Sets the screen size in pixels (headless; the window keeps its own size). "
+                                          "Recorded sessions start with it, so the layout is the window's."}},
+        .minArgs = 2,
+        .maxArgs = 2,
+        .check = [](const Args& a) -> std::string {
+            for (const auto& w : a) {
+                long long v;
+                if (!ScriptParser::ParseInt(w, v) || v < 1 || v > 16384)
+                    return "bad screen size '" + w + "' (1 to 16384 pixels)";
+            }
+            return {};
+        },
+        .run =
+            [](ScriptCall& call) {
+                long long w = 0, h = 0;
+                ScriptParser::ParseInt(call.args[0], w);
+                ScriptParser::ParseInt(call.args[1], h);
+                Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
+                return ScriptCommandResult{};
+            },
+        .recorded = false,
+    });
+    c.push_back({
+        .name = "screenshot",
+        .forms = {{"screenshot FILE.png", "In the window only: saves the frame after it is drawn (trace `screenshot` "
+                                          "{path, ok}). Headless it is an `error` record and the script goes on."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .run =
+            [](ScriptCall& call) {
+                ScriptCommandResult r;
+                if (call.windowed) {
+                    call.screenshot = call.args[0];
+                } else {
+                    r.error = "screenshot needs the window (run without --headless)";
+                }
+                return r;
+            },
+        .recorded = false,
+    });
+    return c;
+}

@@ -1,0 +1,9 @@
+// The engine's own script commands (waits, taps, the joystick, keys, the pad, ads, checks), declared in the order
+// the docs list them.
+#pragma once
+
+#include "platform/app/ScriptCommands.h"
+
+#include <vector>
+
+std::vector<ScriptCommandDecl> BuiltInScriptCommands();
