@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
+#include "platform/core/RayShapes.h"
 #include "platform/core/Transform.h"
 
 #include <glm/ext/matrix_transform.hpp>
@@ -107,29 +108,10 @@ bool DrawnSolids::Span(const Shape& s, const Vector3& origin, const Vector3& dir
     if (s.round) {
         // In the space where the ellipsoid is the unit sphere.
         Vector3 os = o / h, ds = d / h;
-        float a = glm::dot(ds, ds), b = glm::dot(os, ds), c = glm::dot(os, os) - 1.0f;
-        if (a < 1e-12f) return false;
-        float disc = b * b - a * c;
-        if (disc < 0.0f) return false;
-        float root = std::sqrt(disc);
-        enter = (-b - root) / a;
-        exit = (-b + root) / a;
-        return true;
+        return RayShapes::QuadraticSpan(glm::dot(ds, ds), glm::dot(os, ds), glm::dot(os, os) - 1.0f, enter, exit);
     }
-    enter = -INFINITY;
-    exit = INFINITY;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-9f) {
-            if (std::fabs(o[i]) > h[i]) return false;
-            continue;
-        }
-        float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit) return false;
-    }
-    return true;
+    int axis;
+    return RayShapes::BoxSpan(o, d, h, enter, exit, axis);
 }
 
 bool DrawnSolids::Cast(const Vector3& origin, const Vector3& direction, float maxDistance, float radius, Hit& hit,

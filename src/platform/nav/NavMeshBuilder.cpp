@@ -1,6 +1,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 
 #include "platform/core/CpuCount.h"
+#include "platform/core/RayShapes.h"
 #include "platform/nav/NavMeshData.h"
 
 #include <DetourCommon.h>
@@ -39,12 +40,8 @@ void Merge(Crossing& c, float tIn, float tOut, const Vector3& n) {
 }
 
 void SphereCrossing(const Vector3& o, const Vector3& d, const Vector3& center, float r, Crossing& c) {
-    Vector3 oc = o - center;
-    float b = glm::dot(oc, d);
-    float disc = b * b - (glm::dot(oc, oc) - r * r);
-    if (disc < 0.0f) return;
-    float q = std::sqrt(disc);
-    Merge(c, -b - q, -b + q, (o + d * (-b - q) - center) / r);
+    float tIn, tOut;
+    if (RayShapes::SphereSpan(o, d, center, r, tIn, tOut)) Merge(c, tIn, tOut, (o + d * tIn - center) / r);
 }
 
 // o and d in the solid's own frame, d of unit length.
@@ -52,22 +49,10 @@ Crossing LineThrough(const ShapeDesc& s, const Vector3& o, const Vector3& d) {
     Crossing c;
     switch (s.kind) {
     case ShapeKind::Box: {
-        Vector3 h = glm::abs(s.halfExtents);
-        float tIn = -INFINITY, tOut = INFINITY;
-        int axis = 1;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-9f) {
-                if (o[i] < -h[i] || o[i] > h[i]) return c;
-                continue;
-            }
-            float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
-            if (t1 > t2) std::swap(t1, t2);
-            if (t1 > tIn) {
-                tIn = t1;
-                axis = i;
-            }
-            tOut = std::min(tOut, t2);
-        }
+        float tIn, tOut;
+        int axis;
+        if (!RayShapes::BoxSpan(o, d, glm::abs(s.halfExtents), tIn, tOut, axis)) return c;
+        if (axis < 0) axis = 1;
         Vector3 n(0.0f);
         n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
         Merge(c, tIn, tOut, n);
@@ -76,26 +61,18 @@ Crossing LineThrough(const ShapeDesc& s, const Vector3& o, const Vector3& d) {
     case ShapeKind::Sphere: SphereCrossing(o, d, Vector3(0.0f), s.radius, c); return c;
     case ShapeKind::Capsule: {
         float half = std::max(0.0f, s.height * 0.5f - s.radius);
-        float a = d.x * d.x + d.z * d.z;
-        if (a > 1e-9f) {
-            float b = o.x * d.x + o.z * d.z;
-            float cc = o.x * o.x + o.z * o.z - s.radius * s.radius;
-            float disc = b * b - a * cc;
-            if (disc >= 0.0f) {
-                float q = std::sqrt(disc);
-                float t0 = (-b - q) / a, t1 = (-b + q) / a;
-                // Keep the part of the chord within the straight section.
-                float lo = t0, hi = t1;
-                if (std::fabs(d.y) > 1e-9f) {
-                    float ya = (-half - o.y) / d.y, yb = (half - o.y) / d.y;
-                    lo = std::max(lo, std::min(ya, yb));
-                    hi = std::min(hi, std::max(ya, yb));
-                } else if (std::fabs(o.y) > half) {
-                    lo = INFINITY;
-                }
-                Vector3 p = o + d * lo;
-                Merge(c, lo, hi, glm::normalize(Vector3(p.x, 0.0f, p.z) + Vector3(0, 1e-9f, 0)));
+        float lo, hi;
+        if (RayShapes::CylinderSpan(o, d, s.radius, lo, hi)) {
+            // Keep the part of the chord within the straight section.
+            if (std::fabs(d.y) > RayShapes::kParallel) {
+                float ya = (-half - o.y) / d.y, yb = (half - o.y) / d.y;
+                lo = std::max(lo, std::min(ya, yb));
+                hi = std::min(hi, std::max(ya, yb));
+            } else if (std::fabs(o.y) > half) {
+                lo = INFINITY;
             }
+            Vector3 p = o + d * lo;
+            Merge(c, lo, hi, glm::normalize(Vector3(p.x, 0.0f, p.z) + Vector3(0, 1e-9f, 0)));
         }
         SphereCrossing(o, d, Vector3(0, half, 0), s.radius, c);
         SphereCrossing(o, d, Vector3(0, -half, 0), s.radius, c);

@@ -1,5 +1,7 @@
 #include "platform/physics/CollisionWorld.h"
 
+#include "platform/core/RayShapes.h"
+
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -309,34 +311,18 @@ bool PointInside(const CollisionWorld::Body& b, const Vector3& worldPoint) {
 // Exact ray tests for the convex primitives in the shape's own frame; t is the distance along the unit ray.
 bool RayPrimitive(const ShapeDesc& s, const Vector3& o, const Vector3& d, float maxT, float& tOut, Vector3& nOut) {
     auto sphere = [&](const Vector3& c, float r, float& t, Vector3& n) {
-        Vector3 oc = o - c;
-        float b = glm::dot(oc, d);
-        float disc = b * b - (glm::dot(oc, oc) - r * r);
-        if (disc < 0.0f) return false;
-        t = -b - std::sqrt(disc);
-        if (t < 0.0f) return false;
+        float exit;
+        if (!RayShapes::SphereSpan(o, d, c, r, t, exit) || t < 0.0f) return false;
         n = (o + d * t - c) / r;
         return true;
     };
     switch (s.kind) {
     case ShapeKind::Box: {
         Vector3 h = glm::max(glm::abs(s.halfExtents), Vector3(kMinHalfExtent));
-        float tNear = -INFINITY, tFar = INFINITY;
-        int axis = -1;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-12f) {
-                if (o[i] < -h[i] || o[i] > h[i]) return false;
-                continue;
-            }
-            float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
-            if (t1 > t2) std::swap(t1, t2);
-            if (t1 > tNear) {
-                tNear = t1;
-                axis = i;
-            }
-            tFar = std::min(tFar, t2);
-        }
-        if (axis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxT) return false;
+        float tNear, tFar;
+        int axis;
+        if (!RayShapes::BoxSpan(o, d, h, tNear, tFar, axis)) return false;
+        if (axis < 0 || tNear < 0.0f || tNear > maxT) return false;
         tOut = tNear;
         nOut = Vector3(0.0f);
         nOut[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
@@ -348,18 +334,12 @@ bool RayPrimitive(const ShapeDesc& s, const Vector3& o, const Vector3& d, float 
         float best = INFINITY;
         Vector3 bestN(0.0f);
         // The straight part: an infinite cylinder about y, cut to |y| <= half.
-        float a = d.x * d.x + d.z * d.z;
-        if (a > 1e-12f) {
-            float b = o.x * d.x + o.z * d.z;
-            float c = o.x * o.x + o.z * o.z - s.radius * s.radius;
-            float disc = b * b - a * c;
-            if (disc >= 0.0f) {
-                float t = (-b - std::sqrt(disc)) / a;
-                float y = o.y + d.y * t;
-                if (t >= 0.0f && std::fabs(y) <= half) {
-                    best = t;
-                    bestN = Vector3(o.x + d.x * t, 0.0f, o.z + d.z * t) / s.radius;
-                }
+        float side, sideExit;
+        if (RayShapes::CylinderSpan(o, d, s.radius, side, sideExit)) {
+            float y = o.y + d.y * side;
+            if (side >= 0.0f && std::fabs(y) <= half) {
+                best = side;
+                bestN = Vector3(o.x + d.x * side, 0.0f, o.z + d.z * side) / s.radius;
             }
         }
         for (float cy : {half, -half}) {
