@@ -1,6 +1,7 @@
 #include "actors/DestinationFinderManager.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Transform.h"
 
 void DestinationFinderManager::DeclareOperations(Operations<DestinationFinderManager>& ops) {
@@ -9,7 +10,7 @@ void DestinationFinderManager::DeclareOperations(Operations<DestinationFinderMan
 }
 
 void DestinationFinderManager::Awake() {
-    if (!instance) instance = Ref<DestinationFinderManager>(this);
+    ClaimInstance(instance, *this);
 }
 
 void DestinationFinderManager::DestinationFinder(GameObject& target) {

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 
@@ -45,7 +46,7 @@ bool MarkerShows(GameObject& goal) {
 } // namespace
 
 void GoalPointer::Awake() {
-    if (!instance) instance = Ref<GoalPointer>(this);
+    ClaimInstance(instance, *this);
 }
 
 void GoalPointer::Hide() {

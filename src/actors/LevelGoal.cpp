@@ -4,6 +4,7 @@
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -28,7 +29,7 @@ EnemyController* LiveEnemy(GamePlayHandler& gp, GameObject& root, bool cat) {
 } // namespace
 
 void LevelGoal::Awake() {
-    if (!instance) instance = Ref<LevelGoal>(this);
+    ClaimInstance(instance, *this);
 }
 
 void LevelGoal::Update() {

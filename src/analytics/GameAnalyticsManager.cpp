@@ -1,6 +1,7 @@
 #include "analytics/GameAnalyticsManager.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/services/AnalyticsService.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
@@ -20,13 +21,7 @@ void GameAnalyticsManager::DeclareOperations(Operations<GameAnalyticsManager>& o
 }
 
 void GameAnalyticsManager::Awake() {
-    if (instance && instance.get() != this) {
-        duplicate_ = true;
-        Destroy(gameObject());
-        return;
-    }
-    instance = Ref<GameAnalyticsManager>(this);
-    DontDestroyOnLoad(gameObject());
+    if (!KeepSingleInstance(instance, *this)) duplicate_ = true;
 }
 
 void GameAnalyticsManager::Start() {

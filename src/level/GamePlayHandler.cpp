@@ -5,6 +5,7 @@
 #include "level/UIManager.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/SkinnedMeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Tween.h"
@@ -37,7 +38,7 @@ void GamePlayHandler::DeclareOperations(Operations<GamePlayHandler>& ops) {
 }
 
 void GamePlayHandler::Awake() {
-    if (!instance) instance = Ref<GamePlayHandler>(this);
+    ClaimInstance(instance, *this);
 }
 
 int GamePlayHandler::levelSelected() const {

@@ -2,13 +2,14 @@
 
 #include "level/GamePlayHandler.h"
 #include "level/UIManager.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 
 #include <cmath>
 #include <cstdio>
 
 void TimeHandler::Awake() {
-    if (!instance) instance = Ref<TimeHandler>(this);
+    ClaimInstance(instance, *this);
 }
 
 void TimeHandler::Start() {

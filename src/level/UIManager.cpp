@@ -6,6 +6,7 @@
 #include "level/TimeHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Tween.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
@@ -53,7 +54,7 @@ void UIManager::DeclareOperations(Operations<UIManager>& ops) {
 }
 
 void UIManager::Awake() {
-    if (!instance) instance = Ref<UIManager>(this);
+    ClaimInstance(instance, *this);
 }
 
 void UIManager::Start() {

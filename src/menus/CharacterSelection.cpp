@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
@@ -39,7 +40,7 @@ void CharacterSelection::DeclareOperations(Operations<CharacterSelection>& ops) 
 }
 
 void CharacterSelection::Awake() {
-    if (!instance) instance = Ref<CharacterSelection>(this);
+    ClaimInstance(instance, *this);
 }
 
 int CharacterSelection::current() const {

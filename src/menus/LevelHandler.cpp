@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SingleInstance.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
@@ -30,7 +31,7 @@ void LevelHandler::DeclareOperations(Operations<LevelHandler>& ops) {
 }
 
 void LevelHandler::Awake() {
-    if (!instance) instance = Ref<LevelHandler>(this);
+    ClaimInstance(instance, *this);
 }
 
 void LevelHandler::Start() {

@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Tween.h"
 #include "platform/services/Url.h"
 #include "sound/AudioClipsSource.h"
@@ -46,7 +47,7 @@ void MainMenuHandler::DeclareOperations(Operations<MainMenuHandler>& ops) {
 }
 
 void MainMenuHandler::Awake() {
-    if (!instance) instance = Ref<MainMenuHandler>(this);
+    ClaimInstance(instance, *this);
 }
 
 void MainMenuHandler::Start() {

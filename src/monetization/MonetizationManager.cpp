@@ -4,6 +4,7 @@
 #include "monetization/MonetizationData.h"
 #include "monetization/UnityMonetization.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Trace.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 #include "state/GameData.h"
@@ -35,12 +36,12 @@ void MonetizationManager::DeclareOperations(Operations<MonetizationManager>& ops
 }
 
 void MonetizationManager::Awake() {
+    // Unlike the other managers, a copy too survives until its destroy at the end of the frame.
     DontDestroyOnLoad(gameObject());
-    if (!instance) {
-        instance = Ref<MonetizationManager>(this);
-        RegisterSnapshots();
-    } else if (instance.get() != this) {
-        Destroy(gameObject());
+    switch (ClaimInstance(instance, *this)) {
+    case InstanceClaim::First: RegisterSnapshots(); break;
+    case InstanceClaim::Again: break;
+    case InstanceClaim::Copy: Destroy(gameObject()); break;
     }
 }
 

@@ -2,13 +2,10 @@
 
 #include "platform/audio/AudioClips.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 
 void AudioClipsSource::Awake() {
-    if (!Instance) {
-        Instance = Ref<AudioClipsSource>(this);
-    } else {
-        DontDestroyOnLoad(gameObject());
-    }
+    if (ClaimInstance(Instance, *this) != InstanceClaim::First) DontDestroyOnLoad(gameObject());
 }
 
 const std::vector<std::string>& AudioClipsSource::ClipNames() {

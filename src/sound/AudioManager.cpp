@@ -1,15 +1,11 @@
 #include "sound/AudioManager.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/ui/Image.h"
 
 void AudioManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(gameObject());
-        return;
-    }
-    Instance = Ref<AudioManager>(this);
-    DontDestroyOnLoad(gameObject());
+    KeepSingleInstance(Instance, *this);
 }
 
 void AudioManager::CheckNullAudioSource(Ref<AudioSource>& source, const std::string& name, bool spatial) {

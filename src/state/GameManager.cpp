@@ -9,6 +9,7 @@
 #include "monetization/MonetizationManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 
@@ -73,12 +74,7 @@ void GameManager::DeclareOperations(Operations<GameManager>& ops) {
 }
 
 void GameManager::Awake() {
-    if (instance && instance.get() != this) {
-        Destroy(gameObject());
-        return;
-    }
-    instance = Ref<GameManager>(this);
-    DontDestroyOnLoad(gameObject());
+    KeepSingleInstance(instance, *this);
 }
 
 void GameManager::ChangeScene(const std::string& sceneName) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/services/PlayerPrefs.h"
 #include "state/RecordJson.h"
 
@@ -13,13 +14,7 @@ void PersistentDataManager::DeclareOperations(Operations<PersistentDataManager>&
 }
 
 void PersistentDataManager::GetInstance() {
-    if (instance && instance.get() != this) {
-        duplicate_ = true;
-        Destroy(gameObject());
-        return;
-    }
-    instance = Ref<PersistentDataManager>(this);
-    DontDestroyOnLoad(gameObject());
+    if (!KeepSingleInstance(instance, *this)) duplicate_ = true;
 }
 
 void PersistentDataManager::Start() {
