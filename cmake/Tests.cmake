@@ -2,6 +2,8 @@
 # Engine folders link only their own module; game folders link the whole game.
 include(GoogleTest)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+# tests/support is the library below, not a test program.
+list(FILTER test_srcs EXCLUDE REGEX "/tests/support/")
 set(test_dirs)
 foreach(f ${test_srcs})
   get_filename_component(d ${f} DIRECTORY)
@@ -10,6 +12,16 @@ foreach(f ${test_srcs})
   list(APPEND test_dirs ${top})
 endforeach()
 list(REMOVE_DUPLICATES test_dirs)
+
+# The test support, by layer: frame stepping, case names and the engine reset need only the core module (the
+# engine test programs link it); the game reset sits on top for the game's test programs.
+set(support ${CMAKE_SOURCE_DIR}/tests/support)
+add_library(hm_test_support_engine STATIC ${support}/FrameStep.cpp ${support}/CaseName.cpp ${support}/EngineReset.cpp)
+target_include_directories(hm_test_support_engine PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(hm_test_support_engine PUBLIC hm_core GTest::gtest)
+add_library(hm_test_support STATIC ${support}/GameReset.cpp)
+target_link_libraries(hm_test_support PUBLIC hm_test_support_engine hm_game hm_app)
+target_compile_definitions(hm_test_support PRIVATE HM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 foreach(top ${test_dirs})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${top}/*.cpp)
@@ -20,9 +32,9 @@ foreach(top ${test_dirs})
   target_compile_definitions(${exe} PRIVATE HM_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" HM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(top MATCHES "^platform/(.+)$")
     set(mod hm_${CMAKE_MATCH_1})
-    target_link_libraries(${exe} PRIVATE ${mod} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${mod} hm_test_support_engine GTest::gmock GTest::gtest_main)
   else()
-    target_link_libraries(${exe} PRIVATE hm_app hm_game hm_qa GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE hm_app hm_game hm_qa hm_test_support GTest::gmock GTest::gtest_main)
     add_dependencies(${exe} housemouse)
   endif()
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)

@@ -5,14 +5,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Transform.h"
+#include "support/FrameStep.h"
+#include "support/GameReset.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 class Movers : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetGameState(); }
+    void TearDown() override { hm_test::ResetGameState(); }
     static float Yaw(const GameObject& g) { return g.transform().localEulerAngles().y; }
 };
 } // namespace
@@ -23,7 +25,7 @@ TEST_P(MoversSpin, AQuarterTurnPerSecondAtAnyFrameRate) {
     int fps = GetParam();
     GameObject& fan = GameObject::Create("Fan");
     fan.AddComponent<Roataion>().Rotation = Vector3(0.0f, 90.0f, 0.0f);
-    for (int i = 0; i < fps; ++i) Engine::Step(1.0f / static_cast<float>(fps));
+    hm_test::Frames(fps, 1.0f / static_cast<float>(fps));
     EXPECT_NEAR(Yaw(fan), 90.0f, 0.3f);
 }
 
@@ -33,7 +35,7 @@ TEST_F(Movers, TheSpinIsAboutTheObjectsOwnAxes) {
     GameObject& fan = GameObject::Create("Fan");
     fan.transform().localRotation = QuaternionEuler(0.0f, 0.0f, 90.0f); // lying on its side
     fan.AddComponent<Roataion>().Rotation = Vector3(0.0f, 90.0f, 0.0f);
-    for (int i = 0; i < 60; ++i) Engine::Step(1.0f / 60.0f);
+    hm_test::Frames(60);
     Quaternion expected = QuaternionEuler(0.0f, 0.0f, 90.0f) * QuaternionEuler(0.0f, 90.0f, 0.0f);
     EXPECT_GT(std::fabs(glm::dot(fan.transform().localRotation, expected)), 0.9999f);
 }

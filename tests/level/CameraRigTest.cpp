@@ -32,10 +32,6 @@ protected:
         Seconds(7.0);
         ASSERT_TRUE(Player().activeSelf());
     }
-    void TearDown() override {
-        Trace::ClearSink();
-        LevelRigTest::TearDown();
-    }
 
     static ThirdPersonCamera& Rig() { return *Handler().PlayerCam->GetComponent<ThirdPersonCamera>(); }
     static Vector3 Eye() { return Camera::main()->transform().position(); }

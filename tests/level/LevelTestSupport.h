@@ -24,6 +24,8 @@
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
+#include "support/FrameStep.h"
+#include "support/GameReset.h"
 
 #include <gtest/gtest.h>
 
@@ -214,25 +216,16 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
     void SetUp() override {
-        Engine::ResetForTests();
-        SingletonSounds<SoundManager>::ResetForTests();
-        GameAssets::ResetToAuthored();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-        AudioClips::SetFolder(std::string(HM_TEST_SOURCE_DIR) + "/assets/audio");
+        hm_test::ResetGameState();
+        PlayerPrefs::DeleteAll(); // the memory store
         UiInput::Install();
-        VariableJoystick::SetHeldAll(Vector2(0.0f));
         Config() = RigConfig{};
         Probes() = ProbeLog{};
         SceneManager::RegisterScene("Boot", BuildBoot);
         SceneManager::RegisterScene("GamePlay", BuildRig);
         SceneManager::RegisterScene("MainMenu", [](Scene&) {});
     }
-    void TearDown() override {
-        Engine::ResetForTests();
-        SingletonSounds<SoundManager>::ResetForTests();
-        VariableJoystick::SetHeldAll(Vector2(0.0f));
-    }
+    void TearDown() override { hm_test::ResetGameState(); }
 
     // Boots the managers, then opens the gameplay scene on `level` and runs its first frame.
     void Play(int level, int character = 0) {
@@ -244,11 +237,6 @@ protected:
         Frames(1); // the load happens at the end of this frame
         Frames(1); // scene start
     }
-
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::Step(kDt);
-    }
-    static void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
 
     static GamePlayHandler& Handler() { return *GamePlayHandler::instance; }
     static UIManager& Ui() { return *UIManager::instance; }

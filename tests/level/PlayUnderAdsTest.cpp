@@ -18,10 +18,6 @@ protected:
         GameTest::SetUp();
         AdPolicy::ResetSimulation();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        AdPolicy::ResetSimulation();
-    }
     // The level is up, its timer running and the mouse placed; the networks have their ads.
     void Play(int level) {
         StartGameAt("MainMenu");

@@ -21,10 +21,6 @@ protected:
         AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
         AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        AdPolicy::ResetSimulation();
-    }
     static void Press(const std::string& name) {
         GameObject* go = GameObject::Find(name);
         ASSERT_NE(go, nullptr) << name;

@@ -51,11 +51,6 @@ protected:
         AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
         AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
     }
-    void TearDown() override {
-        Screen::SetSize(1920, 1080);
-        GameTest::TearDown();
-        AdPolicy::ResetSimulation();
-    }
     static void Play() {
         GameManager::instance->LevelSelected = 1;
         GameManager::instance->ChangeScene("GamePlay");

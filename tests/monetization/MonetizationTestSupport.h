@@ -18,6 +18,8 @@
 #include "platform/services/ads/FirstAdNetwork.h"
 #include "state/GameData.h"
 #include "state/GameManager.h"
+#include "support/FrameStep.h"
+#include "support/GameReset.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,17 +34,13 @@ using QuillmontMonetization::MonetizationManager;
 class MonetizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetGameState();
         AdPolicy::ResetSimulation();
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& f) {
             if (kind == "ad") records.push_back(f);
         });
     }
-    void TearDown() override {
-        Trace::ClearSink();
-        Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
-    }
+    void TearDown() override { hm_test::ResetGameState(); }
 
     // Builds the scene; `configure` runs on the manager before its creation steps (as the editor would).
     void Boot(const std::function<void(MonetizationManager&)>& configure = nullptr) {
@@ -67,11 +65,6 @@ protected:
 
     MonetizationManager& manager() const { return *MonetizationManager::instance; }
     int rewards() const { return gdata.LevelCompleted; }
-
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60.0f);
-    }
-    static void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // `ad` records of one SDK event, optionally for one network, format and tier name.
     int Count(const std::string& event, const std::string& network = "", const std::string& format = "",

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "support/GameReset.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -185,13 +186,13 @@ protected:
     }
 
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetGameState();
         ::unsetenv("HOUSEMOUSE_REMOTE_CONFIG_URL");
         data = FromJson(MarkedJson());
     }
     void TearDown() override {
         ::unsetenv("HOUSEMOUSE_REMOTE_CONFIG_URL");
-        Engine::ResetForTests();
+        hm_test::ResetGameState();
     }
 
     static std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port_) + path; }

@@ -18,6 +18,8 @@
 #include "sound/SoundManager.h"
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
+#include "support/FrameStep.h"
+#include "support/GameReset.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -82,35 +84,22 @@ inline std::filesystem::path MakeTempDir(const std::string& tag) {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
-        Mixer::Reset();
+        hm_test::ResetGameState();
         dir = MakeTempDir("game");
         PlayerPrefs::Open(dir);
         AnalyticsService::Instance().Open(dir, "");
-        GameAssets::ResetToAuthored();
-        SoundManager::ResetForTests();
-        AudioManager::ResetSwitches();
-        AudioClips::SetFolder(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio");
         Log::SetStderr(false);
         log = std::make_unique<LogCapture>();
         trace = std::make_unique<TraceLog>();
     }
     void TearDown() override {
-        Engine::ResetForTests();
+        hm_test::ResetGameState();
         trace.reset();
         log.reset();
-        AnalyticsService::Instance().Shutdown();
-        PlayerPrefs::Close();
-        Time::SetTimeScale(1.0f);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 
-    // Fixed 1/60 s frames.
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60.0f);
-    }
-    static void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
     // Like a process restart for the records: engine and assets fresh, the same store reopened.
     void Restart() {
         Engine::ResetForTests();

@@ -4,6 +4,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +14,11 @@
 class AnimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
             if (kind == "anim") records.push_back(fields);
         });
     }
-    void TearDown() override {
-        Trace::ClearSink();
-        Engine::ResetForTests();
-    }
-    static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::Step(dt);
-    }
+    void TearDown() override { hm_test::ResetEngineState(); }
     std::vector<nlohmann::json> records;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/UiInput.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ struct Record {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         UiInput::Reset();
         ScriptCommands::Clear();
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
@@ -55,10 +56,9 @@ protected:
         });
     }
     void TearDown() override {
-        Trace::ClearSink();
         ScriptCommands::Clear();
         UiInput::Reset();
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
     }
     std::vector<Record> Of(const std::string& kind) const {
         std::vector<Record> out;

@@ -6,6 +6,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +21,19 @@ constexpr float kStep = 1.0f / 60.0f;
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         Mixer::Reset();
         Trace::SetSink([this](const std::string& kind, const json& fields) {
             if (kind == "audio") trace.push_back(fields);
         });
     }
     void TearDown() override {
-        Trace::ClearSink();
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         Mixer::Reset();
     }
-    // What the headless app does each frame.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Engine::Step(kStep);
-            Mixer::Advance(kStep);
-        }
+    // What the headless app does each frame: the mixer advances after the engine.
+    static void Frames(int n) {
+        hm_test::Frames(n, kStep, [](float dt) { Mixer::Advance(dt); });
     }
     AudioSource& NewSource(const std::string& name = "Speaker") {
         return GameObject::Create(name).AddComponent<AudioSource>();

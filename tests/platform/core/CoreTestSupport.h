@@ -4,6 +4,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +46,8 @@ class Recorder : public Component {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         Events().clear();
     }
-    void TearDown() override { Engine::ResetForTests(); }
-    static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::Step(dt);
-    }
-    static void Seconds(double s, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(s / dt + 0.5), dt); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 };

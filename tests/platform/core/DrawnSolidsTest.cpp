@@ -5,6 +5,7 @@
 #include "platform/core/DrawnSolids.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Transform.h"
+#include "support/EngineReset.h"
 
 #include <functional>
 #include <random>
@@ -13,8 +14,8 @@
 namespace {
 class DrawnSolidsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetEngineState(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 
     static GameObject& Shape(const std::string& name, PrimitiveMesh mesh, Vector3 at, Vector3 size,
                              Vector3 euler = Vector3(0.0f), GameObject* parent = nullptr) {

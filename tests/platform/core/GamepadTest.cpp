@@ -2,14 +2,16 @@
 #include "platform/core/Gamepad.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 class GamepadTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetEngineState(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 };
 
 TEST_F(GamepadTest, ButtonsReadAsTheirKeys) {
@@ -45,7 +47,7 @@ TEST_F(GamepadTest, TheRightStickLooksAtAFixedRatePerSecondOfFrames) {
         lookX += Input::GetAxis("Mouse X");
         lookY += Input::GetAxis("Mouse Y");
     });
-    for (int i = 0; i < 30; ++i) Engine::Step(1.0f / 60.0f);
+    hm_test::Frames(30);
     Engine::RemovePhaseHook(hook);
     EXPECT_NEAR(lookX, 0.6f * Gamepad::kLookPerSecond * 0.5f, 1e-3f);
     EXPECT_NEAR(lookY, -0.8f * Gamepad::kLookPerSecond * 0.5f, 1e-3f);

@@ -3,6 +3,7 @@
 
 #include "platform/core/Noted.h"
 #include "platform/core/Transform.h"
+#include "support/EngineReset.h"
 
 #include <algorithm>
 #include <functional>
@@ -26,8 +27,8 @@ bool OnMovedList(Transform& t) {
 
 class NotedTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetEngineState(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 };
 
 TEST_F(NotedTest, EveryKindOfTransformWriteIsOnTheMovedList) {

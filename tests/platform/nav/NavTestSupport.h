@@ -7,6 +7,8 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,12 @@
 class NavTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         NavMesh::Clear();
     }
     void TearDown() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         NavMesh::Clear();
-    }
-    static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::Step(dt);
     }
     // A box whose top is at `top`, walkable (its sides carve the mesh).
     static GameObject& Block(const std::string& name, Vector3 center, Vector3 size, bool walkable = true) {

@@ -7,6 +7,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,9 @@
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetEngineState(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 
-    static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::Step(dt);
-    }
     static GameObject& Box(const std::string& name, const Vector3& pos, const Vector3& size, bool trigger = false) {
         GameObject& go = GameObject::Create(name);
         go.transform().localPosition = pos;

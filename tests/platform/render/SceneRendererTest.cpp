@@ -8,6 +8,7 @@
 #include "platform/core/SkinnedMeshRenderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
+#include "support/EngineReset.h"
 
 #include <filesystem>
 
@@ -15,8 +16,8 @@ namespace {
 
 class SceneRendererTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetEngineState(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 
     static MeshRenderer& Body(const std::string& name, PrimitiveMesh mesh, Vector3 pos, Vector3 size, Vector4 color,
                               GameObject* parent = nullptr) {

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/render/TopDownMap.h"
+#include "support/EngineReset.h"
 
 #include <epoxy/gl.h>
 
@@ -14,9 +15,9 @@ namespace {
 
 class TopDownMapTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
+    void SetUp() override { hm_test::ResetEngineState(); }
     void TearDown() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         std::filesystem::remove(path_);
     }
 

@@ -8,6 +8,7 @@
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
+#include "support/EngineReset.h"
 
 #include <epoxy/gl.h>
 
@@ -16,13 +17,12 @@ namespace {
 class UiRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         OverlayDrawList::ClearAll();
     }
     void TearDown() override {
         OverlayDrawList::ClearAll();
-        Engine::ResetForTests();
-        Screen::SetSize(1920, 1080);
+        hm_test::ResetEngineState();
     }
 
     // Renders the UI over black; the picture's rows run top to bottom.

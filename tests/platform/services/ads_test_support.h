@@ -6,6 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,22 +19,16 @@
 class AdsSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         AdPolicy::ResetSimulation();
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& f) {
             if (kind == "ad") records.push_back(f);
         });
     }
     void TearDown() override {
-        Trace::ClearSink();
         AdPolicy::ResetSimulation();
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
     }
-
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::Step(1.0f / 60.0f);
-    }
-    static void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // The events of the `ad` records that match network/format (empty: any), in order.
     std::vector<std::string> Events(const std::string& network = "", const std::string& format = "") const {

@@ -8,24 +8,21 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiInput.h"
+#include "support/EngineReset.h"
+#include "support/FrameStep.h"
 
 #include <gtest/gtest.h>
 
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         UiInput::Reset();
-        Screen::SetSize(1920, 1080);
         UiInput::Install();
     }
     void TearDown() override {
         UiInput::Reset();
-        Engine::ResetForTests();
-        Screen::SetSize(1920, 1080);
-    }
-    static void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::Step(dt);
+        hm_test::ResetEngineState();
     }
     static void Pointer(PointerEvent::Type type, Vector2 p, int id = 0) {
         PointerEvent e;

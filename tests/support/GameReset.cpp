@@ -1,0 +1,42 @@
+#include "support/GameReset.h"
+
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/Mixer.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdPolicyTimeline.h"
+#include "platform/services/ads/FirstAdNetwork.h"
+#include "platform/services/ads/SecondAdNetwork.h"
+#include "platform/ui/UiInput.h"
+#include "sound/AudioManager.h"
+#include "sound/SoundManager.h"
+#include "state/GameAssets.h"
+
+#include <filesystem>
+
+namespace hm_test {
+
+void ResetGameState() {
+    ResetEngineState();
+    UiInput::Reset();
+    Mixer::Reset();
+    NavMesh::Clear();
+    // The ad simulation's state only: its frame hook is installed by the first network call (or by
+    // AdPolicy::ResetSimulation in a fixture that drives the networks itself).
+    AdPolicy::Reset();
+    FirstAdNetwork::Reset();
+    SecondAdNetwork::Reset();
+    AdPolicyTimeline::Clear();
+    AdOverlay::Reset();
+    AnalyticsService::Instance().Shutdown();
+    PlayerPrefs::Close();
+    GameAssets::ResetToAuthored();
+    SoundManager::ResetForTests();
+    AudioManager::ResetSwitches();
+    AudioClips::SetFolder(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio");
+}
+
+} // namespace hm_test
