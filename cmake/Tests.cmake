@@ -37,7 +37,8 @@ foreach(top ${test_dirs})
     target_link_libraries(${exe} PRIVATE hm_app hm_game hm_qa hm_test_support GTest::gmock GTest::gtest_main)
     add_dependencies(${exe} housemouse)
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+  # Parameterised cases keep the names their generators give (Suite.Test/Level3), not a print of the value.
+  gtest_discover_tests(${exe} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endforeach()
 
 # The trace tools, run on traces the built game writes.

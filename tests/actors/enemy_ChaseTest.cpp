@@ -9,6 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/EnemyTuning.h"
+#include "support/CaseName.h"
 
 #include <algorithm>
 
@@ -140,7 +141,7 @@ TEST_P(ChaseByKind, AnUnarmedMouseStandingByItDiesWithinHalfAMinute) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChaseByKind,
                          ::testing::Values(KindCase{EnemyType::Scorpion, "Scorpion"}, KindCase{EnemyType::Cat, "Cat"}),
-                         [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+                         hm_test::ByCaseName());
 
 // The scene's values leave room for a fight: the mouse's best pace (one swing in 0.4 s, 25 a hit) cannot kill
 // either enemy within the 3 s before its first strike.

@@ -6,6 +6,7 @@
 #include "actors/EnemyGetsAttack.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/CaseName.h"
 
 using itemtest::ItemsWorld;
 
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     Distances, EnemyRanges,
     ::testing::Values(RangeCase{15.01f, EnemyStates::Patrolling, "Walk"}, RangeCase{15.0f, EnemyStates::Chasing, "Run"},
                       RangeCase{8.0f, EnemyStates::Chasing, "Run"}, RangeCase{2.0f, EnemyStates::Chasing, "Run"},
-                      RangeCase{1.99f, EnemyStates::Attack, "Idle"}, RangeCase{0.5f, EnemyStates::Attack, "Idle"}));
+                      RangeCase{1.99f, EnemyStates::Attack, "Idle"}, RangeCase{0.5f, EnemyStates::Attack, "Idle"}),
+    [](const auto& info) {
+        return "Distance" + hm_test::NumberName(info.param.distance) + "_" + hm_test::CaseName(info.param.trigger);
+    });
 
 TEST_F(Enemies, StatesChangeWithNoHysteresis) {
     MouseAt(20.0f);
@@ -202,7 +206,8 @@ TEST_P(EnemyDeath, FourHitsOf25KillWithTheSoundsOfItsType) {
 
 INSTANTIATE_TEST_SUITE_P(Types, EnemyDeath,
                          ::testing::Values(DeathCase{EnemyType::Scorpion, "ScorpionGetAttack", "ScorpionDeath", true},
-                                           DeathCase{EnemyType::Cat, "CatGetAttack", "CatDeath", false}));
+                                           DeathCase{EnemyType::Cat, "CatGetAttack", "CatDeath", false}),
+                         [](const auto& info) { return hm_test::CaseName(info.param.death); });
 
 TEST_F(Enemies, ADeadEnemyStopsChasingStrikingAndTakingHits) {
     MouseAt(1.5f);

@@ -29,7 +29,8 @@ TEST_P(MoversSpin, AQuarterTurnPerSecondAtAnyFrameRate) {
     EXPECT_NEAR(Yaw(fan), 90.0f, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, MoversSpin, ::testing::Values(20, 60, 144));
+INSTANTIATE_TEST_SUITE_P(Rates, MoversSpin, ::testing::Values(20, 60, 144),
+                         [](const auto& info) { return "Fps" + std::to_string(info.param); });
 
 TEST_F(Movers, TheSpinIsAboutTheObjectsOwnAxes) {
     GameObject& fan = GameObject::Create("Fan");

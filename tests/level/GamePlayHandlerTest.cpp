@@ -34,7 +34,8 @@ TEST_P(BringUpByLevel, SwitchesOnWhatTheLevelNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BringUpByLevel,
                          ::testing::Values(BringUpCase{0, false, false, false}, BringUpCase{3, true, false, false},
-                                           BringUpCase{4, false, false, true}, BringUpCase{9, true, true, true}));
+                                           BringUpCase{4, false, false, true}, BringUpCase{9, true, true, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(BringUpTest, WithoutOpeningCutScenePlayStartsInTheFirstFrame) {
     Play(2, 1);
@@ -167,7 +168,11 @@ TEST_P(WinLevelCases, RaisesOnlyFromTheHighestOpenLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WinLevelCases,
                          ::testing::Values(WinCase{3, 3, 4}, WinCase{5, 2, 5}, WinCase{0, 0, 1}, WinCase{9, 9, 10},
-                                           WinCase{3, 5, 6}));
+                                           WinCase{3, 5, 6}),
+                         [](const auto& info) {
+                             return "Completed" + std::to_string(info.param.completed) + "_Won" +
+                                    std::to_string(info.param.won);
+                         });
 
 class ItemActionTest : public LevelRigTest {};
 
@@ -197,7 +202,11 @@ TEST_P(CountItems, CountsCollectedItemsOfTheChosenLevel) {
 INSTANTIATE_TEST_SUITE_P(Table, CountItems,
                          ::testing::Values(CountCase{0, true, 0, true, "-"}, CountCase{2, true, 2, true, "2"},
                                            CountCase{5, true, 5, false, "5"}, CountCase{2, false, 2, false, "2"},
-                                           CountCase{0, false, 0, false, "-"}));
+                                           CountCase{0, false, 0, false, "-"}),
+                         [](const auto& info) {
+                             return "Collected" + std::to_string(info.param.collected) +
+                                    (info.param.chk ? "_Chk" : "_NoChk");
+                         });
 
 TEST_F(ItemActionTest, TextUpdateWritesOnlyPositiveCounts) {
     Play(0);

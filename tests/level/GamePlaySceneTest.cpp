@@ -129,7 +129,8 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
     EXPECT_NEAR(Player().transform().position().y, cc->height * 0.5f, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST_F(SceneTest, ObjectsScriptsTapAndFindExist) {
     Play(3); // an opening cut-scene, no traps, no cat

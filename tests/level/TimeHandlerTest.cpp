@@ -1,5 +1,6 @@
 // The level timer: its text, the one continue and the second time-out.
 #include "LevelTestSupport.h"
+#include "support/CaseName.h"
 
 using namespace level_test;
 
@@ -19,7 +20,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeText,
                                            FormatCase{60.99f, "01:00"}, FormatCase{60.0f, "01:00"},
                                            FormatCase{59.999f, "00:59"}, FormatCase{0.4f, "00:00"},
                                            FormatCase{0.0f, "00:00"}, FormatCase{-3.0f, "00:00"},
-                                           FormatCase{3600.0f, "60:00"}, FormatCase{6000.5f, "100:00"}));
+                                           FormatCase{3600.0f, "60:00"}, FormatCase{6000.5f, "100:00"}),
+                         [](const auto& info) { return "Seconds" + hm_test::NumberName(info.param.seconds); });
 
 class TimerTest : public LevelRigTest {
 protected:

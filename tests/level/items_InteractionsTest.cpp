@@ -4,6 +4,7 @@
 
 #include "level/MouseTrap.h"
 #include "platform/core/Tween.h"
+#include "support/CaseName.h"
 
 using itemtest::ItemsWorld;
 
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Tags, ItemsPick,
                          ::testing::Values(PickCase{"StickForKill", "Kill The Scorpian", true, false},
                                            PickCase{"KnifeForKill", "Kill The Cat", false, true},
                                            PickCase{"Apple", "before", false, false},
-                                           PickCase{"Stick", "before", false, false}));
+                                           PickCase{"Stick", "before", false, false}),
+                         [](const auto& info) { return hm_test::CaseName(info.param.tag); });
 
 TEST_F(ItemsInteractions, TheHomeTriggerWinsOverTheLayerAndStartsTheClosingSequence) {
     // Tagged "EndTrigger" on the food layer: the first check decides, so no Eat button.

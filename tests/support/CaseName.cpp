@@ -1,6 +1,7 @@
 #include "support/CaseName.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace hm_test {
 
@@ -17,6 +18,14 @@ std::string CaseName(std::string_view text) {
         }
     }
     return out.empty() ? "Case" : out;
+}
+
+std::string NumberName(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value < 0.0 ? -value : value);
+    std::string digits;
+    for (const char* p = buf; *p; ++p) digits += *p == '.' ? '_' : *p;
+    return (value < 0.0 ? "Minus" : "") + CaseName(digits);
 }
 
 } // namespace hm_test

@@ -10,6 +10,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ads/AdPolicy.h"
 #include "platform/ui/VariableJoystick.h"
+#include "support/CaseName.h"
 
 class ScriptRunnerTest : public AppTest {
 protected:
@@ -241,4 +242,5 @@ TEST_P(HugeWaitTest, HoldsTheScript) {
 }
 INSTANTIATE_TEST_SUITE_P(Lines, HugeWaitTest,
                          ::testing::Values("wait 1e300", "wait 1e17", "frames 9223372036854775807",
-                                           "until scene Nowhere 1e300", "until active Nothing 1e17"));
+                                           "until scene Nowhere 1e300", "until active Nothing 1e17"),
+                         [](const auto& info) { return hm_test::CaseName(info.param); });

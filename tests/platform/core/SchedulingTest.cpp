@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_P(RoutineUnderScale, WaitStretchesWithTheTimeScale) {
     EXPECT_EQ(w.marks.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, RoutineUnderScale, ::testing::Values(ScaleCase{1.0f, 1.0}, ScaleCase{0.0001f, 1.0}));
+INSTANTIATE_TEST_SUITE_P(Scales, RoutineUnderScale, ::testing::Values(ScaleCase{1.0f, 1.0}, ScaleCase{0.0001f, 1.0}),
+                         [](const auto& info) { return "Scale" + hm_test::NumberName(info.param.scale); });
 
 TEST_F(EngineTest, RoutineStoppingItselfEndsCleanly) {
     auto& w = GameObject::Create("w").AddComponent<Waiter>();
@@ -167,7 +169,8 @@ TEST_P(RoutineOfDestroyed, StopsInTheFrameOfTheDestroy) {
     Frames(3);
     EXPECT_EQ(steps, 3);
 }
-INSTANTIATE_TEST_SUITE_P(ObjectOrComponent, RoutineOfDestroyed, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ObjectOrComponent, RoutineOfDestroyed, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ComponentDestroyed" : "ObjectDestroyed"; });
 
 namespace {
 class Watcher : public Component {

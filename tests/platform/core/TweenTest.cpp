@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
+#include "support/CaseName.h"
 
 TEST_F(EngineTest, ScaleTweenEasesOutQuadAndCompletes) {
     auto& go = GameObject::Create("logo");
@@ -44,6 +45,19 @@ struct EaseCase {
     float t, want;
 };
 class EaseTable : public ::testing::TestWithParam<EaseCase> {};
+static std::string EaseName(Ease ease) {
+    switch (ease) {
+    case Ease::Linear: return "Linear";
+    case Ease::OutQuad: return "OutQuad";
+    case Ease::InQuad: return "InQuad";
+    case Ease::InOutQuad: return "InOutQuad";
+    case Ease::OutBounce: return "OutBounce";
+    case Ease::InBounce: return "InBounce";
+    case Ease::OutCubic: return "OutCubic";
+    case Ease::InOutSine: return "InOutSine";
+    }
+    return "Ease";
+}
 TEST_P(EaseTable, Values) {
     EXPECT_NEAR(EaseValue(GetParam().ease, GetParam().t), GetParam().want, 1e-4f);
 }
@@ -52,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Eases, EaseTable,
                                            EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::OutBounce, 1.0f, 1.0f},
                                            EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
                                            EaseCase{Ease::InBounce, 0.5f, 0.234375f},
-                                           EaseCase{Ease::InBounce, 0.0f, 0.0f}));
+                                           EaseCase{Ease::InBounce, 0.0f, 0.0f}),
+                         [](const auto& info) {
+                             return EaseName(info.param.ease) + "_At" + hm_test::NumberName(info.param.t);
+                         });
 
 TEST_F(EngineTest, TweenDiesWithItsTarget) {
     auto& go = GameObject::Create("x");
