@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StickValue,
                          ::testing::Values(StickCase{0.6f, 0.6f, 1.0f}, StickCase{0.3f, 0.3f, 0.6f},
                                            StickCase{0.0f, 0.0f, 0.0f}, StickCase{-1.0f, 0.0f, 1.0f},
                                            StickCase{0.0f, -0.25f, 0.25f}, StickCase{-0.2f, 0.1f, 0.3f}),
-                         [](const auto& info) {
-                             return "X" + hm_test::NumberName(info.param.x) + "_Y" + hm_test::NumberName(info.param.y);
+                         [](const auto& tp) {
+                             return "X" + hm_test::NumberName(tp.param.x) + "_Y" + hm_test::NumberName(tp.param.y);
                          });
 
 TEST_F(MouseTest, CentredStickNeitherTurnsNorMovesButSnaps) {

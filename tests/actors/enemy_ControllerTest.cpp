@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RangeCase{15.01f, EnemyStates::Patrolling, "Walk"}, RangeCase{15.0f, EnemyStates::Chasing, "Run"},
                       RangeCase{8.0f, EnemyStates::Chasing, "Run"}, RangeCase{2.0f, EnemyStates::Chasing, "Run"},
                       RangeCase{1.99f, EnemyStates::Attack, "Idle"}, RangeCase{0.5f, EnemyStates::Attack, "Idle"}),
-    [](const auto& info) {
-        return "Distance" + hm_test::NumberName(info.param.distance) + "_" + hm_test::CaseName(info.param.trigger);
+    [](const auto& tp) {
+        return "Distance" + hm_test::NumberName(tp.param.distance) + "_" + hm_test::CaseName(tp.param.trigger);
     });
 
 TEST_F(Enemies, StatesChangeWithNoHysteresis) {
@@ -207,7 +207,7 @@ TEST_P(EnemyDeath, FourHitsOf25KillWithTheSoundsOfItsType) {
 INSTANTIATE_TEST_SUITE_P(Types, EnemyDeath,
                          ::testing::Values(DeathCase{EnemyType::Scorpion, "ScorpionGetAttack", "ScorpionDeath", true},
                                            DeathCase{EnemyType::Cat, "CatGetAttack", "CatDeath", false}),
-                         [](const auto& info) { return hm_test::CaseName(info.param.death); });
+                         [](const auto& tp) { return hm_test::CaseName(tp.param.death); });
 
 TEST_F(Enemies, ADeadEnemyStopsChasingStrikingAndTakingHits) {
     MouseAt(1.5f);

@@ -30,7 +30,7 @@ TEST_P(MoversSpin, AQuarterTurnPerSecondAtAnyFrameRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, MoversSpin, ::testing::Values(20, 60, 144),
-                         [](const auto& info) { return "Fps" + std::to_string(info.param); });
+                         [](const auto& tp) { return "Fps" + std::to_string(tp.param); });
 
 TEST_F(Movers, TheSpinIsAboutTheObjectsOwnAxes) {
     GameObject& fan = GameObject::Create("Fan");

@@ -35,7 +35,7 @@ TEST_P(BringUpByLevel, SwitchesOnWhatTheLevelNeeds) {
 INSTANTIATE_TEST_SUITE_P(Levels, BringUpByLevel,
                          ::testing::Values(BringUpCase{0, false, false, false}, BringUpCase{3, true, false, false},
                                            BringUpCase{4, false, false, true}, BringUpCase{9, true, true, true}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& tp) { return "Level" + std::to_string(tp.param.level); });
 
 TEST_F(BringUpTest, WithoutOpeningCutScenePlayStartsInTheFirstFrame) {
     Play(2, 1);
@@ -169,9 +169,9 @@ TEST_P(WinLevelCases, RaisesOnlyFromTheHighestOpenLevel) {
 INSTANTIATE_TEST_SUITE_P(Table, WinLevelCases,
                          ::testing::Values(WinCase{3, 3, 4}, WinCase{5, 2, 5}, WinCase{0, 0, 1}, WinCase{9, 9, 10},
                                            WinCase{3, 5, 6}),
-                         [](const auto& info) {
-                             return "Completed" + std::to_string(info.param.completed) + "_Won" +
-                                    std::to_string(info.param.won);
+                         [](const auto& tp) {
+                             return "Completed" + std::to_string(tp.param.completed) + "_Won" +
+                                    std::to_string(tp.param.won);
                          });
 
 class ItemActionTest : public LevelRigTest {};
@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CountItems,
                          ::testing::Values(CountCase{0, true, 0, true, "-"}, CountCase{2, true, 2, true, "2"},
                                            CountCase{5, true, 5, false, "5"}, CountCase{2, false, 2, false, "2"},
                                            CountCase{0, false, 0, false, "-"}),
-                         [](const auto& info) {
-                             return "Collected" + std::to_string(info.param.collected) +
-                                    (info.param.chk ? "_Chk" : "_NoChk");
+                         [](const auto& tp) {
+                             return "Collected" + std::to_string(tp.param.collected) +
+                                    (tp.param.chk ? "_Chk" : "_NoChk");
                          });
 
 TEST_F(ItemActionTest, TextUpdateWritesOnlyPositiveCounts) {

@@ -130,7 +130,7 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& tp) { return "Level" + std::to_string(tp.param); });
 
 TEST_F(SceneTest, ObjectsScriptsTapAndFindExist) {
     Play(3); // an opening cut-scene, no traps, no cat

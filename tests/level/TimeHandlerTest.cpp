@@ -21,7 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeText,
                                            FormatCase{59.999f, "00:59"}, FormatCase{0.4f, "00:00"},
                                            FormatCase{0.0f, "00:00"}, FormatCase{-3.0f, "00:00"},
                                            FormatCase{3600.0f, "60:00"}, FormatCase{6000.5f, "100:00"}),
-                         [](const auto& info) { return "Seconds" + hm_test::NumberName(info.param.seconds); });
+                         [](const auto& tp) { return "Seconds" + hm_test::NumberName(tp.param.seconds); });
 
 class TimerTest : public LevelRigTest {
 protected:

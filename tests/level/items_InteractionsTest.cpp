@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, ItemsPick,
                                            PickCase{"KnifeForKill", "Kill The Cat", false, true},
                                            PickCase{"Apple", "before", false, false},
                                            PickCase{"Stick", "before", false, false}),
-                         [](const auto& info) { return hm_test::CaseName(info.param.tag); });
+                         [](const auto& tp) { return hm_test::CaseName(tp.param.tag); });
 
 TEST_F(ItemsInteractions, TheHomeTriggerWinsOverTheLayerAndStartsTheClosingSequence) {
     // Tagged "EndTrigger" on the food layer: the first check decides, so no Eat button.

@@ -243,4 +243,4 @@ TEST_P(HugeWaitTest, HoldsTheScript) {
 INSTANTIATE_TEST_SUITE_P(Lines, HugeWaitTest,
                          ::testing::Values("wait 1e300", "wait 1e17", "frames 9223372036854775807",
                                            "until scene Nowhere 1e300", "until active Nothing 1e17"),
-                         [](const auto& info) { return hm_test::CaseName(info.param); });
+                         [](const auto& tp) { return hm_test::CaseName(tp.param); });

@@ -95,7 +95,7 @@ TEST_P(RoutineUnderScale, WaitStretchesWithTheTimeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineUnderScale, ::testing::Values(ScaleCase{1.0f, 1.0}, ScaleCase{0.0001f, 1.0}),
-                         [](const auto& info) { return "Scale" + hm_test::NumberName(info.param.scale); });
+                         [](const auto& tp) { return "Scale" + hm_test::NumberName(tp.param.scale); });
 
 TEST_F(EngineTest, RoutineStoppingItselfEndsCleanly) {
     auto& w = GameObject::Create("w").AddComponent<Waiter>();
@@ -170,7 +170,7 @@ TEST_P(RoutineOfDestroyed, StopsInTheFrameOfTheDestroy) {
     EXPECT_EQ(steps, 3);
 }
 INSTANTIATE_TEST_SUITE_P(ObjectOrComponent, RoutineOfDestroyed, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ComponentDestroyed" : "ObjectDestroyed"; });
+                         [](const auto& tp) { return tp.param ? "ComponentDestroyed" : "ObjectDestroyed"; });
 
 namespace {
 class Watcher : public Component {

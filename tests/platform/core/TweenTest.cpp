@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Eases, EaseTable,
                                            EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
                                            EaseCase{Ease::InBounce, 0.5f, 0.234375f},
                                            EaseCase{Ease::InBounce, 0.0f, 0.0f}),
-                         [](const auto& info) {
-                             return EaseName(info.param.ease) + "_At" + hm_test::NumberName(info.param.t);
+                         [](const auto& tp) {
+                             return EaseName(tp.param.ease) + "_At" + hm_test::NumberName(tp.param.t);
                          });
 
 TEST_F(EngineTest, TweenDiesWithItsTarget) {
