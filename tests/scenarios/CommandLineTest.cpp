@@ -106,6 +106,16 @@ TEST(CommandLineTest, AnUnknownOrMisspeltOptionIsNamedWithTheUsageAndExitsTwo) {
     }
 }
 
+TEST(CommandLineTest, AStartSceneThatIsNoSceneIsNamedWithTheScenesAndExitsTwo) {
+    const auto dir = Dir("start-scene");
+    GameRun run = RunGame(dir, {"--headless", "--start-scene", "MainMneu", "--data-dir", (dir / "data").string()}, {});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.stderrText.find("--start-scene: no scene is named 'MainMneu'"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("FirstLoading, MainMenu"), std::string::npos) << "the scenes are listed";
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing ran";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLineTest, AWindowWithNoDisplayAndNoDriverAskedForSaysSoAndExitsTwo) {
     const auto dir = Dir("nodisplay");
     GameRun run = RunGame(dir, {"--quit-after", "2", "--quiet", "--data-dir", (dir / "data").string()},

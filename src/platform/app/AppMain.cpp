@@ -167,6 +167,11 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     }
     if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
     if (hooks.checkOptions && !o.testScene && !hooks.checkOptions(error)) return Fail(error);
+    if (!o.startScene.empty() && !SceneManager::HasScene(o.startScene)) {
+        std::string names;
+        for (const auto& n : SceneManager::SceneNames()) names += (names.empty() ? "" : ", ") + n;
+        return Fail("--start-scene: no scene is named '" + o.startScene + "' (the scenes: " + names + ")");
+    }
 
     // The folder is ours for the whole run, taken before anything else waits (a script read from a pipe).
     std::string dataDir = o.dataDir.empty() ? AppOptions::DefaultDataDir() : o.dataDir;

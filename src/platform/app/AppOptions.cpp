@@ -42,7 +42,7 @@ const char* AppOptions::Usage() {
            "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
            "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
            "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
-           "                  [--quit-after S]\n"
+           "                  [--quit-after S] [--start-scene NAME]\n"
            "script commands:  --script-help\n";
 }
 
@@ -104,8 +104,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             error = "bad option name '" + a + "'";
             return std::nullopt;
         }
-        static constexpr const char* kValued[] = {"data-dir", "fps",   "seed", "max-seconds",
-                                                  "script",   "trace", "pref", "record"};
+        static constexpr const char* kValued[] = {"data-dir", "fps",  "seed",   "max-seconds", "script",
+                                                  "trace",    "pref", "record", "start-scene"};
         bool valued = Known(name, gameOptions);
         for (const char* v : kValued) valued = valued || name == v;
         // A misspelt option would otherwise be passed on unread and the run would go on without it.
@@ -160,6 +160,12 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.recordPath = value;
+        } else if (name == "start-scene") {
+            if (value.empty()) {
+                error = "--start-scene needs a scene name";
+                return std::nullopt;
+            }
+            o.startScene = value;
         } else if (name == "pref") {
             auto eq = value.find('=');
             if (eq == std::string::npos || eq == 0) {

@@ -17,6 +17,7 @@ struct AppOptions {
     std::string scriptPath; // "-" reads standard input
     std::string tracePath;  // "-" writes standard output
     std::string recordPath; // the player's input written as a headless script
+    std::string startScene; // the window skips ahead to it (StartSceneSkip); empty: no skip
     std::vector<std::pair<std::string, std::string>> prefs;
     // The engine's window and collector options and the game's own options (`gameOptions` of Parse, such as
     // remote-config-url), as `--name value` in order.

@@ -6,6 +6,7 @@
 #include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
+#include "platform/app/StartSceneSkip.h"
 #include "platform/app/WindowPlacement.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
@@ -176,6 +177,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     double shotAt = NumberOption(options, "screenshot-at").value_or(0.0);
     std::optional<double> quitAfter = NumberOption(options, "quit-after");
     FramePacer pacer(FrameCap(options, *window));
+    StartSceneSkip skip(options.startScene, options.fps);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (true) {
@@ -185,6 +187,9 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
         // Clamped so a stall (a dragged window, a breakpoint) does not jump the game forward.
         float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 1000.0f, 1.0f / 15.0f);
         last = now;
+        const std::optional<float> skipStep = skip.FixedStep();
+        if (skipStep) dt = *skipStep;
+        const bool drawn = !skipStep;
         if (runner) {
             runner->BeforeFrame();
             if (runner->finished() && !Application::quitRequested()) Application::Quit();
@@ -193,21 +198,25 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
         Mixer::Advance(dt);
         int w = window->width(), h = window->height();
         if (w != Screen::width() || h != Screen::height()) Screen::SetSize(w, h);
-        frame->Draw(w, h);
+        if (drawn) frame->Draw(w, h);
         if (runner)
             if (auto shot = runner->TakeScreenshotRequest()) {
+                if (!drawn) frame->Draw(w, h);
                 bool ok = Screenshot::Save(*window, *shot);
                 Trace::Emit("screenshot", {{"path", *shot}, {"ok", ok}});
                 if (!ok) Log::Warning("Could not write the screenshot '" + *shot + "'");
             }
         if (!shotPath.empty() && Time::unscaledTime() >= shotAt) {
+            if (!drawn) frame->Draw(w, h);
             bool ok = Screenshot::Save(*window, shotPath);
             Trace::Emit("screenshot", {{"path", shotPath}, {"ok", ok}});
             if (!ok) Log::Warning("Could not write the screenshot '" + shotPath + "'");
             shotPath.clear();
         }
-        window->Swap();
-        pacer.Wait();
+        if (drawn) {
+            window->Swap();
+            pacer.Wait();
+        }
         if (quitAfter && Time::unscaledTime() >= *quitAfter && !Application::quitRequested()) Application::Quit();
         if (Application::quitRequested()) break;
         if (options.maxSeconds && Time::unscaledTime() >= *options.maxSeconds) {

@@ -4,12 +4,18 @@
 
 TEST(AppOptionsTest, ReadsGenericOptionsAndPassesTheRestOn) {
     std::string error;
-    auto o =
-        AppOptions::Parse({"--headless", "--data-dir",         "d",      "--fps",    "30",      "--seed",
-                           "7",          "--max-seconds",      "12.5",   "--script", "-",       "--trace=t.jsonl",
-                           "--pref",     "GameData={\"a\":1}", "--pref", "empty=",   "--quiet", "--remote-config-url",
-                           "http://x/y", "--autopilot",        "3"},
-                          error, {"remote-config-url", "autopilot"});
+    auto o = AppOptions::Parse({"--headless", "--data-dir",
+                                "d",          "--fps",
+                                "30",         "--seed",
+                                "7",          "--max-seconds",
+                                "12.5",       "--script",
+                                "-",          "--trace=t.jsonl",
+                                "--pref",     "GameData={\"a\":1}",
+                                "--pref",     "empty=",
+                                "--quiet",    "--remote-config-url",
+                                "http://x/y", "--autopilot",
+                                "3",          "--start-scene=MainMenu"},
+                               error, {"remote-config-url", "autopilot"});
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->quiet);
@@ -19,6 +25,7 @@ TEST(AppOptionsTest, ReadsGenericOptionsAndPassesTheRestOn) {
     EXPECT_EQ(o->maxSeconds, 12.5);
     EXPECT_EQ(o->scriptPath, "-");
     EXPECT_EQ(o->tracePath, "t.jsonl");
+    EXPECT_EQ(o->startScene, "MainMenu");
     ASSERT_EQ(o->prefs.size(), 2u);
     EXPECT_EQ(o->prefs[0].first, "GameData");
     EXPECT_EQ(o->prefs[0].second, "{\"a\":1}") << "only the first '=' splits";
@@ -45,6 +52,8 @@ TEST(AppOptionsTest, BadCommandLinesAreRefused) {
         {{"stray"}, "unexpected argument"},
         {{"--"}, "unexpected argument"},
         {{"--data-dir", ""}, "--data-dir"},
+        {{"--start-scene", ""}, "--start-scene"},
+        {{"--start-scene"}, "needs a value"},
         {{"--we!rd", "x"}, "bad option name"},
         // Unknown or misspelt: named, whether a value follows or not.
         {{"--bogus", "3"}, "unknown option '--bogus'"},
