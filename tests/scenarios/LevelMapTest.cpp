@@ -30,10 +30,7 @@ std::filesystem::path RunDir(const std::string& name) {
 // The game with SDL_VIDEODRIVER set for this run only; returns the exit code and fills `err` with stderr.
 int RunWithDriver(const char* driver, std::vector<std::string> args, const std::filesystem::path& dir,
                   std::string& err) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0) env.emplace_back(*e);
-    if (driver) env.push_back(std::string("SDL_VIDEODRIVER=") + driver);
+    std::vector<std::string> env = SoftwareGlEnvironment(driver);
     std::vector<char*> envp, argv;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

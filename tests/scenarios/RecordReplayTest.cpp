@@ -23,16 +23,19 @@ std::filesystem::path RunDir(const std::string& name) {
     return dir;
 }
 
-int Spawn(std::vector<std::string> args, const std::filesystem::path& errPath) {
-    std::vector<char*> argv;
+// Runs the game with this process's environment, or `env` when given.
+int Spawn(std::vector<std::string> args, const std::filesystem::path& errPath, std::vector<std::string> env = {}) {
+    std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
@@ -85,7 +88,8 @@ size_t Count(const std::string& text, const std::string& prefix) {
 }
 
 // Through the menus into the tutorial, the mouse moved by key, joystick and a look drag, a pause, then home
-// and out through the exit panel: the game quits by itself.
+// and out through the exit panel: the game quits by itself. The window skips ahead to play (--start-scene), so
+// the menus run at the fixed step and play at the measured one.
 const char* kSession = R"(ads first fill interstitial no
 ads second fill interstitial no
 until scene MainMenu 30
@@ -112,7 +116,7 @@ tap PauseBtn
 wait 0.3
 tap MainMenuBtn
 until scene MainMenu 30
-wait 1
+wait 0.3
 tap OpenExitPanel
 tap ApplicationQuit
 wait 5
@@ -121,12 +125,12 @@ wait 5
 TEST(RecordReplayTest, AWindowSessionReplaysHeadlessToTheSameGame) {
     auto dir = RunDir("window");
     { std::ofstream(dir / "session.script") << kSession; }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    int code = Spawn({GameBinary().string(), "--quiet", "--width", "640", "--height", "360", "--seed", "11",
-                      "--data-dir", (dir / "a").string(), "--script", (dir / "session.script").string(), "--trace",
-                      (dir / "window.jsonl").string(), "--record", (dir / "session.rec").string()},
-                     dir / "window.err");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    int code =
+        Spawn({GameBinary().string(), "--quiet", "--width", "640", "--height", "360", "--seed", "11", "--start-scene",
+               "GamePlay", "--data-dir", (dir / "a").string(), "--script", (dir / "session.script").string(), "--trace",
+               (dir / "window.jsonl").string(), "--record", (dir / "session.rec").string()},
+              dir / "window.err", SoftwareGlEnvironment(driver && *driver ? driver : "offscreen"));
     if (code == 1 && !std::getenv("HM_REQUIRE_GL"))
         GTEST_SKIP() << "no GL window here: " << ReadFile(dir / "window.err");
     ASSERT_EQ(code, 0) << ReadFile(dir / "window.err");

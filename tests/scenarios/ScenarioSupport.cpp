@@ -58,6 +58,22 @@ std::filesystem::path GameBinary() {
     return std::filesystem::path(HM_TEST_BINARY_DIR) / "housemouse";
 }
 
+std::vector<std::string> SoftwareGlEnvironment(const char* videoDriver) {
+    std::vector<std::string> env;
+    bool audio = false, threads = false;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
+        audio = audio || entry.rfind("SDL_AUDIODRIVER=", 0) == 0;
+        threads = threads || entry.rfind("LP_NUM_THREADS=", 0) == 0;
+        env.push_back(std::move(entry));
+    }
+    if (videoDriver) env.push_back(std::string("SDL_VIDEODRIVER=") + videoDriver);
+    if (!audio) env.push_back("SDL_AUDIODRIVER=dummy");
+    if (!threads) env.push_back("LP_NUM_THREADS=1");
+    return env;
+}
+
 std::vector<nlohmann::json> ScenarioRun::Of(const std::string& kind) const {
     std::vector<nlohmann::json> out;
     for (auto& r : trace)

@@ -23,3 +23,7 @@ ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<s
 // `# exit: N` (the expected exit code, 0 when absent).
 void ReadDirectives(const std::filesystem::path& script, std::vector<std::string>& args, int& exitCode);
 std::filesystem::path GameBinary();
+// This process's environment for a game run that draws on Mesa's software rasteriser: SDL_VIDEODRIVER set to
+// `videoDriver` (nullptr removes it), SDL_AUDIODRIVER=dummy unless set, and LP_NUM_THREADS=1 unless set. The
+// suite runs many such games at once, and the rasteriser's thread per core only adds hand-offs at test sizes.
+std::vector<std::string> SoftwareGlEnvironment(const char* videoDriver);

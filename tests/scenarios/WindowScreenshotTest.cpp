@@ -16,8 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 struct WindowRun {
@@ -26,8 +24,11 @@ struct WindowRun {
 };
 
 WindowRun RunWindow(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::vector<std::string> env = SoftwareGlEnvironment(driver && *driver ? driver : "offscreen");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::filesystem::create_directories(dir);
     auto errPath = dir / "stderr.txt";
     std::vector<std::string> args = {GameBinary().string(), "--quiet", "--data-dir", (dir / "data").string()};
@@ -40,7 +41,7 @@ WindowRun RunWindow(const std::filesystem::path& dir, const std::vector<std::str
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     WindowRun run;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return run;
     int status = 0;
@@ -57,16 +58,19 @@ std::filesystem::path RunDir(const std::string& name) {
     return std::filesystem::temp_directory_path() / ("hm-window-" + name + "-" + std::to_string(::getpid()));
 }
 
-// Takes one picture of the window at `seconds`, or skips the test where no GL 3.3 context can be made
-// (CI sets HM_REQUIRE_GL and has Mesa, so there it must work).
-Bitmap Picture(const std::string& name, double seconds) {
+// Takes one picture of the window at `seconds` of game time, or skips the test where no GL 3.3 context can be
+// made (CI sets HM_REQUIRE_GL and has Mesa, so there it must work). With a `startScene` the window skips ahead
+// to that scene at the fixed step, so only the time after it passes in real time.
+Bitmap Picture(const std::string& name, double seconds, const std::string& startScene = "") {
     auto dir = RunDir(name);
     auto png = dir / "shot.png";
     std::ostringstream at, quit;
     at << seconds;
-    quit << seconds + 0.5;
-    WindowRun run =
-        RunWindow(dir, {"--screenshot", png.string(), "--screenshot-at", at.str(), "--quit-after", quit.str()});
+    quit << seconds + 0.1;
+    std::vector<std::string> args = {"--screenshot", png.string(),   "--screenshot-at",
+                                     at.str(),       "--quit-after", quit.str()};
+    if (!startScene.empty()) args.insert(args.end(), {"--start-scene", startScene});
+    WindowRun run = RunWindow(dir, args);
     Bitmap bmp;
     std::string error;
     if (run.exitCode != 0 && !std::getenv("HM_REQUIRE_GL")) {
@@ -146,7 +150,8 @@ TEST(scenario, window_first_loading_shows_the_filling_bar) {
 }
 
 TEST(scenario, window_main_menu_shows_the_play_button) {
-    Bitmap b = Picture("menu", 11.5);
+    // The first loading scene opens the menu at 10 s; half a second later the menu has settled.
+    Bitmap b = Picture("menu", 10.5, "MainMenu");
     if (b.empty()) GTEST_SKIP() << "no OpenGL 3.3 context here";
     EXPECT_TRUE(NotBlank(b));
     // The play button: a warm yellow block around the middle of the screen.
