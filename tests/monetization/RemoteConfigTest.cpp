@@ -410,7 +410,8 @@ TEST_F(RemoteConfigTest, ASilentServerDelaysTheStartOnlyByTheTimeout) {
     auto start = std::chrono::steady_clock::now();
     Apply("http://127.0.0.1:" + std::to_string(silent.port()) + "/ads.json");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 0.3);
+    // The HTTP library keeps time with its own clock, which may run out a few microseconds before ours.
+    EXPECT_GE(seconds, 0.3 - 0.01);
     EXPECT_LT(seconds, 0.3 + 0.5);
     EXPECT_EQ(Now(), FallbackJson());
 }
