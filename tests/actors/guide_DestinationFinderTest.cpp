@@ -83,6 +83,7 @@ TEST_F(Guides, AGuide0_99FromItsTargetStopsAnd1_0StillWalks) {
         bool walks;
     };
     for (Case c : {Case{0.99f, false}, Case{1.02f, true}}) {
+        SCOPED_TRACE(::testing::Message() << "gap " << c.gap);
         manager->DestinationFinder();
         GameObject* guide = manager->currentGuide();
         ASSERT_NE(guide, nullptr);

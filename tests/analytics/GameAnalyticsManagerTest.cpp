@@ -67,6 +67,7 @@ TEST_F(AnalyticsTest, EachScreenEventIsSentOnceAndItsFlagStoredAtOnce) {
     Boot();
     GameAnalyticsManager& ga = *GameAnalyticsManager::instance;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         trace->Clear();
         (ga.*c.op)();
         (ga.*c.op)();
@@ -115,6 +116,7 @@ TEST_F(AnalyticsTest, LevelEventsNameTheLevelAndResetTheNumber) {
         {false, 9, "GameplayStartWithLevel9", "Level9Completed", "Level9Failed"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.fromZero ? ", counted from zero" : ""));
         Boot(c.fromZero);
         GameManager::instance->LevelSelected = c.level;
         GameAnalyticsManager& ga = *GameAnalyticsManager::instance;

@@ -247,6 +247,7 @@ TEST_F(ItemActionTest, PickBtnArmsTheMouseByTag) {
     };
     for (const Case& c : {Case{"StickForKill", "Kill The Scorpian", true, false},
                           Case{"KnifeForKill", "Kill The Cat", false, true}, Case{"Items", "Info 4", false, false}}) {
+        SCOPED_TRACE(c.tag);
         Play(4);
         GameObject& item = *Handler().levels[4].Pickables[1];
         Handler().PickBtn(item, c.tag);

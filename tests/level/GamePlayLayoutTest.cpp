@@ -90,6 +90,7 @@ protected:
 
     static void ExpectClear(const std::string& state, const std::vector<std::string>& names, bool bigBanner) {
         for (const Size& size : kSizes) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
             Frames(1);
             const Rect banner = Banner();
@@ -146,6 +147,7 @@ TEST_F(GamePlayLayoutTest, PanelsThatAskForTheBigBannerStayClearOfBothBanners) {
         {"LevelFailed", &UIManager::OpenLevelFail, {"LevelFailedBox", "RestartBtn", "MainMenuBtn"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
         (ui.*c.open)();
         Seconds(1.0); // past the opening animation
         ExpectClear(c.panel, c.content, true);
@@ -176,7 +178,9 @@ TEST_F(GamePlayLayoutTest, ASecondTapOnRestartNextOrHomeLandsOnNoButtonOfTheNext
         {"LevelFailed", "RestartBtn", 1},        {"LevelFailed", "MainMenuBtn", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " " + c.button);
         for (const Size& size : kSizes) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
             Play(c.level);
             UIManager& ui = *UIManager::instance;

@@ -18,7 +18,7 @@
 using namespace level_test;
 
 namespace {
-class SceneTest : public LevelRigTest {
+class GamePlaySceneTest : public LevelRigTest {
 protected:
     void SetUp() override {
         LevelRigTest::SetUp();
@@ -64,6 +64,7 @@ TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
     };
     for (const Case& c : {Case{"", "not valid JSON"}, Case{"[1,2]", "no \"levels\" array"},
                           Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn"}}) {
+        SCOPED_TRACE(c.problem);
         std::string problem;
         auto records = LevelCatalog::Parse(c.text, &problem);
         EXPECT_EQ(records.size(), 10u) << c.text;
@@ -107,7 +108,7 @@ TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
     EXPECT_NE(problem.find("cannot read"), std::string::npos);
 }
 
-class EveryLevel : public SceneTest, public ::testing::WithParamInterface<int> {};
+class EveryLevel : public GamePlaySceneTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryLevel, BringsUpWithoutErrors) {
     int level = GetParam();
@@ -132,7 +133,7 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
 INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10),
                          [](const auto& tp) { return "Level" + std::to_string(tp.param); });
 
-TEST_F(SceneTest, ObjectsScriptsTapAndFindExist) {
+TEST_F(GamePlaySceneTest, ObjectsScriptsTapAndFindExist) {
     Play(3); // an opening cut-scene, no traps, no cat
     for (const char* name :
          {"MainPanel", "WayPointCanvas", "WayPoint", "EventSystem", "VariableJoystick", "SprintBtn", "PauseBtn",
@@ -145,7 +146,7 @@ TEST_F(SceneTest, ObjectsScriptsTapAndFindExist) {
         EXPECT_EQ(Find(name), nullptr) << name << " starts inactive";
 }
 
-TEST_F(SceneTest, DoorsCarryTheMouseAcrossAndNeverIntoAnotherDoor) {
+TEST_F(GamePlaySceneTest, DoorsCarryTheMouseAcrossAndNeverIntoAnotherDoor) {
     Play(0);
     auto doors = FindObjectsOfType<ChangeLocation>();
     ASSERT_EQ(doors.size(), 4u);
@@ -169,7 +170,7 @@ std::string Music() {
     return s->musicSource()->isPlaying() ? s->musicSource()->clip->name() : "(stopped)";
 }
 
-TEST_F(SceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
+TEST_F(GamePlaySceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
     Play(1);
     EXPECT_EQ(Music(), "GamePlayClipOutside") << "play starts outside";
     Seconds(5.5);
@@ -190,7 +191,7 @@ TEST_F(SceneTest, WalkingThroughTheFrontDoorGoesInsideAndOutAgain) {
     EXPECT_LT(Player().transform().position().z, -2.5f) << "outside again";
     EXPECT_EQ(Music(), "GamePlayClipOutside");
 }
-TEST_F(SceneTest, OnlyTheLastLevelsCatStrikesForTen) {
+TEST_F(GamePlaySceneTest, OnlyTheLastLevelsCatStrikesForTen) {
     Play(9);
     auto* cat = Handler().Cat->GetComponent<EnemyController>();
     ASSERT_NE(cat, nullptr);
@@ -207,7 +208,7 @@ TEST_F(SceneTest, OnlyTheLastLevelsCatStrikesForTen) {
     EXPECT_EQ(cat->Damage, 33);
 }
 
-TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
+TEST_F(GamePlaySceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
     Play(0);
     ASSERT_TRUE(NavMesh::hasMesh());
     EXPECT_GT(NavMesh::polygonCount(), 10);
@@ -215,6 +216,7 @@ TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
     // Rooms and the yard are walkable; the middle of a wall, the fridge and the bed are not.
     for (Vector3 p : {Vector3(-10, 0, 18), Vector3(-10, 0, 6), Vector3(10, 0, 18), Vector3(0, 0, 12), Vector3(0, 0, -9),
                       Vector3(-22, 0, -17)}) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.z);
         ASSERT_TRUE(NavMesh::SamplePosition(p, hit, 0.5f)) << p.x << "," << p.z;
         EXPECT_LT(std::abs(hit.position.y), 0.3f);
     }
@@ -224,7 +226,7 @@ TEST_F(SceneTest, TheHouseBakesAWalkableMeshRoundWallsAndFurniture) {
 
 // Level 4: the closed cave door keeps the scorpion in the cave, whatever the mouse outside does; once the door
 // has swung open, the way out is there and the scorpion comes for the mouse.
-TEST_F(SceneTest, TheScorpionStaysBehindTheClosedCaveDoorAndComesOutOnceItOpens) {
+TEST_F(GamePlaySceneTest, TheScorpionStaysBehindTheClosedCaveDoorAndComesOutOnceItOpens) {
     Play(4);
     Seconds(6.0);
     GameObject* scorpion = Find("Scorpion");
@@ -258,7 +260,7 @@ TEST_F(SceneTest, TheScorpionStaysBehindTheClosedCaveDoorAndComesOutOnceItOpens)
     EXPECT_TRUE(out) << "the open door lets it out";
 }
 
-TEST_F(SceneTest, AnAgentWalksFromTheYardIntoTheKitchen) {
+TEST_F(GamePlaySceneTest, AnAgentWalksFromTheYardIntoTheKitchen) {
     Play(0);
     GameObject& walker = GameObject::Create("Walker");
     walker.transform().SetPosition(Vector3(4.0f, 0.0f, -9.0f));

@@ -74,6 +74,7 @@ TEST_F(CharacterSelectionTest, OpensOnTheCurrentCharacterWithItsButton) {
     };
     const Case cases[] = {{0, {0, 0, -1, 0, 0}}, {1, {1, -1, 1, 1, 1}}, {2, {2, 2, -1, 2, 2}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "current " << c.current);
         GameManager::instance->CharacterSelected = c.current;
         Enter();
         View v = Shown();

@@ -58,6 +58,7 @@ TEST_F(LevelSelectionTest, LevelsOpenUpToTheRecord) {
     const Case cases[] = {{0, 0, 1}, {3, 3, 4}, {8, 8, 9}, {9, 9, -1}, {10, 9, -1}, {-3, 0, 1}, {42, 9, -1}};
     StartGameAt("MainMenu");
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "levelCompleted " << c.levelCompleted);
         Enter(c.levelCompleted);
         EXPECT_EQ(Open(), UpTo(c.lastOpen)) << c.levelCompleted;
         EXPECT_EQ(VideoShown(), c.video) << c.levelCompleted;

@@ -79,6 +79,7 @@ TEST_F(MainMenuTest, AnimatedPanelsOpenAndCloseWithTheirTimings) {
     const Case cases[] = {{"OpenSettingsBtn", "CloseSettingsBtn", "SettingPanel", "SettingB"},
                           {"OpenInfoBtn", "CloseInfoBtn", "InfoPanel", "InfoB"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
         trace->Clear();
         double pressed = Time::time();
         Tap(c.open);

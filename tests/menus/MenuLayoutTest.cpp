@@ -99,6 +99,7 @@ protected:
     void ExpectClearOfAds(const std::string& state, const std::string& root, const std::vector<std::string>& extras,
                           bool bigBanner) {
         for (const Size& size : kSizes) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
             const Rect screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
             const Rect banner = Banner();
@@ -193,7 +194,9 @@ TEST_F(MenuLayoutTest, ASecondTapOnAScreenChangingButtonLandsOnNothingOfTheNextS
     };
     StartGameAt("MainMenu");
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.button);
         for (const Size& size : kSizes) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
             GameAssets::gameData().LevelCompleted = c.levelCompleted;
             Enter(c.from);

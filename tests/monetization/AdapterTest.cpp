@@ -143,6 +143,7 @@ TEST_F(AdapterTest, AppOpenExpiresAtFourHoursStrictly) {
         bool shown;
     };
     for (Case c : {Case{0min, true}, Case{3h + 59min, true}, Case{4h, false}, Case{5h, false}}) {
+        SCOPED_TRACE(::testing::Message() << "age " << c.age.count() << " min");
         AdPolicy::ResetSimulation();
         auto now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 50));
         AdmobMonetization a(kAppOpen);
@@ -264,6 +265,7 @@ TEST_F(AdapterTest, SameIdForBothPlacementsLoadsAsInterstitialAndStillRewards) {
 
 TEST_F(AdapterTest, SecondNetworkRewardsEveryCompletionStateOnce) {
     for (AdViewer viewer : {AdViewer::Complete, AdViewer::CloseEarly}) {
+        SCOPED_TRACE(viewer == AdViewer::Complete ? "completed" : "closed early");
         Engine::ResetForTests();
         AdPolicy::ResetSimulation();
         gdata = GameData{};

@@ -89,6 +89,7 @@ TEST_F(BannerPlacementTest, OnEveryScreenWithBothTheViewsDoNotMeet) {
         s.open();
         Seconds(2.0); // past the opening animations and the panels' hooks
         for (const Size& size : kSizes) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
             auto views = AdOverlay::VisibleBanners();
             int banners = 0, bigBanners = 0;

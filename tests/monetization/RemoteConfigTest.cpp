@@ -344,6 +344,7 @@ TEST_F(RemoteConfigTest, TheSampleDocumentHasAll68MembersAndGivesTheAuthoredValu
     ASSERT_EQ(doc.size(), 68u);
     EXPECT_EQ(ServerIntegrationManager::ServerDataAds::MemberNames().size(), 68u);
     for (auto& name : ServerIntegrationManager::ServerDataAds::MemberNames()) {
+        SCOPED_TRACE(name);
         ASSERT_TRUE(doc.contains(name)) << name;
         EXPECT_TRUE(doc[name].is_string()) << name;
     }
@@ -368,6 +369,7 @@ TEST_F(RemoteConfigTest, MembersOfAnotherTypeReadAsAbsent) {
 
 TEST_F(RemoteConfigTest, EachMemberReachesItsOwnField) {
     for (const auto& name : ServerIntegrationManager::ServerDataAds::MemberNames()) {
+        SCOPED_TRACE(name);
         const bool priority = name.rfind("P", 0) == 0 && std::isdigit(static_cast<unsigned char>(name.back()));
         std::string value = name == "isTesting" ? "true" : priority ? "SimpleLow" : "false";
         if (name == "PI6" || name == "PB6" || name == "PR6" || name == "PBB6") value = "Unity";

@@ -142,6 +142,7 @@ TEST(scenario, qa_remote_config_hostile_documents_never_stop_the_launch) {
     };
     httplib::Server server;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         std::string body = c.body;
         const char* redirect = c.redirect;
         server.Get(c.path, [body, redirect](const httplib::Request&, httplib::Response& res) {

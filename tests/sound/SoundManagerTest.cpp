@@ -67,6 +67,7 @@ TEST_F(SoundTest, StoredMasterSwitch) {
                           {" false ", false, false}, {"TRUE", true, false}, {"yes", true, true},
                           {"", true, true},          {"0", true, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no key");
         SoundManager::ResetForTests();
         for (auto* old : FindObjectsOfType<SoundManager>()) Destroy(old->gameObject());
         Frames(1);
@@ -317,6 +318,7 @@ TEST_F(SoundTest, ClipRegistryHoldsTheSeventeenClipsAndTheFirstRegistryWins) {
     first.AssignClipsFromAssets();
     ASSERT_EQ(AudioClipsSource::ClipNames().size(), 17u);
     for (const auto& name : AudioClipsSource::ClipNames()) {
+        SCOPED_TRACE(name);
         AudioClipPtr* field = first.ClipField(name);
         ASSERT_NE(field, nullptr) << name;
         ASSERT_NE(*field, nullptr) << name;

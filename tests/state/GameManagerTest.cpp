@@ -145,6 +145,7 @@ TEST_F(GameManagerTest, EveryAdHookPassesItsOwnSwitchesInOrder) {
     };
     GameManager& gm = *GameManager::instance;
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hook) + "(" + c.arg + ")");
         // Each switch the hook reads is flipped alone against all the others, so a hook that reads the wrong
         // switch shows up.
         std::vector<std::string> read;
@@ -262,6 +263,7 @@ TEST_F(GameManagerTest, RewardGoesToTheActiveScreenOnly) {
     };
     const Case cases[] = {{"MainMenu", 2, true}, {"Level", 3, true}, {"GamePlay", 2, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
         GameAssets::gameData().LevelCompleted = 2;
         GameManager::instance->ChangeScene(c.scene);
         Frames(2);

@@ -72,6 +72,7 @@ TEST_F(PersistentDataTest, SaveThenRestartRestoresEveryFieldWithTheStoredArrayLe
         {0, 0, 0, {false, true}, false, false},
     };
     for (const GameData& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "LevelCompleted " << c.LevelCompleted);
         auto& m = Boot();
         GameAssets::gameData() = c;
         GameAssets::ga() = GA{true, false, true, false, true, false};
@@ -152,6 +153,7 @@ TEST_F(PersistentDataTest, UnreadableStoredGameDataLoadsLikeAnEmptyStore) {
         {R"({"LevelCompleted":2,"CharacterUnlocked":[true,null]})", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         PlayerPrefs::SetString("GameData", c.text);
         log->Clear();
         Boot();

@@ -63,6 +63,7 @@ TEST(AppOptionsTest, BadCommandLinesAreRefused) {
         {{"--Width=800"}, "unknown option '--Width'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         std::string error;
         EXPECT_FALSE(AppOptions::Parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;

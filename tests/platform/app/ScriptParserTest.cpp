@@ -74,6 +74,7 @@ TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
         {"screen 0 720", "bad screen size '0'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         std::vector<std::string> errors;
         auto cmds = ScriptParser::Parse(std::string("wait 1\n# two\n") + c.line + "\nstate\n", errors);
         EXPECT_TRUE(cmds.empty()) << c.line << ": nothing runs when a line is bad";

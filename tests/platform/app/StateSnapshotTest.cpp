@@ -59,6 +59,7 @@ TEST(StateSnapshotTest, ComparisonsByValueType) {
         {J::array({1, 2}), "==", "[1,2]", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.expected);
         auto r = StateSnapshot::Compare(c.actual, c.op, c.expected);
         EXPECT_EQ(r.ok, c.ok) << (c.actual ? c.actual->dump() : "missing") << " " << c.op << " " << c.expected;
     }

@@ -88,6 +88,7 @@ TEST_F(CapsuleMoverTest, ClimbsLowStepsButNotHighOnes) {
         bool climbs;
     };
     for (Case c : {Case{0.2f, true}, Case{0.6f, false}}) {
+        SCOPED_TRACE(::testing::Message() << "ledge " << c.ledge);
         CollisionWorld local;
         AddBox(local, {0, -0.5f, 0}, {40, 1, 40}, 1);
         AddBox(local, {6, c.ledge * 0.5f, 0}, {6, c.ledge, 40}, 2); // top at y = ledge from x = 3

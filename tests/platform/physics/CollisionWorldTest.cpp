@@ -57,6 +57,7 @@ TEST(CollisionWorldShapes, UsableOnlyWithExtent) {
     };
     CollisionWorld w;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(CollisionWorld::IsUsable(c.shape), c.usable) << c.what;
         int id = w.AddBody(c.shape, {0, 0, 0}, kNoTurn, 0, false, 1, 1);
         EXPECT_EQ(id >= 0, c.usable) << c.what;

@@ -21,6 +21,7 @@ TEST(PrimitiveTriangles, EveryFaceIsWoundOutward) {
         {"sphere", [](auto& v, auto& i) { PrimitiveTriangles::Capsule(0.5f, 1.0f, v, i); }, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<Vector3> v;
         std::vector<int> idx;
         c.make(v, idx);

@@ -33,6 +33,7 @@ std::vector<Case> AllMeshes() {
 
 TEST(MeshGenerator, EveryMeshFillsTheUnitCubeExactly) {
     for (const Case& c : AllMeshes()) {
+        SCOPED_TRACE(c.name);
         Vector3 lo(1e9f), hi(-1e9f);
         for (const MeshVertex& v : c.mesh.vertices) {
             lo = glm::min(lo, v.position);
@@ -47,6 +48,7 @@ TEST(MeshGenerator, EveryMeshFillsTheUnitCubeExactly) {
 
 TEST(MeshGenerator, TrianglesWindOutwardAndNormalsAreUnitLength) {
     for (const Case& c : AllMeshes()) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(c.mesh.indices.size() % 3, 0u) << c.name;
         ASSERT_FALSE(c.mesh.indices.empty()) << c.name;
         int wrong = 0, degenerate = 0;
@@ -69,6 +71,7 @@ TEST(MeshGenerator, TrianglesWindOutwardAndNormalsAreUnitLength) {
 
 TEST(MeshGenerator, ClosedSolidsPointTheirNormalsAwayFromTheCentre) {
     for (const Case& c : AllMeshes()) {
+        SCOPED_TRACE(c.name);
         if (c.name == "Plane") continue;
         for (const MeshVertex& v : c.mesh.vertices) {
             if (glm::length(v.position) < 1e-4f) continue;

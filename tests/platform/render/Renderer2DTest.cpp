@@ -93,6 +93,7 @@ TEST(Renderer2D, FilledBarShowsOnlyTheFilledPartFromItsOrigin) {
         {FillOrigin::Top, {20, 50, 219, 59}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "origin " << static_cast<int>(c.origin));
         Bitmap img = Draw(*win, r, [&] { r.DrawFilled({20, 20, 200, 40}, 0.25f, c.origin, nullptr, {1, 1, 1, 1}); });
         Box b = InkBox(img);
         EXPECT_EQ(b.x0, c.expected.x0) << int(c.origin);
@@ -168,6 +169,7 @@ TEST(Renderer2D, TextInkStaysInsideItsRectAndFollowsAlignment) {
                           {TextHAlign::Center, TextVAlign::Middle},
                           {TextHAlign::Right, TextVAlign::Bottom}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "align " << static_cast<int>(c.h) << "," << static_cast<int>(c.v));
         TextStyle s;
         s.size = 20;
         s.horizontal = c.h;

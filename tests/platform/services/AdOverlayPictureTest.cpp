@@ -157,6 +157,7 @@ TEST_F(AdOverlayPictureTest, BannersDrawOverCanvasesUnderOtherLayersAndTheFullSc
     Bitmap full = Frame(*win);
     // The panel hides canvas, banner and layer alike.
     for (Vector2 p : {Vector2(15, 210), Vector2(mx + 20, br.y + 2), Vector2(mx, br.y + 2), Vector2(3, 120)}) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
         Rgba8 c = AtUi(full, p.x, p.y);
         EXPECT_LT(c.b, 80) << c;
         EXPECT_LT(c.r, 80) << c;

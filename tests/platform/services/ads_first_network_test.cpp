@@ -50,6 +50,7 @@ TEST_F(FirstNetworkTest, InitialisationAnswersInALaterFrameAsThePolicySays) {
     };
     for (Case c : {Case{AdAnswer::Yes(), true, true}, Case{AdAnswer::No(), true, false},
                    Case{AdAnswer::Never(), false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "init answer " << static_cast<int>(c.answer.kind));
         AdPolicy::ResetSimulation();
         AdPolicy::SetInit(AdNetwork::First, c.answer);
         std::optional<bool> status;
@@ -209,6 +210,7 @@ TEST_F(FirstNetworkTest, RewardOnlyForAVideoWatchedToTheEndAndOnce) {
         int rewards;
     };
     for (Case c : {Case{AdViewer::Complete, 15.0, 1}, Case{AdViewer::CloseEarly, 1.0, 0}}) {
+        SCOPED_TRACE(c.viewer == AdViewer::Complete ? "completed" : "closed early");
         AdPolicy::ResetSimulation();
         AdPolicy::SetViewer(c.viewer);
         FirstAdNetworkRewardedAd ad("ca-app-pub-3940256099942544/5224354917", 0);

@@ -8,6 +8,7 @@ using AdPolicyTest = AdsSimTest;
 
 TEST_F(AdPolicyTest, DefaultsAreInitFillAfterHalfASecondAndWatch) {
     for (AdNetwork n : {AdNetwork::First, AdNetwork::Second}) {
+        SCOPED_TRACE(AdPolicy::NetworkName(n));
         EXPECT_EQ(AdPolicy::Init(n).kind, AdAnswer::Kind::Yes);
         for (int t = -1; t < AdPolicy::kTierCount; ++t) {
             AdAnswer a = AdPolicy::Fill(n, AdFormat::Rewarded, t);

@@ -53,6 +53,8 @@ TEST_F(SecondNetworkTest, InitialisationByPolicyAndGameId) {
     };
     for (Case c : {Case{"1234567", AdAnswer::Yes(), 1, 0}, Case{"1234567", AdAnswer::No(), 0, 1},
                    Case{"1234567", AdAnswer::Never(), 0, 0}, Case{"", AdAnswer::Yes(), 0, 1}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "game id '" << c.gameId << "', init answer " << static_cast<int>(c.answer.kind));
         AdPolicy::ResetSimulation();
         AdPolicy::SetInit(AdNetwork::Second, c.answer);
         Listener l;

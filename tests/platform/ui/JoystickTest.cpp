@@ -25,6 +25,7 @@ TEST_F(JoystickTest, DragGivesDeflectionClampedToTheCircle) {
         {{300, 0}, {1, 0}}, {{60, 80}, {0.6f, 0.8f}}, {{150, 150}, {0.70710678f, 0.70710678f}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "offset " << c.offset.x << "," << c.offset.y);
         stick->OnPointerDown(centre + c.offset);
         EXPECT_NEAR(stick->Horizontal(), c.expected.x, 1e-4f) << c.offset.x << "," << c.offset.y;
         EXPECT_NEAR(stick->Vertical(), c.expected.y, 1e-4f);
@@ -76,6 +77,11 @@ TEST_F(JoystickTest, KeyboardDrivesTheSameValues) {
         {{"W", "D"}, {d, d}}, {{"Left", "Right"}, {0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE([&] {
+            std::string keys;
+            for (const char* k : c.keys) keys += (keys.empty() ? "" : "+") + std::string(k);
+            return keys.empty() ? std::string("no key") : keys;
+        }());
         for (auto* k : c.keys) Input::SetKey(k, true);
         EXPECT_NEAR(stick->Horizontal(), c.expected.x, 1e-4f);
         EXPECT_NEAR(stick->Vertical(), c.expected.y, 1e-4f);

@@ -16,6 +16,7 @@ TEST_F(UiTest, CanvasScaleFollowsScreenWithHalfWidthHalfHeightMatch) {
     };
     GameObject& canvas = UiBuild::Canvas("Canvas");
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         Screen::SetSize(c.w, c.h);
         EXPECT_NEAR(canvas.GetComponent<Canvas>()->scaleFactor(), c.expected, 1e-4f) << c.w << "x" << c.h;
         ExpectRect(canvas.GetComponent<RectTransform>()->ScreenRect(), 0, 0, static_cast<float>(c.w),
@@ -38,6 +39,7 @@ TEST_F(UiTest, AnchorsPivotAndOffsetPlaceTheRectangle) {
         {"stretched, inset", UiRect::Fill(10), {10, 10, 1900, 1060}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         GameObject& go = UiBuild::Rect(canvas, c.what, c.rect);
         Rect r = go.GetComponent<RectTransform>()->ScreenRect();
         SCOPED_TRACE(c.what);
@@ -71,6 +73,7 @@ TEST_F(UiTest, SetScreenPositionPutsThePivotOnThePoint) {
     GameObject& marker = UiBuild::Image(container, "Marker", UiRect::Centered({0, 0}, {60, 60}));
     auto* rt = marker.GetComponent<RectTransform>();
     for (Vector3 p : {Vector3(0, 0, 5), Vector3(640, 360, 1), Vector3(1279, 10, 3)}) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << "," << p.z);
         rt->SetScreenPosition(p);
         Vector3 got = rt->screenPosition();
         EXPECT_NEAR(got.x, p.x, 1e-3f);

@@ -50,6 +50,7 @@ TEST_F(UiTest, SliderClampsRoundsAndNotifiesOnChange) {
     const Case cases[] = {{false, 42.5f, 42.5f}, {false, 150, 100}, {false, -3, 0},
                           {true, 42.4f, 42},     {true, 42.6f, 43}, {false, NAN, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "set " << c.set << (c.whole ? ", whole numbers" : ""));
         s.wholeNumbers = c.whole;
         s.SetValue(c.set);
         EXPECT_EQ(s.value(), c.expected) << c.set;
