@@ -46,7 +46,8 @@ bool TraceWriter::isOpen() const {
     return file_ != nullptr;
 }
 
-std::string TraceWriter::Format(double t, int64_t frame, const std::string& kind, const nlohmann::json& fields) {
+std::string TraceWriter::Format(double t, int64_t frame, const std::string& kind, const nlohmann::json& fields,
+                                const nlohmann::ordered_json& after) {
     nlohmann::ordered_json line;
     // Rounded to the microsecond: a fixed step's binary fractions would otherwise print as 0.30000000000000004.
     line["t"] = std::round(t * 1e6) / 1e6;
@@ -58,11 +59,13 @@ std::string TraceWriter::Format(double t, int64_t frame, const std::string& kind
     } else if (!fields.is_null()) {
         line["value"] = fields;
     }
+    if (after.is_object())
+        for (auto it = after.begin(); it != after.end(); ++it) line[it.key()] = it.value();
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void TraceWriter::Write(const std::string& kind, const nlohmann::json& fields) {
-    std::string text = Format(Time::unscaledTime(), Time::frameCount(), kind, fields);
+void TraceWriter::Write(const std::string& kind, const nlohmann::json& fields, const nlohmann::ordered_json& after) {
+    std::string text = Format(Time::unscaledTime(), Time::frameCount(), kind, fields, after);
     std::lock_guard lock(mutex_);
     if (!file_) return;
     std::fputs(text.c_str(), file_);
@@ -73,8 +76,10 @@ void TraceWriter::Write(const std::string& kind, const nlohmann::json& fields) {
 void TraceWriter::Install() {
     Uninstall();
     Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
-    logSink_ = Log::AddSink([this](LogLevel level, const std::string& text) {
-        Write("log", {{"level", LogLevelName(level)}, {"text", text}});
+    // Where the line was written comes last, so traces of two builds differ only there.
+    logSink_ = Log::AddSink([this](const LogLine& l) {
+        Write("log", {{"level", LogLevelName(l.level)}, {"text", l.text}},
+              {{"file", std::string(l.file)}, {"line", l.line}});
     });
     installed_ = true;
 }

@@ -19,10 +19,12 @@ public:
     void Close();
     bool isOpen() const;
 
-    // Safe from any thread; the line is flushed at once so a killed run keeps what it did.
-    void Write(const std::string& kind, const nlohmann::json& fields);
+    // Safe from any thread; the line is flushed at once so a killed run keeps what it did. `fields` come in key
+    // order, then `after` in its own order.
+    void Write(const std::string& kind, const nlohmann::json& fields, const nlohmann::ordered_json& after = nullptr);
     // One line as written, without the newline (tests, and the interactive echo).
-    static std::string Format(double t, int64_t frame, const std::string& kind, const nlohmann::json& fields);
+    static std::string Format(double t, int64_t frame, const std::string& kind, const nlohmann::json& fields,
+                              const nlohmann::ordered_json& after = nullptr);
 
     // Routes Trace::Emit and the log into this writer until Uninstall (or destruction).
     void Install();

@@ -26,7 +26,8 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, const std::string& text) {
+void Log::Write(LogLevel level, LogText text) {
+    LogLine line{level, std::move(text.text), SourcePath(text.where.file_name()), static_cast<int>(text.where.line())};
     std::vector<Sink> copy;
     bool toStderr;
     {
@@ -34,8 +35,24 @@ void Log::Write(LogLevel level, const std::string& text) {
         for (auto& [id, s] : sinks().sinks) copy.push_back(s);
         toStderr = sinks().toStderr;
     }
-    if (toStderr) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
-    for (auto& s : copy) s(level, text);
+    if (toStderr)
+        std::fprintf(stderr, "[%s] %s (%.*s:%d)\n", LogLevelName(level), line.text.c_str(),
+                     static_cast<int>(line.file.size()), line.file.data(), line.line);
+    for (auto& s : copy) s(line);
+}
+
+std::string_view Log::SourcePath(std::string_view file) {
+#ifdef HM_SOURCE_ROOT
+    // The tree this binary was built from; a build that names its files from elsewhere falls to the rules below.
+    constexpr std::string_view root = HM_SOURCE_ROOT "/";
+    if (file.starts_with(root)) file.remove_prefix(root.size());
+#endif
+    // A compiler cache may name a file from the build folder ("../src/...").
+    while (file.starts_with("./") || file.starts_with("../")) file.remove_prefix(file.find('/') + 1);
+    if (size_t at = file.rfind("/src/"); at != std::string_view::npos) return file.substr(at + 5);
+    if (file.starts_with("src/")) return file.substr(4);
+    if (file.starts_with('/')) return file.substr(file.rfind('/') + 1);
+    return file;
 }
 
 int Log::AddSink(Sink sink) {
@@ -57,9 +74,9 @@ void Log::SetStderr(bool on) {
 }
 
 LogCapture::LogCapture() {
-    sinkId_ = Log::AddSink([this](LogLevel level, const std::string& text) {
+    sinkId_ = Log::AddSink([this](const LogLine& line) {
         std::lock_guard lock(mutex_);
-        lines_.push_back({level, text});
+        lines_.push_back(line);
     });
 }
 

@@ -1,37 +1,75 @@
-// Info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests).
+// Info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests). Each
+// line carries the source file and line of the call that wrote it.
 #pragma once
 
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class LogLevel { Info, Warning, Error };
 
 const char* LogLevelName(LogLevel level);
 
+#if defined(__cpp_lib_source_location)
+using LogSourceLocation = std::source_location;
+#else
+// clang 14 over libstdc++ has no std::source_location; __builtin_FILE and __builtin_LINE give the same call site.
+struct LogSourceLocation {
+    static constexpr LogSourceLocation current(const char* f = __builtin_FILE(),
+                                               unsigned l = __builtin_LINE()) noexcept {
+        return {f, l};
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr unsigned line() const noexcept { return line_; }
+    const char* file_;
+    unsigned line_;
+};
+#endif
+
+// The text of a log call. Converting the call's argument to it records where the call was made, so every call
+// site carries its file and line without a macro.
+struct LogText {
+    LogText(std::string t, LogSourceLocation at = LogSourceLocation::current()) : text(std::move(t)), where(at) {}
+    LogText(const char* t, LogSourceLocation at = LogSourceLocation::current()) : text(t), where(at) {}
+
+    std::string text;
+    LogSourceLocation where;
+};
+
+// One written line.
+struct LogLine {
+    LogLevel level = LogLevel::Info;
+    std::string text;
+    std::string_view file; // from src/ ("level/UIManager.cpp"); other folders of the tree keep their own name
+    int line = 0;
+};
+
 class Log {
 public:
-    using Sink = std::function<void(LogLevel, const std::string&)>;
+    using Sink = std::function<void(const LogLine&)>;
 
-    static void Info(const std::string& text) { Write(LogLevel::Info, text); }
-    static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
-    static void Error(const std::string& text) { Write(LogLevel::Error, text); }
-    static void Write(LogLevel level, const std::string& text);
+    static void Info(LogText text) { Write(LogLevel::Info, std::move(text)); }
+    static void Warning(LogText text) { Write(LogLevel::Warning, std::move(text)); }
+    static void Error(LogText text) { Write(LogLevel::Error, std::move(text)); }
+    static void Write(LogLevel level, LogText text);
 
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
     // The stderr sink is on by default; headless runs with a trace may turn it off.
     static void SetStderr(bool on);
+
+    // A compiler's name for a source file, as the tree names it: from src/ for the code ("level/UIManager.cpp"),
+    // from the tree's root for other folders ("tests/..."), never a folder of the machine that built it.
+    static std::string_view SourcePath(std::string_view file);
 };
 
 // Collects every line written while it lives.
 class LogCapture {
 public:
-    struct Line {
-        LogLevel level;
-        std::string text;
-    };
+    using Line = LogLine;
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;

@@ -19,7 +19,8 @@
 
 namespace {
 // The sender thread hands its lines to the main thread: log sinks (the trace among them) are main-thread things.
-void WorkerLog(LogLevel level, std::string text) {
+// The line keeps the file and line of the worker's call.
+void WorkerLog(LogLevel level, LogText text) {
     MainThreadDispatcher::Enqueue([level, text = std::move(text)] { Log::Write(level, text); });
 }
 } // namespace

@@ -21,24 +21,35 @@ TEST_F(AppTest, TraceFileGetsEmitsAndLogLines) {
     Trace::ClearSink();
     auto dir = MakeTempDir("trace");
     std::string error;
+    int logLine = 0;
     {
         TraceWriter w;
         ASSERT_TRUE(w.Open((dir / "t.jsonl").string(), error)) << error;
         w.Install();
         Trace::Emit("scene", {{"name", "MainMenu"}});
         Log::Warning("Sprite 'x' is missing");
+        logLine = __LINE__ - 1;
         w.Uninstall();
         Trace::Emit("scene", {{"name", "NotWritten"}});
     }
     std::stringstream in(ReadFile(dir / "t.jsonl"));
     std::vector<nlohmann::json> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    std::vector<std::string> raw;
+    for (std::string l; std::getline(in, l);) {
+        lines.push_back(nlohmann::json::parse(l));
+        raw.push_back(l);
+    }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["kind"], "scene");
     EXPECT_EQ(lines[0]["name"], "MainMenu");
     EXPECT_EQ(lines[1]["kind"], "log");
     EXPECT_EQ(lines[1]["level"], "warning");
     EXPECT_EQ(lines[1]["text"], "Sprite 'x' is missing");
+    // The call's place comes after the fields a log record always had.
+    EXPECT_EQ(
+        raw[1].substr(raw[1].find(R"("level")")),
+        R"("level":"warning","text":"Sprite 'x' is missing","file":"tests/platform/app/TraceWriterTest.cpp","line":)" +
+            std::to_string(logLine) + "}");
     std::filesystem::remove_all(dir);
 }
 
