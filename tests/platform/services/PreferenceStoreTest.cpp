@@ -365,28 +365,35 @@ TEST(PreferenceStore, DamagedTwiceInOneSecondKeepsBothCopies) {
     EXPECT_EQ(contents[1].rfind("garbage number 1", 0), 0u);
 }
 
-// A folder that cannot hold the file: the store works in memory for the run and says so as an error.
+// A folder that cannot hold the file: the store works in memory for the run and says so as an error. A folder
+// the player may not write binds root only once it has become an ordinary user, so each check runs in a child
+// that does so.
 TEST(PreferenceStore, UnusableFolderGivesAMemoryStoreWithAnError) {
     TempDir dir;
     WriteFile(dir / "plainfile", "x");
-    std::vector<fs::path> folders = {dir / "plainfile" / "sub"};
-    if (geteuid() != 0) {
-        // Permissions bind only ordinary users; root writes anywhere.
-        fs::create_directories(dir / "readonly");
-        fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
-        folders.push_back(dir / "readonly");
+    const fs::path readOnly = dir / "readonly";
+    fs::create_directories(readOnly);
+    // The player owns the folder; it is only not writable.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(readOnly.c_str(), kNobodyId, kNobodyId), 0);
     }
-    for (const auto& folder : folders) {
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const fs::path& folder : {dir / "plainfile" / "sub", readOnly}) {
         SCOPED_TRACE(folder.filename().string());
-        LogCapture log;
-        auto store = PreferenceStore::Open(folder);
-        EXPECT_TRUE(store->inMemory());
-        EXPECT_EQ(Errors(log), 1);
-        EXPECT_EQ(Warnings(log), 0);
-        EXPECT_TRUE(store->SetString("k", "v"));
-        EXPECT_EQ(store->GetString("k"), "v");
-        EXPECT_TRUE(store->Save());
-        EXPECT_FALSE(fs::exists(folder / "prefs.sqlite3"));
+        std::string report = RunInChild([&]() -> std::string {
+            if (geteuid() == 0 && !DropRootToNobody()) return "cannot become an ordinary user";
+            LogCapture log;
+            auto store = PreferenceStore::Open(folder);
+            std::string out;
+            if (!store->inMemory()) out += "on disk; ";
+            if (Errors(log) != 1) out += std::to_string(Errors(log)) + " errors; ";
+            if (Warnings(log) != 0) out += std::to_string(Warnings(log)) + " warnings; ";
+            if (!store->SetString("k", "v") || store->GetString("k") != "v") out += "the value was not kept; ";
+            if (!store->Save()) out += "Save failed; ";
+            if (fs::exists(folder / "prefs.sqlite3")) out += "a file was written; ";
+            return out;
+        });
+        EXPECT_EQ(report, "");
     }
 }
 
