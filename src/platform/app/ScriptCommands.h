@@ -69,7 +69,8 @@ struct ScriptCommandDecl {
     // Runs the command; only lines that passed the check reach it.
     Handler run{};
     // Written by the session recorder as it ran; off for the lines the recorder writes its own way (waits as the
-    // frames they took, a drag as its pointer lines, the frame step, the screen, the quit, the screenshot).
+    // frames they took, a drag as its pointer lines, the frame step, the screen, the quit) or not at all (a
+    // screenshot needs the window).
     bool recorded = true;
 
     // The forms' usages joined by " | ".
@@ -83,8 +84,9 @@ public:
     // The built-in command, else the registered one, else null.
     static const ScriptCommandDecl* Find(const std::string& name);
     static bool IsBuiltIn(const std::string& name);
-    // The engine's commands in the order of the docs, then those game code registered, by name.
+    // The engine's commands, in the order of the docs.
     static const std::vector<ScriptCommandDecl>& BuiltIn();
+    // The commands game code registered, by name.
     static std::vector<const ScriptCommandDecl*> Registered();
     // Forgets the registered commands (tests); the built-in ones stay.
     static void Clear();
