@@ -1,5 +1,5 @@
 // WAV loading: the encodings we accept, damaged files, and the game's committed clips.
-#include "AudioTestUtil.h"
+#include "AudioTestSupport.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"

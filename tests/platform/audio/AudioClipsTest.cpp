@@ -1,5 +1,5 @@
 // The clip registry: a folder of WAVs reachable by name.
-#include "AudioTestUtil.h"
+#include "AudioTestSupport.h"
 
 #include "platform/audio/AudioClips.h"
 #include "platform/core/Application.h"

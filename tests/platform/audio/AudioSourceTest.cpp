@@ -1,5 +1,5 @@
 // The AudioSource component in game time: frames stepped by the engine, the silent mixer advanced per frame.
-#include "AudioTestUtil.h"
+#include "AudioTestSupport.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"

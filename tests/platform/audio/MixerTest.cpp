@@ -1,5 +1,5 @@
 // The mixer on the silent backend: voices, one-shots, looping, pausing, levels and the backend seam.
-#include "AudioTestUtil.h"
+#include "AudioTestSupport.h"
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"

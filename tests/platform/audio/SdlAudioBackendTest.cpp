@@ -1,5 +1,5 @@
 // The SDL device backend, on SDL's dummy driver (which opens on machines without sound) and a missing one.
-#include "AudioTestUtil.h"
+#include "AudioTestSupport.h"
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudioBackend.h"

@@ -1,6 +1,6 @@
 // The simulated second network: initialisation with a game id, placements loaded and shown with listeners,
 // show completion states by viewer, used-up placements, and listeners that are gone.
-#include "ads_test_support.h"
+#include "AdsTestSupport.h"
 
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/SecondAdNetwork.h"

@@ -1,7 +1,7 @@
 // Guides over a baked floor: spawned one unit in front of the mouse, walking to the manager's target and
 // standing within 1 of it, replaced by the next request, gone when spawned off the mesh. Enemies walk the
 // same mesh: patrol, chase, and a dead enemy's agent stands still.
-#include "level/items_fixture.h"
+#include "level/ItemsTestSupport.h"
 
 #include "actors/DestinationFinder.h"
 #include "actors/EnemyController.h"

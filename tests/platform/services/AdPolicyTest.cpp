@@ -1,5 +1,5 @@
 // The answer policy and its script names, and the timeline that delivers answers in later frames.
-#include "ads_test_support.h"
+#include "AdsTestSupport.h"
 
 #include "platform/core/Log.h"
 #include "platform/services/ads/AdPolicyTimeline.h"

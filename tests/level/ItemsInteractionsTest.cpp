@@ -1,6 +1,6 @@
 // What the mouse's trigger handler does with what it touches: action buttons and their pending actions, the
 // order of the checks, eating with bites, picking weapons, burning, traps and the cave door.
-#include "level/items_fixture.h"
+#include "level/ItemsTestSupport.h"
 
 #include "level/MouseTrap.h"
 #include "platform/core/Tween.h"

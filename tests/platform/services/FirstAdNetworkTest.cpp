@@ -1,6 +1,6 @@
 // The simulated first network: answers by policy in later frames, one show per object on the overlay,
 // rewards only for videos watched to the end, banner views and app-open ads.
-#include "ads_test_support.h"
+#include "AdsTestSupport.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"

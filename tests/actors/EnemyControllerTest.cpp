@@ -1,6 +1,6 @@
 // The enemy's decisions by distance (15 and 2), the strike every 3 s with its short hit volume, hits both ways,
 // sounds and triggers by type, and the mends: a dead enemy stops, no waypoints means standing still.
-#include "level/items_fixture.h"
+#include "level/ItemsTestSupport.h"
 
 #include "actors/EnemyController.h"
 #include "actors/EnemyGetsAttack.h"

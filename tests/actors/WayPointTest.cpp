@@ -1,6 +1,6 @@
 // The target marker: projected through the main camera, clamped inside the screen by its image's size, labelled
 // with the whole distance, hidden within 1 unit or behind the camera, and following the component's state.
-#include "level/items_fixture.h"
+#include "level/ItemsTestSupport.h"
 
 #include "actors/WayPoint.h"
 #include "platform/core/Camera.h"

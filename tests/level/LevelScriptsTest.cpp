@@ -1,6 +1,6 @@
 // The ten level scripts: counters and labels every 3 s, the goal action once, the closing times of levels 1, 8,
 // 4 and 9, and the tutorial's two 5 s steps.
-#include "level/items_fixture.h"
+#include "level/ItemsTestSupport.h"
 
 #include "actors/EnemyController.h"
 #include "actors/WayPoint.h"
