@@ -4,8 +4,8 @@
 // back with every word quoted read as the same commands.
 #include "FuzzCheck.h"
 
-#include "actors/AutopilotCommand.h"
 #include "platform/app/ScriptParser.h"
+#include "qa/AutopilotCommand.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,10 @@
-// The game binary: window or headless, as the command line says.
-#include "actors/AutopilotCommand.h"
+// The game binary: window or headless, as the command line says. The QA tools are registered here only.
 #include "level/PlaceCommand.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/app/AppMain.h"
+#include "qa/Autopilot.h"
+#include "qa/AutopilotCommand.h"
+#include "qa/HarnessTestScene.h"
 #include "qa/QaTools.h"
 #include "scenes/GameScenes.h"
 
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
         RegisterAutopilotCommand();
         RegisterPlaceCommand();
         RegisterQaTools();
+    };
+    // The harness scenes have no level to play, but the autopilot stands by in their scripted runs too, as in
+    // every scripted run (its marker is in their traces).
+    hooks.registerTestScenes = [] {
+        HarnessTestScene::Register();
+        Autopilot::Install();
     };
     hooks.checkOptions = [](std::string& error) {
         return ServerIntegrationManager::CheckLaunchOptions(error) && CheckQaOptions(error);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when the code breaks the layering: the engine layer (src/platform) includes game or QA code, an engine
 module includes a sibling module it does not link (directly or through its links), game code includes a library
-type (SDL, GL, Bullet, Recast/Detour, SQLite, curl) or QA code, or the game library is built from the QA folder.
+type (SDL, GL, Bullet, Recast/Detour, SQLite, curl) or QA code, code outside src/qa other than src/main.cpp includes
+QA code (main alone registers the QA tools), or the game library is built from the QA folder.
 Run from anywhere: `python3 tools/check-layers.py`."""
 import pathlib
 import re
@@ -71,6 +72,8 @@ def main():
             if layer in GAME_DIRS:
                 if folder == "qa":
                     faults.append(where + f"game code includes QA code ({name})")
+            elif folder == "qa" and layer not in ("qa", "platform") and str(rel) != "main.cpp":
+                faults.append(where + f"only src/main.cpp and src/qa include QA code ({name})")
                 if LIBRARY_HEADERS.match(name):
                     faults.append(where + f"game code includes a library header ({name})")
     game = re.search(r"hm_game_library\(hm_game(.*?)\)", cmake, re.S)

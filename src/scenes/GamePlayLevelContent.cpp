@@ -1,6 +1,5 @@
 #include "scenes/GamePlayLevelContent.h"
 
-#include "actors/Autopilot.h"
 #include "actors/DestinationFinder.h"
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
@@ -487,8 +486,6 @@ template <class T> T* Script(Levels& level) {
 } // namespace
 
 void BuildGamePlayLevelContent(GamePlayHandler& gp) {
-    // The autopilot plays this scene; installing it here links it into every build of the game.
-    Autopilot::Install();
     for (const char* layer : {"EatAble", "PickAble", "FlammAble", "HarmFul", "CaveDoor"}) LayerMask::Define(layer);
     std::string problem;
     std::vector<LevelRecordData> records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);

@@ -1,7 +1,6 @@
 #include "platform/app/AppMain.h"
 
 #include "platform/app/AppOptions.h"
-#include "platform/app/HarnessTestScene.h"
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/app/ScriptParser.h"
@@ -156,7 +155,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     Application::SetAssetPath(AssetDir(hooks));
 
     if (o.testScene) {
-        HarnessTestScene::Register();
+        if (hooks.registerTestScenes) hooks.registerTestScenes();
     } else if (hooks.registerScenes) {
         hooks.registerScenes();
     }

@@ -8,6 +8,8 @@
 struct AppHooks {
     // Registers the game's scenes (and any script commands); the first scene registered opens at launch.
     std::function<void()> registerScenes;
+    // With --test-scene, registers the harness's own test scenes instead (the first opens at launch).
+    std::function<void()> registerTestScenes;
     // Checks the game's own options once the scenes are registered; false ends the run with exit code 2 and
     // the message (a `--map` where no picture can be drawn).
     std::function<bool(std::string& error)> checkOptions;

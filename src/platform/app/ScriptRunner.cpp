@@ -8,9 +8,22 @@
 #include <cstdio>
 #include <utility>
 
+namespace {
+ScriptRunner* g_current = nullptr;
+} // namespace
+
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, int fps)
     : commands_(std::move(commands)), fps_(fps > 0 ? fps : 60) {
     messages_ = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+    g_current = this;
+}
+
+ScriptRunner::~ScriptRunner() {
+    if (g_current == this) g_current = nullptr;
+}
+
+ScriptRunner* ScriptRunner::Current() {
+    return g_current;
 }
 
 void ScriptRunner::SetDeadline(double seconds) {

@@ -13,6 +13,11 @@ class ScriptRunner {
 public:
     // `fps` turns the script's seconds into frames of the fixed step.
     ScriptRunner(std::vector<ScriptCommand> commands, int fps);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+    // The script this run plays, none in a run without one (QA tools stand by only in scripted runs).
+    static ScriptRunner* Current();
 
     // Called before every frame: runs commands until one has to wait for later frames or the script ends.
     void BeforeFrame();

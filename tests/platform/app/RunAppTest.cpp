@@ -2,6 +2,7 @@
 
 #include "platform/app/AppMain.h"
 #include "platform/core/Log.h"
+#include "qa/HarnessTestScene.h"
 
 class RunAppTest : public AppTest {
 protected:
@@ -21,7 +22,9 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
-        int code = RunApp(static_cast<int>(argv.size()), argv.data(), AppHooks{});
+        AppHooks hooks;
+        hooks.registerTestScenes = HarnessTestScene::Register;
+        int code = RunApp(static_cast<int>(argv.size()), argv.data(), hooks);
         Log::SetStderr(true);
         return code;
     }

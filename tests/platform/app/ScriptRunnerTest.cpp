@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "platform/app/HarnessTestScene.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/core/Input.h"
@@ -10,6 +9,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ads/AdPolicy.h"
 #include "platform/ui/VariableJoystick.h"
+#include "qa/HarnessTestScene.h"
 #include "support/CaseName.h"
 
 class ScriptRunnerTest : public AppTest {

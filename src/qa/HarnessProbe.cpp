@@ -1,4 +1,4 @@
-#include "platform/app/HarnessProbe.h"
+#include "qa/HarnessProbe.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

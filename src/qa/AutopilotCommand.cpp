@@ -1,17 +1,16 @@
-// The `autopilot LEVEL` and `walkto X Z [TIMEOUT]` script commands. Header-only on purpose: it uses the app's script
-// command table, so it is registered from the game binary's own entry point, which links the app library.
-#pragma once
+#include "qa/AutopilotCommand.h"
 
-#include "actors/Autopilot.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/core/Time.h"
 #include "platform/ui/VariableJoystick.h"
+#include "qa/Autopilot.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-inline void RegisterAutopilotCommand() {
+void RegisterAutopilotCommand() {
+    Autopilot::Install();
     ScriptCommands::Register({
         .name = "autopilot",
         .forms = {{"autopilot LEVEL", "Lets the autopilot play level LEVEL (0 to 9) from whatever scene shows; "

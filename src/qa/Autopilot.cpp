@@ -1,4 +1,4 @@
-#include "actors/Autopilot.h"
+#include "qa/Autopilot.h"
 
 #include "actors/EnemyController.h"
 #include "actors/GoalPointer.h"
@@ -6,6 +6,7 @@
 #include "actors/MouseController.h"
 #include "level/GamePlayHandler.h"
 #include "level/ThirdPersonCamera.h"
+#include "platform/app/ScriptRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -94,18 +95,14 @@ void Autopilot::DeclareOperations(Operations<Autopilot>& ops) {
 }
 
 void Autopilot::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    // `--autopilot LEVEL` is read on the first frame: the command line is parsed after this runs.
     auto started = std::make_shared<bool>(false);
     Engine::AddPhaseHook(EnginePhase::Input, [started] {
         if (*started) return;
         *started = true;
         std::string opt = Application::option("autopilot");
         if (opt.empty()) {
-            // Idle, so a script can start it by name.
-            Standby();
+            // Idle in a scripted run, so the script can start it by name; a player's run holds none.
+            if (ScriptRunner::Current()) Standby();
             return;
         }
         int n = ParseLevel(opt);
@@ -116,11 +113,6 @@ void Autopilot::Install() {
         }
         Begin(n, true);
     });
-}
-
-// Linked in with the gameplay content, so the option works in every build of the game.
-namespace {
-const bool kInstalled = (Autopilot::Install(), true);
 }
 
 Autopilot& Autopilot::Standby() {
@@ -144,7 +136,6 @@ Autopilot& Autopilot::Standby() {
         }
         return j;
     });
-    (void)kInstalled;
     return a;
 }
 

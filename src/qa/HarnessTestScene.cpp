@@ -1,9 +1,9 @@
-#include "platform/app/HarnessTestScene.h"
+#include "qa/HarnessTestScene.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/app/HarnessProbe.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/UiBuild.h"
+#include "qa/HarnessProbe.h"
 
 namespace {
 void BuildFirst(Scene&) {

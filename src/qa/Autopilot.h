@@ -38,8 +38,9 @@ public:
     bool quitWhenDone = false;
     bool sprint = true;
 
-    // On the first frame: starts on `level` when the game was run with `--autopilot LEVEL`, else waits idle
-    // (a script starts it with `call Autopilot.Begin LEVEL`). Safe to call more than once.
+    // Once per run, before the first frame (main does it). On the first frame: starts on `level` when the game
+    // was run with `--autopilot LEVEL`; else, in a run with a script, waits idle (the script starts it with
+    // `call Autopilot.Begin LEVEL`); else creates nothing.
     static void Install();
     // The surviving "Autopilot" object, idle until Begin; its child "AutopilotDone" is shown at each outcome.
     static Autopilot& Standby();
