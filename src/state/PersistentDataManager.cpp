@@ -6,6 +6,32 @@
 #include "platform/services/PlayerPrefs.h"
 #include "state/RecordJson.h"
 
+namespace {
+// The stored record under `key` replaces the whole of `*target`; one that is missing or unreadable leaves it.
+template <class Record, class Parse>
+void LoadRecord(Record* target, const char* key, const std::string& name, Parse parse) {
+    if (!target) return;
+    std::string problem;
+    auto record = parse(PlayerPrefs::GetString(key, ""), problem);
+    if (!record) {
+        // Text we never write (damaged or edited by hand) loads like an empty store.
+        if (!problem.empty()) Log::Warning("Stored " + name + " ignored: " + problem);
+        Log::Info("No " + name + " Found");
+        return;
+    }
+    Log::Info(name + " Loaded From PlayerPrefs");
+    *target = *record;
+}
+
+template <class Record>
+void SaveRecord(const Record* source, const char* key, const std::string& name, std::string& text) {
+    if (!source) return;
+    text = RecordJson::ToJson(*source);
+    PlayerPrefs::SetString(key, text);
+    Log::Info(name + " Saved In PlayerPrefs: " + PlayerPrefs::GetString(key, ""));
+}
+} // namespace
+
 void PersistentDataManager::DeclareOperations(Operations<PersistentDataManager>& ops) {
     ops.Add("LoadGameData", &PersistentDataManager::LoadGameData);
     ops.Add("LoadGameAnalyticsData", &PersistentDataManager::LoadGameAnalyticsData);
@@ -30,52 +56,17 @@ void PersistentDataManager::OnApplicationQuit() {
 }
 
 void PersistentDataManager::LoadGameData() {
-    if (!GData) return;
-    std::string problem;
-    auto record = RecordJson::ParseGameData(PlayerPrefs::GetString(GameDataKey, ""), problem);
-    if (!record) {
-        // Text we never write (damaged or edited by hand) loads like an empty store.
-        if (!problem.empty()) Log::Warning("Stored GameData ignored: " + problem);
-        Log::Info("No GameData Found");
-        return;
-    }
-    Log::Info("GameData Loaded From PlayerPrefs");
-    GData->LevelCompleted = record->LevelCompleted;
-    GData->Coins = record->Coins;
-    GData->TotalScores = record->TotalScores;
-    GData->CharacterUnlocked = record->CharacterUnlocked;
-    GData->RemoveAds = record->RemoveAds;
-    GData->FirstTime = record->FirstTime;
+    LoadRecord(GData, GameDataKey, "GameData", &RecordJson::ParseGameData);
 }
 
 void PersistentDataManager::LoadGameAnalyticsData() {
-    if (!_GA) return;
-    std::string problem;
-    auto record = RecordJson::ParseGA(PlayerPrefs::GetString(GameAnalyticsKey, ""), problem);
-    if (!record) {
-        if (!problem.empty()) Log::Warning("Stored GameAnalyticsData ignored: " + problem);
-        Log::Info("No GameAnalyticsData Found");
-        return;
-    }
-    Log::Info("GameAnalyticsData Loaded From PlayerPrefs");
-    _GA->FirstLoading = record->FirstLoading;
-    _GA->MainMenu = record->MainMenu;
-    _GA->LevelSelection = record->LevelSelection;
-    _GA->CharacterSelection = record->CharacterSelection;
-    _GA->GarageSelection = record->GarageSelection;
-    _GA->ModeSelection = record->ModeSelection;
+    LoadRecord(_GA, GameAnalyticsKey, "GameAnalyticsData", &RecordJson::ParseGA);
 }
 
 void PersistentDataManager::SaveGameData() {
-    if (!GData) return;
-    gameDataString = RecordJson::ToJson(*GData);
-    PlayerPrefs::SetString(GameDataKey, gameDataString);
-    Log::Info("GameData Saved In PlayerPrefs: " + PlayerPrefs::GetString(GameDataKey, ""));
+    SaveRecord(GData, GameDataKey, "GameData", gameDataString);
 }
 
 void PersistentDataManager::SaveGameAnalyticsData() {
-    if (!_GA) return;
-    GAString = RecordJson::ToJson(*_GA);
-    PlayerPrefs::SetString(GameAnalyticsKey, GAString);
-    Log::Info("GameAnalyticsData Saved In PlayerPrefs: " + PlayerPrefs::GetString(GameAnalyticsKey, ""));
+    SaveRecord(_GA, GameAnalyticsKey, "GameAnalyticsData", GAString);
 }
