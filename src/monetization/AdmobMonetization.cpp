@@ -114,29 +114,38 @@ void AdmobMonetization::HandleRewardedAdClosed() {
     }));
 }
 
-// Banner and big banner.
+// Banner and big banner: one view each, made alike from its slot.
+
+namespace {
+constexpr AdPosition kBannerPositions[] = {AdPosition::TopLeft,    AdPosition::TopCenter,    AdPosition::TopRight,
+                                           AdPosition::BottomLeft, AdPosition::BottomCenter, AdPosition::BottomRight};
+constexpr AdPosition kBigBannerPositions[] = {AdPosition::TopLeft, AdPosition::TopRight, AdPosition::BottomLeft,
+                                              AdPosition::BottomRight};
+
+// An index out of range leaves the position as it was.
+template <size_t N> void PickPosition(AdPosition& position, const AdPosition (&table)[N], int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < N) position = table[index];
+}
+} // namespace
+
+void AdmobMonetization::LoadSlot(const BannerSlot& slot) {
+    if (slot.view) return;
+    slot.view = std::make_unique<FirstAdNetworkBannerView>(slot.adId, slot.size, slot.position, slot.format, MyNumber);
+    slot.view->OnAdLoaded = [this, loaded = slot.loaded] { (this->*loaded)(); };
+    slot.view->OnAdFailedToLoad = [this, failed = slot.failed](const FirstAdNetworkAdError& e) { (this->*failed)(e); };
+    slot.view->LoadAd(FirstAdNetworkAdRequest{});
+    slot.view->Hide();
+}
 
 void AdmobMonetization::AssignBannerPosition(int32_t PositionIndex) {
-    switch (PositionIndex) {
-    case 0: BannerAdPositions = AdPosition::TopLeft; break;
-    case 1: BannerAdPositions = AdPosition::TopCenter; break;
-    case 2: BannerAdPositions = AdPosition::TopRight; break;
-    case 3: BannerAdPositions = AdPosition::BottomLeft; break;
-    case 4: BannerAdPositions = AdPosition::BottomCenter; break;
-    case 5: BannerAdPositions = AdPosition::BottomRight; break;
-    default: break; // out of range: the position stays
-    }
+    PickPosition(BannerAdPositions, kBannerPositions, PositionIndex);
     LoadBanner();
 }
 
 void AdmobMonetization::LoadBanner() {
-    if (bannerAd) return;
-    bannerAd = std::make_unique<FirstAdNetworkBannerView>(BannerAdId, FirstAdNetworkAdSize{BannerWidth, BannerHeight},
-                                                          BannerAdPositions, AdFormat::Banner, MyNumber);
-    bannerAd->OnAdLoaded = [this] { HandleOnBannerAdLoaded(); };
-    bannerAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnBannerAdFailedToLoad(e); };
-    bannerAd->LoadAd(FirstAdNetworkAdRequest{});
-    bannerAd->Hide();
+    LoadSlot({bannerAd, BannerAdId, FirstAdNetworkAdSize{BannerWidth, BannerHeight}, BannerAdPositions,
+              AdFormat::Banner, &AdmobMonetization::HandleOnBannerAdLoaded,
+              &AdmobMonetization::HandleOnBannerAdFailedToLoad});
 }
 
 void AdmobMonetization::ShowBanner() {
@@ -156,25 +165,14 @@ void AdmobMonetization::HandleOnBannerAdFailedToLoad(const FirstAdNetworkAdError
 }
 
 void AdmobMonetization::AssignBigBannerPosition(int32_t PositionIndex) {
-    switch (PositionIndex) {
-    case 0: BigBannerAdPositions = AdPosition::TopLeft; break;
-    case 1: BigBannerAdPositions = AdPosition::TopRight; break;
-    case 2: BigBannerAdPositions = AdPosition::BottomLeft; break;
-    case 3: BigBannerAdPositions = AdPosition::BottomRight; break;
-    default: break;
-    }
+    PickPosition(BigBannerAdPositions, kBigBannerPositions, PositionIndex);
     LoadBigBanner();
 }
 
 void AdmobMonetization::LoadBigBanner() {
-    if (bigbannerAd) return;
-    bigbannerAd =
-        std::make_unique<FirstAdNetworkBannerView>(BigBannerAdId, FirstAdNetworkAdSize{BigBannerWidth, BigBannerHeight},
-                                                   BigBannerAdPositions, AdFormat::BigBanner, MyNumber);
-    bigbannerAd->OnAdLoaded = [this] { HandleOnBigBannerAdLoaded(); };
-    bigbannerAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnBigBannerAdFailedToLoad(e); };
-    bigbannerAd->LoadAd(FirstAdNetworkAdRequest{});
-    bigbannerAd->Hide();
+    LoadSlot({bigbannerAd, BigBannerAdId, FirstAdNetworkAdSize{BigBannerWidth, BigBannerHeight}, BigBannerAdPositions,
+              AdFormat::BigBanner, &AdmobMonetization::HandleOnBigBannerAdLoaded,
+              &AdmobMonetization::HandleOnBigBannerAdFailedToLoad});
 }
 
 void AdmobMonetization::ShowBigBanner() {

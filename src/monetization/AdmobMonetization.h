@@ -85,6 +85,19 @@ private:
     void HandleAdDidPresentFullScreenContent();
     bool IsAppOpenAvailable() const;
 
+    // One banner kind's view and what it is made from; the banner and the big banner are made alike.
+    struct BannerSlot {
+        std::unique_ptr<FirstAdNetworkBannerView>& view;
+        const std::string& adId;
+        FirstAdNetworkAdSize size;
+        AdPosition position;
+        AdFormat format;
+        void (AdmobMonetization::*loaded)();
+        void (AdmobMonetization::*failed)(const FirstAdNetworkAdError&);
+    };
+    // Makes the slot's view once, starts its load and hides it until asked to show.
+    void LoadSlot(const BannerSlot& slot);
+
     // Work handed to a later frame checks this first: the adapter may be gone by then.
     template <class F> auto Guarded(F f) {
         return [life = std::weak_ptr<int>(life_), f = std::move(f)](auto&&... args) {

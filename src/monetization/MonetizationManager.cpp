@@ -226,116 +226,134 @@ void MonetizationManager::OnAppStateChanged(FirstAdNetworkAppState state) {
         AppOpen->ShowAppOpen();
 }
 
-// Banner mediation.
+// Banner mediation: the banner and the big banner run the same steps, each on its own slot.
+
+MonetizationManager::BannerSlot MonetizationManager::Banner() {
+    return {CurrentBannerPriorities,
+            MinNumberBannerList,
+            PrevMinNumberBannerList,
+            CanShowBanner,
+            BPos,
+            &AdmobMonetization::AssignBannerPosition,
+            &AdmobMonetization::ShowBanner,
+            &AdmobMonetization::HideBanner,
+            &MonetizationManager::LoadBanner};
+}
+
+MonetizationManager::BannerSlot MonetizationManager::BigBanner() {
+    return {CurrentBigBannerPriorities,
+            MinNumberBigBannerList,
+            PrevMinNumberBigBannerList,
+            CanShowBigBanner,
+            BBPos,
+            &AdmobMonetization::AssignBigBannerPosition,
+            &AdmobMonetization::ShowBigBanner,
+            &AdmobMonetization::HideBigBanner,
+            &MonetizationManager::LoadBigBanner};
+}
 
 Routine MonetizationManager::LoadBanner(int32_t type, bool LoadStatus) {
-    if (RemoveAdsChecker()) co_return;
-    if (LoadStatus && type == 1) {
-        for (int32_t t = 0; t < 6; ++t)
-            if (auto* a = Tier(t)) a->AssignBannerPosition(BPos);
-    }
-    co_await WaitForSeconds{20.0f};
-    StartCoroutine(LoadBanner(1, GoogleAdsInitialized));
+    return LoadSlot(Banner(), type, LoadStatus);
 }
 
 Routine MonetizationManager::LoadBigBanner(int32_t type, bool LoadStatus) {
+    return LoadSlot(BigBanner(), type, LoadStatus);
+}
+
+Routine MonetizationManager::LoadSlot(BannerSlot slot, int32_t type, bool LoadStatus) {
     if (RemoveAdsChecker()) co_return;
     if (LoadStatus && type == 1) {
         for (int32_t t = 0; t < 6; ++t)
-            if (auto* a = Tier(t)) a->AssignBigBannerPosition(BBPos);
+            if (auto* a = Tier(t)) (a->*slot.assign)(slot.position);
     }
     co_await WaitForSeconds{20.0f};
-    StartCoroutine(LoadBigBanner(1, GoogleAdsInitialized));
+    StartCoroutine((this->*slot.load)(1, GoogleAdsInitialized));
+}
+
+void MonetizationManager::SlotLoaded(const BannerSlot& slot, int32_t comingIndex) {
+    slot.priorities.push_back(comingIndex);
+    std::vector<int32_t> unique;
+    for (int32_t n : slot.priorities)
+        if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
+    slot.priorities = std::move(unique);
+    slot.minNumber = *std::min_element(slot.priorities.begin(), slot.priorities.end());
+    if (slot.minNumber != slot.prevMinNumber) {
+        SlotView(slot, slot.prevMinNumber, false);
+        if (slot.canShow) SlotView(slot, slot.minNumber, true);
+    }
+    slot.prevMinNumber = slot.minNumber;
+}
+
+void MonetizationManager::SlotLoadFailed(const BannerSlot& slot, int32_t comingIndex) {
+    auto& l = slot.priorities;
+    l.erase(std::remove(l.begin(), l.end(), comingIndex), l.end());
+}
+
+void MonetizationManager::SlotSwitch(const BannerSlot& slot, bool show) {
+    if (RemoveAdsChecker() || !GoogleAdsInitialized) return;
+    slot.canShow = show;
+    SlotView(slot, slot.minNumber, show);
+}
+
+void MonetizationManager::SlotHide(const BannerSlot& slot) {
+    slot.canShow = false;
+    SlotView(slot, slot.minNumber, false);
+}
+
+void MonetizationManager::SlotView(const BannerSlot& slot, int32_t tierNumber, bool show) {
+    if (auto* a = Tier(tierNumber)) (a->*(show ? slot.show : slot.hide))();
 }
 
 void MonetizationManager::BannerPriority(int32_t comingIndex) {
-    CurrentBannerPriorities.push_back(comingIndex);
-    std::vector<int32_t> unique;
-    for (int32_t n : CurrentBannerPriorities)
-        if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
-    CurrentBannerPriorities = std::move(unique);
-    MinNumberBannerList = *std::min_element(CurrentBannerPriorities.begin(), CurrentBannerPriorities.end());
-    if (MinNumberBannerList != PrevMinNumberBannerList) {
-        JustHideBanner(PrevMinNumberBannerList);
-        if (CanShowBanner) ShowBanner(MinNumberBannerList);
-    }
-    PrevMinNumberBannerList = MinNumberBannerList;
+    SlotLoaded(Banner(), comingIndex);
 }
 
 void MonetizationManager::OnBannerLoadFail(int32_t comingIndex) {
-    auto& l = CurrentBannerPriorities;
-    l.erase(std::remove(l.begin(), l.end(), comingIndex), l.end());
+    SlotLoadFailed(Banner(), comingIndex);
 }
 
 void MonetizationManager::ShowBanner(bool BannerCheck) {
     TraceOp("ShowBanner", BannerCheck);
-    if (RemoveAdsChecker() || !GoogleAdsInitialized) return;
-    if (BannerCheck) {
-        CanShowBanner = true;
-        ShowBanner(MinNumberBannerList);
-    } else {
-        CanShowBanner = false;
-        JustHideBanner(MinNumberBannerList);
-    }
+    SlotSwitch(Banner(), BannerCheck);
 }
 
 void MonetizationManager::HideBanner() {
     TraceOp("HideBanner");
-    CanShowBanner = false;
-    JustHideBanner(MinNumberBannerList);
+    SlotHide(Banner());
 }
 
 void MonetizationManager::ShowBanner(int32_t comingPriorityIndex) {
-    if (auto* a = Tier(comingPriorityIndex)) a->ShowBanner();
+    SlotView(Banner(), comingPriorityIndex, true);
 }
 
 void MonetizationManager::JustHideBanner(int32_t comingPriorityIndex) {
-    if (auto* a = Tier(comingPriorityIndex)) a->HideBanner();
+    SlotView(Banner(), comingPriorityIndex, false);
 }
 
 void MonetizationManager::BigBannerPriority(int32_t comingIndex) {
-    CurrentBigBannerPriorities.push_back(comingIndex);
-    std::vector<int32_t> unique;
-    for (int32_t n : CurrentBigBannerPriorities)
-        if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
-    CurrentBigBannerPriorities = std::move(unique);
-    MinNumberBigBannerList = *std::min_element(CurrentBigBannerPriorities.begin(), CurrentBigBannerPriorities.end());
-    if (MinNumberBigBannerList != PrevMinNumberBigBannerList) {
-        JustHideBigBanner(PrevMinNumberBigBannerList);
-        if (CanShowBigBanner) ShowBigBanner(MinNumberBigBannerList);
-    }
-    PrevMinNumberBigBannerList = MinNumberBigBannerList;
+    SlotLoaded(BigBanner(), comingIndex);
 }
 
 void MonetizationManager::OnBigBannerLoadFail(int32_t comingIndex) {
-    auto& l = CurrentBigBannerPriorities;
-    l.erase(std::remove(l.begin(), l.end(), comingIndex), l.end());
+    SlotLoadFailed(BigBanner(), comingIndex);
 }
 
 void MonetizationManager::ShowBigBanner(bool BannerCheck) {
     TraceOp("ShowBigBanner", BannerCheck);
-    if (RemoveAdsChecker() || !GoogleAdsInitialized) return;
-    if (BannerCheck) {
-        CanShowBigBanner = true;
-        ShowBigBanner(MinNumberBigBannerList);
-    } else {
-        CanShowBigBanner = false;
-        JustHideBigBanner(MinNumberBigBannerList);
-    }
+    SlotSwitch(BigBanner(), BannerCheck);
 }
 
 void MonetizationManager::HideBigBanner() {
     TraceOp("HideBigBanner");
-    CanShowBigBanner = false;
-    JustHideBigBanner(MinNumberBigBannerList);
+    SlotHide(BigBanner());
 }
 
 void MonetizationManager::ShowBigBanner(int32_t comingPriorityIndex) {
-    if (auto* a = Tier(comingPriorityIndex)) a->ShowBigBanner();
+    SlotView(BigBanner(), comingPriorityIndex, true);
 }
 
 void MonetizationManager::JustHideBigBanner(int32_t comingPriorityIndex) {
-    if (auto* a = Tier(comingPriorityIndex)) a->HideBigBanner();
+    SlotView(BigBanner(), comingPriorityIndex, false);
 }
 
 } // namespace QuillmontMonetization

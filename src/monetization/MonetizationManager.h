@@ -131,6 +131,28 @@ private:
     void OnAppStateChanged(FirstAdNetworkAppState state);
     // The tier adapter of a tier number 0..5, or nullptr.
     AdmobMonetization* Tier(int32_t tierNumber) const;
+
+    // One banner kind's mediation state (the fields above) and the adapter calls that place, show and hide its
+    // views; the banner and the big banner run the same steps on their own slot.
+    struct BannerSlot {
+        std::vector<int32_t>& priorities;
+        int32_t& minNumber;
+        int32_t& prevMinNumber;
+        bool& canShow;
+        int32_t& position;
+        void (AdmobMonetization::*assign)(int32_t);
+        void (AdmobMonetization::*show)();
+        void (AdmobMonetization::*hide)();
+        Routine (MonetizationManager::*load)(int32_t, bool);
+    };
+    BannerSlot Banner();
+    BannerSlot BigBanner();
+    Routine LoadSlot(BannerSlot slot, int32_t type, bool LoadStatus);
+    void SlotLoaded(const BannerSlot& slot, int32_t comingIndex);
+    void SlotLoadFailed(const BannerSlot& slot, int32_t comingIndex);
+    void SlotSwitch(const BannerSlot& slot, bool show);
+    void SlotHide(const BannerSlot& slot);
+    void SlotView(const BannerSlot& slot, int32_t tierNumber, bool show);
     void RegisterSnapshots();
 
     int appStateListener_ = 0;
