@@ -11,39 +11,16 @@ using Kind = SpritePiece::Kind;
 using Pieces = std::vector<SpritePiece>;
 
 SpritePiece Disc(Vector2 at, float r, Vector4 color) {
-    SpritePiece p;
-    p.kind = Kind::Disc;
-    p.a = at;
-    p.r = r;
-    p.color = color;
-    return p;
+    return {.kind = Kind::Disc, .color = color, .a = at, .r = r};
 }
 SpritePiece Box(Vector2 a, Vector2 b, Vector4 color, float corner = 0.0f) {
-    SpritePiece p;
-    p.kind = Kind::Box;
-    p.a = a;
-    p.b = b;
-    p.r = corner;
-    p.color = color;
-    return p;
+    return {.kind = Kind::Box, .color = color, .a = a, .b = b, .r = corner};
 }
 SpritePiece Tri(Vector2 a, Vector2 b, Vector2 c, Vector4 color) {
-    SpritePiece p;
-    p.kind = Kind::Triangle;
-    p.a = a;
-    p.b = b;
-    p.c = c;
-    p.color = color;
-    return p;
+    return {.kind = Kind::Triangle, .color = color, .a = a, .b = b, .c = c};
 }
 SpritePiece Line(Vector2 a, Vector2 b, float w, Vector4 color) {
-    SpritePiece p;
-    p.kind = Kind::Line;
-    p.a = a;
-    p.b = b;
-    p.w = w;
-    p.color = color;
-    return p;
+    return {.kind = Kind::Line, .color = color, .a = a, .b = b, .w = w};
 }
 // A thick arc of segments with round joints, from angle a0 to a1 (degrees) about `centre`.
 void Arc(Pieces& out, Vector2 centre, float radius, float a0, float a1, float w, Vector4 color, int steps = 8) {

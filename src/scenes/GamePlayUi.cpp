@@ -24,19 +24,11 @@ constexpr const char* kControlsKeys = "WASD move  drag look  E act  Space strike
 
 void DefineSprites() {
     MenuStyle::DefineSprites();
-    auto define = [](const std::string& name, Vector4 color, const std::string& shape) {
-        if (Sprites::Find(name)) return;
-        Sprite s;
-        s.name = name;
-        s.color = color;
-        s.shape = shape;
-        Sprites::Define(s);
-    };
-    define("ActionButton", Vector4(0.98f, 0.80f, 0.26f, 1.0f), "circle");
-    define("AttackButton", Vector4(0.90f, 0.35f, 0.30f, 1.0f), "circle");
-    define("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
-    define("HudButton", Vector4(0.95f, 0.95f, 0.95f, 0.9f), "rounded");
-    define("InfoBar", Vector4(0.08f, 0.10f, 0.16f, 0.78f), "rounded");
+    Sprites::DefineOnce("ActionButton", Vector4(0.98f, 0.80f, 0.26f, 1.0f), "circle");
+    Sprites::DefineOnce("AttackButton", Vector4(0.90f, 0.35f, 0.30f, 1.0f), "circle");
+    Sprites::DefineOnce("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
+    Sprites::DefineOnce("HudButton", Vector4(0.95f, 0.95f, 0.95f, 0.9f), "rounded");
+    Sprites::DefineOnce("InfoBar", Vector4(0.08f, 0.10f, 0.16f, 0.78f), "rounded");
     GamePlayIcons::Define();
 }
 

@@ -3,23 +3,15 @@
 #include "platform/ui/Sprites.h"
 
 void MenuStyle::DefineSprites() {
-    auto define = [](const std::string& name, Vector4 color, const std::string& shape) {
-        if (Sprites::Find(name)) return;
-        Sprite s;
-        s.name = name;
-        s.color = color;
-        s.shape = shape;
-        Sprites::Define(s);
-    };
-    define("MenuButton", Vector4(0.99f, 0.76f, 0.25f, 1.0f), "rounded");
-    define("MenuButtonDark", Vector4(0.55f, 0.36f, 0.22f, 1.0f), "rounded");
-    define("RoundButton", Vector4(0.99f, 0.76f, 0.25f, 1.0f), "circle");
-    define("VideoButton", Vector4(0.35f, 0.75f, 0.35f, 1.0f), "rounded");
-    define("LockButton", Vector4(0.45f, 0.45f, 0.48f, 1.0f), "rounded");
-    define("Logo", Vector4(0.93f, 0.62f, 0.30f, 1.0f), "rounded");
-    define("SwitchOn", Vector4(0.35f, 0.80f, 0.40f, 1.0f), "rounded");
-    define("SwitchOff", Vector4(0.70f, 0.30f, 0.28f, 1.0f), "rounded");
-    define("PanelBox", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "rounded");
+    Sprites::DefineOnce("MenuButton", Vector4(0.99f, 0.76f, 0.25f, 1.0f), "rounded");
+    Sprites::DefineOnce("MenuButtonDark", Vector4(0.55f, 0.36f, 0.22f, 1.0f), "rounded");
+    Sprites::DefineOnce("RoundButton", Vector4(0.99f, 0.76f, 0.25f, 1.0f), "circle");
+    Sprites::DefineOnce("VideoButton", Vector4(0.35f, 0.75f, 0.35f, 1.0f), "rounded");
+    Sprites::DefineOnce("LockButton", Vector4(0.45f, 0.45f, 0.48f, 1.0f), "rounded");
+    Sprites::DefineOnce("Logo", Vector4(0.93f, 0.62f, 0.30f, 1.0f), "rounded");
+    Sprites::DefineOnce("SwitchOn", Vector4(0.35f, 0.80f, 0.40f, 1.0f), "rounded");
+    Sprites::DefineOnce("SwitchOff", Vector4(0.70f, 0.30f, 0.28f, 1.0f), "rounded");
+    Sprites::DefineOnce("PanelBox", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "rounded");
 }
 
 GameObject& MenuStyle::Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,

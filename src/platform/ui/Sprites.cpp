@@ -37,6 +37,11 @@ const Sprite* Sprites::Define(const std::string& name, Vector4 color, const std:
     return Define(s);
 }
 
+const Sprite* Sprites::DefineOnce(const std::string& name, Vector4 color, const std::string& shape) {
+    if (auto* s = Find(name)) return s;
+    return Define(name, color, shape);
+}
+
 const Sprite* Sprites::Get(const std::string& name) {
     if (auto* s = Find(name)) return s;
     auto& slot = registry().placeholders[name];

@@ -12,6 +12,9 @@ public:
     static const Sprite* Define(const Sprite& sprite);
     static const Sprite* Define(const std::string& name, Vector4 color, const std::string& shape = "rect",
                                 const std::string& png = "");
+    // Defines the sprite only when no sprite of that name exists (one the game defined first wins); the sprite of
+    // that name either way.
+    static const Sprite* DefineOnce(const std::string& name, Vector4 color, const std::string& shape = "rect");
     // The sprite of that name; an unknown name logs a warning once and yields a visible placeholder.
     static const Sprite* Get(const std::string& name);
     // nullptr when no sprite of that name was defined.

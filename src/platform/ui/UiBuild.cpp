@@ -42,11 +42,7 @@ const Sprite* SpriteOrNone(const std::string& name) {
 
 // Built-in pictures of the stick, defined on first use unless the game defined its own.
 const Sprite* BuiltIn(const std::string& name, const std::string& shape) {
-    if (auto* s = Sprites::Find(name)) return s;
-    Sprite sp;
-    sp.name = name;
-    sp.shape = shape;
-    return Sprites::Define(sp);
+    return Sprites::DefineOnce(name, Vector4(1.0f), shape);
 }
 
 bool SceneHasEventSystem(const Scene* scene) {
