@@ -79,6 +79,21 @@ void FirstAdNetwork::ExecuteOnMainThread(std::function<void()> fn) {
     MainThreadDispatcher::Enqueue(std::move(fn));
 }
 
+AdAnswer FirstAdNetwork::AnswerLoad(const std::string& adUnitId, AdFormat format, int tier,
+                                    FirstAdNetworkAdError& error) {
+    AdAnswer answer = AdPolicy::Fill(AdNetwork::First, format, tier);
+    if (adUnitId.empty()) {
+        error = {FirstAdNetworkAdError::InvalidRequest, "invalid request: empty ad unit id"};
+        return AdAnswer::No(0.0f);
+    }
+    if (initFailed()) {
+        error = {FirstAdNetworkAdError::InternalError, "internal error: the SDK is not initialised"};
+        return AdAnswer::No(0.0f);
+    }
+    error = {FirstAdNetworkAdError::NoFill, "no fill"};
+    return answer;
+}
+
 bool FirstAdNetwork::IsTestAdUnit(std::string_view adUnitId) {
     return adUnitId.starts_with("ca-app-pub-3940256099942544/");
 }

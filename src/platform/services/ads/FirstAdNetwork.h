@@ -2,6 +2,7 @@
 // dispatch. Its ad objects are FirstAdNetworkInterstitialAd, ...RewardedAd, ...BannerView and ...AppOpenAd.
 #pragma once
 
+#include "platform/services/ads/AdPolicy.h"
 #include "platform/services/ads/FirstAdNetworkTypes.h"
 
 #include <functional>
@@ -22,6 +23,11 @@ public:
 
     // Runs fn on the main thread in the frame's dispatch step (work queued from there waits a frame).
     static void ExecuteOnMainThread(std::function<void()> fn);
+
+    // How the network answers a load of one ad: the policy's answer for the format and tier, asked first in any
+    // case, then a refusal at once for an empty ad unit id or an SDK that failed to start. `error` is what the
+    // load reports if it fails.
+    static AdAnswer AnswerLoad(const std::string& adUnitId, AdFormat format, int tier, FirstAdNetworkAdError& error);
 
     // The network's public test ad units ("ca-app-pub-3940256099942544/...").
     static bool IsTestAdUnit(std::string_view adUnitId);

@@ -15,15 +15,8 @@ void Emit(const char* event, nlohmann::json extra = nullptr) {
 void FirstAdNetworkAppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation,
                                    const FirstAdNetworkAdRequest&, LoadCallback callback) {
     Emit("load");
-    FirstAdNetworkAdError error{FirstAdNetworkAdError::NoFill, "no fill"};
-    AdAnswer answer = AdPolicy::Fill(AdNetwork::First, AdFormat::AppOpen, -1);
-    if (adUnitId.empty()) {
-        error = {FirstAdNetworkAdError::InvalidRequest, "invalid request: empty ad unit id"};
-        answer = AdAnswer::No(0.0f);
-    } else if (FirstAdNetwork::initFailed()) {
-        error = {FirstAdNetworkAdError::InternalError, "internal error: the SDK is not initialised"};
-        answer = AdAnswer::No(0.0f);
-    }
+    FirstAdNetworkAdError error;
+    AdAnswer answer = FirstAdNetwork::AnswerLoad(adUnitId, AdFormat::AppOpen, -1, error);
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool fill = answer.kind == AdAnswer::Kind::Yes;
     AdPolicyTimeline::Schedule(answer.latency, [=, cb = std::move(callback)] {

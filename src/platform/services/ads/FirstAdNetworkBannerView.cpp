@@ -33,15 +33,8 @@ void FirstAdNetworkBannerView::LoadAd(const FirstAdNetworkAdRequest&) {
     if (pendingLoad_) AdPolicyTimeline::Cancel(pendingLoad_);
     pendingLoad_ = 0;
     Emit("load");
-    FirstAdNetworkAdError error{FirstAdNetworkAdError::NoFill, "no fill"};
-    AdAnswer answer = AdPolicy::Fill(AdNetwork::First, format_, tier_);
-    if (adUnitId_.empty()) {
-        error = {FirstAdNetworkAdError::InvalidRequest, "invalid request: empty ad unit id"};
-        answer = AdAnswer::No(0.0f);
-    } else if (FirstAdNetwork::initFailed()) {
-        error = {FirstAdNetworkAdError::InternalError, "internal error: the SDK is not initialised"};
-        answer = AdAnswer::No(0.0f);
-    }
+    FirstAdNetworkAdError error;
+    AdAnswer answer = FirstAdNetwork::AnswerLoad(adUnitId_, format_, tier_, error);
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool fill = answer.kind == AdAnswer::Kind::Yes;
     // Cancelled with the view, so `this` is alive whenever it runs; the callback comes last.

@@ -27,16 +27,7 @@ void FirstAdNetworkFullScreenAd::LoadAd(const FirstAdNetworkAdRequest&) {
     pendingLoad_ = 0;
     Emit("load");
     FirstAdNetworkAdError error;
-    AdAnswer answer = AdPolicy::Fill(AdNetwork::First, format_, tier_);
-    if (adUnitId_.empty()) {
-        error = {FirstAdNetworkAdError::InvalidRequest, "invalid request: empty ad unit id"};
-        answer = AdAnswer::No(0.0f);
-    } else if (FirstAdNetwork::initFailed()) {
-        error = {FirstAdNetworkAdError::InternalError, "internal error: the SDK is not initialised"};
-        answer = AdAnswer::No(0.0f);
-    } else {
-        error = {FirstAdNetworkAdError::NoFill, "no fill"};
-    }
+    AdAnswer answer = FirstAdNetwork::AnswerLoad(adUnitId_, format_, tier_, error);
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool fill = answer.kind == AdAnswer::Kind::Yes;
     // The timeline entry is cancelled with this object, so `this` is alive whenever it runs.
