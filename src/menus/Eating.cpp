@@ -1,10 +1,11 @@
 #include "menus/Eating.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/physics/Collider.h"
 
 void Eating::Awake() {
-    if (!Instance) Instance = Ref<Eating>(this);
+    ClaimInstance(Instance, *this);
 }
 
 void Eating::OnTriggerEnter(Collider& other) {
