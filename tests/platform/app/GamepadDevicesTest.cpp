@@ -4,6 +4,7 @@
 
 #include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
+#include "support/EngineReset.h"
 
 #include <SDL.h>
 
@@ -13,14 +14,12 @@ namespace {
 class GamepadDevicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Gamepad::Reset();
-        Input::Reset();
+        hm_test::ResetEngineState();
         ASSERT_TRUE(GamepadDevices::Open());
     }
     void TearDown() override {
         GamepadDevices::Close();
-        Gamepad::Reset();
-        Input::Reset();
+        hm_test::ResetEngineState();
     }
 };
 

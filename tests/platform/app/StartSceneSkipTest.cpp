@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,12 @@ namespace {
 class StartSceneSkipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         SceneManager::RegisterScene("First", [](Scene&) {});
         SceneManager::RegisterScene("Menu", [](Scene&) {});
         SceneManager::LoadFirstScene();
     }
-    void TearDown() override { Engine::ResetForTests(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
 
     // Loads a scene the way the game does: asked for during a frame, in place by its end.
     static void Open(const std::string& name) {

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioClips.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,13 @@ std::vector<uint8_t> Wav16(uint32_t rate, std::vector<int16_t> s) {
 
 class AudioClipsTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioClips::Clear(); }
+    void SetUp() override {
+        hm_test::ResetEngineState();
+        AudioClips::Clear();
+    }
     void TearDown() override {
         AudioClips::Clear();
-        Application::ResetForTests();
+        hm_test::ResetEngineState();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdOverlayPicture.h"
 #include "platform/ui/UiBuild.h"
+#include "support/EngineReset.h"
 
 #include <epoxy/gl.h>
 
@@ -22,15 +23,14 @@ namespace {
 class AdOverlayPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ResetForTests();
+        hm_test::ResetEngineState();
         AdOverlay::Reset();
         OverlayDrawList::ClearAll();
     }
     void TearDown() override {
         AdOverlay::Reset();
         OverlayDrawList::ClearAll();
-        Engine::ResetForTests();
-        Screen::SetSize(1920, 1080);
+        hm_test::ResetEngineState();
     }
 
     static uint64_t AddBanner(AdPosition position) {
