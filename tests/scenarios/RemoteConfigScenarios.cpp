@@ -44,15 +44,23 @@ public:
         });
     }
     ~SilentPort() {
-        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR); // wakes an accept still waiting
-        if (holder_.joinable()) holder_.join();
+        Stop();
         if (fd_ >= 0) ::close(fd_);
     }
     int port() const { return port_; }
-    // Seconds from the game's connection to its close; negative while none was closed. Read after the run.
-    double HeldSeconds() const { return held_; }
+    // Seconds from the game's connection to its close; negative when none was made. Asked once the game has
+    // exited, when any connection of its is closed.
+    double HeldSeconds() {
+        Stop();
+        return held_;
+    }
 
 private:
+    void Stop() {
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR); // wakes an accept still waiting
+        if (holder_.joinable()) holder_.join();
+    }
+
     int fd_ = -1;
     int port_ = 0;
     std::atomic<double> held_{-1.0};
