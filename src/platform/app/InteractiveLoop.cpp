@@ -178,26 +178,12 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     std::optional<double> quitAfter = NumberOption(options, "quit-after");
     FramePacer pacer(FrameCap(options, *window));
     StartSceneSkip skip(options.startScene, options.fps);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (true) {
-        GamepadDevices::Poll();
-        for (const WindowEvent& e : window->PollEvents()) HandleEvent(e);
-        auto now = Clock::now();
-        // Clamped so a stall (a dragged window, a breakpoint) does not jump the game forward.
-        float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 1000.0f, 1.0f / 15.0f);
-        last = now;
-        const std::optional<float> skipStep = skip.FixedStep();
-        if (skipStep) dt = *skipStep;
-        const bool drawn = !skipStep;
-        if (runner) {
-            runner->BeforeFrame();
-            if (runner->finished() && !Application::quitRequested()) Application::Quit();
-        }
-        Engine::Step(dt);
-        Mixer::Advance(dt);
+    bool skipping = false; // this frame runs undrawn, on the way to the start scene
+    // The picture is the frame's last phase, run by Engine::Step (Engine.h says when it waits for the next frame).
+    const int drawHook = Engine::AddPhaseHook(EnginePhase::Render, [&] {
         int w = window->width(), h = window->height();
         if (w != Screen::width() || h != Screen::height()) Screen::SetSize(w, h);
+        const bool drawn = !skipping;
         if (drawn) frame->Draw(w, h);
         if (runner)
             if (auto shot = runner->TakeScreenshotRequest()) {
@@ -213,10 +199,27 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
             if (!ok) Log::Warning("Could not write the screenshot '" + shotPath + "'");
             shotPath.clear();
         }
-        if (drawn) {
-            window->Swap();
-            pacer.Wait();
+        if (drawn) window->Swap();
+    });
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (true) {
+        GamepadDevices::Poll();
+        for (const WindowEvent& e : window->PollEvents()) HandleEvent(e);
+        auto now = Clock::now();
+        // Clamped so a stall (a dragged window, a breakpoint) does not jump the game forward.
+        float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 1000.0f, 1.0f / 15.0f);
+        last = now;
+        const std::optional<float> skipStep = skip.FixedStep();
+        if (skipStep) dt = *skipStep;
+        skipping = skipStep.has_value();
+        if (runner) {
+            runner->BeforeFrame();
+            if (runner->finished() && !Application::quitRequested()) Application::Quit();
         }
+        Engine::Step(dt);
+        Mixer::Advance(dt);
+        if (!skipping) pacer.Wait();
         if (quitAfter && Time::unscaledTime() >= *quitAfter && !Application::quitRequested()) Application::Quit();
         if (Application::quitRequested()) break;
         if (options.maxSeconds && Time::unscaledTime() >= *options.maxSeconds) {
@@ -224,6 +227,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
             break;
         }
     }
+    Engine::RemovePhaseHook(drawHook);
     GamepadDevices::Close();
     if (remember) StorePlacement(*window);
     return 0;

@@ -1,4 +1,5 @@
-// The window main loop: SDL events into input, the measured (clamped) frame step, the 3D and UI passes.
+// The window main loop: SDL events into input, the measured (clamped) frame step, and the 3D and UI passes as
+// the frame's Render phase.
 #pragma once
 
 #include <string>

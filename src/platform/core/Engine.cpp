@@ -108,15 +108,15 @@ void Engine::Step(float unscaledDt) {
 
     MainThreadDispatcher::Drain();
     RunHooks(EnginePhase::Dispatch);
-    RunHooks(EnginePhase::Render);
     RunHooks(EnginePhase::EndOfFrame);
     Input::EndFrame();
     Gamepad::EndFrame();
 
     if (Application::quitRequested() && !hooks().quitRan) RunApplicationQuit();
     w.ProcessDestroyQueue();
-    w.AdvanceLoad();
+    const bool sceneLoaded = w.AdvanceLoad();
     w.Compact();
+    if (!sceneLoaded) RunHooks(EnginePhase::Render);
 }
 
 void Engine::ForEachComponent(const std::function<void(Component&)>& fn) {

@@ -1,4 +1,4 @@
-// One frame of the game, in the order DESIGN.md gives, plus hooks for the modules that run inside it.
+// One frame of the game, the only place its order is run, plus hooks for the modules that run inside it.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -8,12 +8,25 @@
 #include <utility>
 #include <vector>
 
-enum class EnginePhase { Input, Physics, Navigation, Dispatch, Render, EndOfFrame };
+// The hook points of a frame, in the order Engine::Step runs them.
+enum class EnginePhase { Input, Physics, Navigation, Dispatch, EndOfFrame, Render };
 
 class Engine {
 public:
-    // Input hooks, Start, Update, due scheduled calls and routines, tweens, Physics hooks, Navigation hooks,
-    // LateUpdate, Dispatch hooks, Render hooks, EndOfFrame hooks, destroys, the pending scene load.
+    // One whole frame, in this order:
+    //  1. the step and the cover check (ads, background: scaled time holds, input idles); Input hooks (UI
+    //     clicks and pointers, the session recorder)
+    //  2. Start for components that became ready (a newly loaded scene's objects start here)
+    //  3. Update
+    //  4. due scheduled calls and routines; tweens
+    //  5. Physics hooks (moves, trigger enter and exit); Navigation hooks (agents)
+    //  6. LateUpdate
+    //  7. the main-thread dispatch queue; Dispatch hooks
+    //  8. EndOfFrame hooks; this frame's input edges end
+    //  9. the quit lifecycle once asked; destroys; the pending scene load (its objects get Awake and OnEnable)
+    // 10. Render hooks: the window's draw. Skipped when step 9 loaded a scene, whose objects have had no Start
+    //     yet: the next frame starts them and draws, so no picture shows a scene before its Start.
+    // Headless runs have no Render hook.
     static void Step(float unscaledDt);
     static int AddPhaseHook(EnginePhase phase, std::function<void()> hook);
     static void RemovePhaseHook(int id);

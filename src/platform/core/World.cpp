@@ -231,31 +231,32 @@ void World::RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation>
     requestFrame_ = Time::frameCount();
 }
 
-void World::AdvanceLoad() {
-    if (pendingScene_.empty()) return;
+bool World::AdvanceLoad() {
+    if (pendingScene_.empty()) return false;
     if (pendingAsync_) {
         // Background load: the progress rises over a few frames, then the scene swaps.
         if (pendingAsync_->progress_ < 0.9f - 1e-6f) {
             pendingAsync_->progress_ = std::min(0.9f, pendingAsync_->progress_ + 0.3f);
-            return;
+            return false;
         }
     }
     std::string name = pendingScene_;
     auto async = pendingAsync_;
     pendingScene_.clear();
     pendingAsync_.reset();
-    LoadNow(name);
+    bool loaded = LoadNow(name);
     if (async) {
         async->progress_ = 1.0f;
         async->done_ = true;
     }
+    return loaded;
 }
 
-void World::LoadNow(const std::string& name) {
+bool World::LoadNow(const std::string& name) {
     auto it = builders.find(name);
     if (it == builders.end()) {
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
-        return;
+        return false;
     }
     ProcessDestroyQueue();
     // The old scene's objects are gone (their Refs empty) before any object of the new one exists.
@@ -277,6 +278,7 @@ void World::LoadNow(const std::string& name) {
     for (auto& r : roots)
         if (r) RunCreationSteps(*r);
     ProcessDestroyQueue();
+    return true;
 }
 
 void World::Reset() {

@@ -50,8 +50,10 @@ public:
     std::vector<std::string> order;
     void RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation> async);
     bool loadPending() const { return !pendingScene_.empty(); }
-    void AdvanceLoad();
-    void LoadNow(const std::string& name);
+    // True when the pending load replaced the active scene now.
+    bool AdvanceLoad();
+    // False (and an error logged) when no scene of that name is registered.
+    bool LoadNow(const std::string& name);
 
     void Reset();
 

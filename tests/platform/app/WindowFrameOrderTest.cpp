@@ -1,0 +1,73 @@
+// The window draws in the frame's Render phase: a scene loaded at a frame's end is first drawn by the next
+// frame, after its objects' Start (software GL through SDL's offscreen driver; skipped where no GL context can be
+// made unless HM_REQUIRE_GL is set).
+#include "AppTestSupport.h"
+
+#include "platform/app/AppMain.h"
+#include "platform/core/Log.h"
+#include "qa/HarnessTestScene.h"
+
+#include <cstdlib>
+
+namespace {
+class WindowFrameOrderTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Trace::ClearSink();
+        dir = MakeTempDir("window-order");
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("LP_NUM_THREADS", "1", 0);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        AppTest::TearDown();
+    }
+    std::filesystem::path dir;
+};
+} // namespace
+
+TEST_F(WindowFrameOrderTest, AScreenshotAskedAsASceneLoadsShowsTheSceneAfterItsStart) {
+    const auto shot = dir / "shot.png";
+    WriteFile(dir / "s.txt", "tap NextSceneButton\nscreenshot " + shot.string() + "\nframes 3\n");
+    std::vector<std::string> args = {"housemouse",
+                                     "--test-scene",
+                                     "--quiet",
+                                     "--data-dir",
+                                     (dir / "data").string(),
+                                     "--script",
+                                     (dir / "s.txt").string(),
+                                     "--trace",
+                                     (dir / "trace.jsonl").string(),
+                                     "--width",
+                                     "640",
+                                     "--height",
+                                     "360",
+                                     "--quit-after",
+                                     "20"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    AppHooks hooks;
+    hooks.registerTestScenes = HarnessTestScene::Register;
+    int code = RunApp(static_cast<int>(argv.size()), argv.data(), hooks);
+    Log::SetStderr(true);
+    if (code == 1 && !std::getenv("HM_REQUIRE_GL")) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    ASSERT_EQ(code, 0);
+
+    int64_t loadedAt = -1, shotAt = -1;
+    std::stringstream in(ReadFile(dir / "trace.jsonl"));
+    for (std::string l; std::getline(in, l);) {
+        auto r = nlohmann::json::parse(l);
+        if (r["kind"] == "scene" && r["name"] == "HarnessTest2") loadedAt = r["frame"];
+        if (r["kind"] == "screenshot") {
+            EXPECT_EQ(r["ok"], true);
+            shotAt = r["frame"];
+        }
+    }
+    ASSERT_GE(loadedAt, 0) << "the tap loads the second scene";
+    // The load replaced the scene at the end of frame `loadedAt`; that frame draws nothing, the next one starts
+    // the new objects and then draws (and saves) the picture.
+    EXPECT_EQ(shotAt, loadedAt + 1);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
