@@ -122,6 +122,7 @@ TEST_F(ItemsInteractions, APanelClosedMidBiteLeavesTheUiDeafUntilTheLastBite) {
     }
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
         float x = 5.0f + 4.0f * static_cast<float>(i);
         Item("Banana" + std::to_string(i), "EatAble", "Banana", x);
         Frames(2);

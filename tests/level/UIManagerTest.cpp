@@ -77,6 +77,7 @@ TEST_F(PanelTest, EveryPanelOpeningGivesUiInputBack) {
         {"complete", &UIManager::OpenLevelComplete},
         {"failed", &UIManager::OpenLevelFail}};
     for (auto& [what, open] : openers) {
+        SCOPED_TRACE(what);
         Play(1);
         Ui().EventSystem->SetActive(false); // the mouse is eating
         (Ui().*open)();

@@ -448,6 +448,7 @@ TEST(AnalyticsService, EveryEventCarriesAnIdThatNoOtherInstallationUses) {
     std::set<std::string> uids, installations;
     std::size_t events = 0;
     for (const auto& [dir, queued] : {std::pair{a.path(), 3u}, std::pair{b.path(), 2u}}) {
+        SCOPED_TRACE(::testing::Message() << queued << " queued");
         Collector collector;
         AnalyticsService service;
         service.Open(dir, collector.url(), TestOptions());

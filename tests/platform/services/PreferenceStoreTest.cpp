@@ -79,6 +79,7 @@ TEST(PreferenceStore, ValuesRoundTripThroughTheFileAcrossReopen) {
     auto store = PreferenceStore::Open(dir.path());
     for (const auto& [k, v] : cases) {
         if (k == "GameData") continue;
+        SCOPED_TRACE(k);
         EXPECT_TRUE(store->HasKey(k)) << k;
         EXPECT_EQ(store->GetString(k, "default"), v) << k;
     }
@@ -485,6 +486,7 @@ TEST(PlayerPrefs, GetIntReadsOnlyWholeDecimalIntegers) {
         {"3.5", 99}, {" 4", 99}, {"4 ", 99}, {"99999999999", 99},        {"+5", 99},  {"True", 99},
     };
     for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE("'" + std::string(text) + "'");
         PlayerPrefs::SetString("n", text);
         EXPECT_EQ(PlayerPrefs::GetInt("n", 99), expected) << "'" << text << "'";
     }
