@@ -51,6 +51,13 @@ std::string_view Log::SourcePath(std::string_view file) {
     while (file.starts_with("./") || file.starts_with("../")) file.remove_prefix(file.find('/') + 1);
     if (size_t at = file.rfind("/src/"); at != std::string_view::npos) return file.substr(at + 5);
     if (file.starts_with("src/")) return file.substr(4);
+    // The tree's other folders keep their name; what comes before it is the machine's (a build folder outside
+    // the tree gets "../../elsewhere/tests/..." from the cache).
+    for (std::string_view top : {"tests/", "bench/", "fuzz/", "tools/"}) {
+        if (file.starts_with(top)) return file;
+        std::string inner = std::string("/") + std::string(top);
+        if (size_t at = file.rfind(inner); at != std::string_view::npos) return file.substr(at + 1);
+    }
     if (file.starts_with('/')) return file.substr(file.rfind('/') + 1);
     return file;
 }

@@ -19,7 +19,10 @@ TEST(LogTest, SourcePathNamesAFileFromSrcWhateverFolderItWasBuiltIn) {
         {"src/actors/EnemyController.cpp", "actors/EnemyController.cpp"},
         {"level/UIManager.cpp", "level/UIManager.cpp"},
         {"../tests/platform/core/LogTest.cpp", "tests/platform/core/LogTest.cpp"},
-        {"/opt/elsewhere/tests/ThirdParty.cpp", "ThirdParty.cpp"}, // never a folder of the machine
+        {"../../elsewhere/checkout/tests/platform/core/LogTest.cpp", "tests/platform/core/LogTest.cpp"},
+        {"../../elsewhere/checkout/bench/level_play.cpp", "bench/level_play.cpp"}, // built outside the tree
+        {"/opt/elsewhere/fuzz/fuzz_prefs.cpp", "fuzz/fuzz_prefs.cpp"},
+        {"/opt/elsewhere/ThirdParty.cpp", "ThirdParty.cpp"}, // never a folder of the machine
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compiled);
