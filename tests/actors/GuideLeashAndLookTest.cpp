@@ -18,17 +18,7 @@ namespace {
 class Play : public gametest::GameTest {
 protected:
     void Open(int level, int character = 0) {
-        UiInput::Install();
-        SceneManager::RegisterScene("Boot",
-                                    [](Scene&) { GameObject::Create("GameManager").AddComponent<GameManager>(); });
-        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-        SceneManager::LoadFirstScene();
-        Frames(1);
-        GameManager::instance->LevelSelected = level;
-        GameManager::instance->CharacterSelected = character;
-        SceneManager::LoadScene("GamePlay");
-        Frames(2);
-        gp = GamePlayHandler::instance.get();
+        gp = OpenGamePlay(level, character);
         ASSERT_NE(gp, nullptr);
         gp->SkipCutCam();
         Frames(2);

@@ -25,16 +25,7 @@ namespace {
 class Guidance : public gametest::GameTest {
 protected:
     void Open(int level) {
-        UiInput::Install();
-        SceneManager::RegisterScene("Boot",
-                                    [](Scene&) { GameObject::Create("GameManager").AddComponent<GameManager>(); });
-        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-        SceneManager::LoadFirstScene();
-        Frames(1);
-        GameManager::instance->LevelSelected = level;
-        SceneManager::LoadScene("GamePlay");
-        Frames(2);
-        gp = GamePlayHandler::instance.get();
+        gp = OpenGamePlay(level);
         ASSERT_NE(gp, nullptr);
         gp->SkipCutCam();
         Frames(2);

@@ -24,10 +24,7 @@ class CameraRig : public LevelRigTest {
 protected:
     void SetUp() override {
         LevelRigTest::SetUp();
-        SceneManager::ClearRegistry();
-        SceneManager::RegisterScene("Boot", BuildBoot);
-        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-        SceneManager::RegisterScene("MainMenu", [](Scene&) {});
+        UseAuthoredGamePlay();
         Play(3); // indoors and out, no traps, no cat
         Seconds(7.0);
         ASSERT_TRUE(Player().activeSelf());

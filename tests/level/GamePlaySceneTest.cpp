@@ -22,10 +22,7 @@ class GamePlaySceneTest : public LevelRigTest {
 protected:
     void SetUp() override {
         LevelRigTest::SetUp();
-        SceneManager::ClearRegistry();
-        SceneManager::RegisterScene("Boot", BuildBoot);
-        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-        SceneManager::RegisterScene("MainMenu", [](Scene&) {});
+        UseAuthoredGamePlay();
     }
 };
 

@@ -28,16 +28,7 @@ namespace {
 class Content : public gametest::GameTest {
 protected:
     void Open(int level) {
-        UiInput::Install();
-        SceneManager::RegisterScene("Boot",
-                                    [](Scene&) { GameObject::Create("GameManager").AddComponent<GameManager>(); });
-        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-        SceneManager::LoadFirstScene();
-        Frames(1);
-        GameManager::instance->LevelSelected = level;
-        SceneManager::LoadScene("GamePlay");
-        Frames(2);
-        gp = GamePlayHandler::instance.get();
+        gp = OpenGamePlay(level);
         ASSERT_NE(gp, nullptr);
     }
     Levels& L(int n) { return gp->levels[static_cast<size_t>(n)]; }

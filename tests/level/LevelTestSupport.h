@@ -18,6 +18,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiInput.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/GamePlayUi.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
@@ -226,6 +227,14 @@ protected:
         SceneManager::RegisterScene("MainMenu", [](Scene&) {});
     }
     void TearDown() override { hm_test::ResetGameState(); }
+
+    // The authored gameplay scene in place of the rig (the boot and an empty main menu as before).
+    static void UseAuthoredGamePlay() {
+        SceneManager::ClearRegistry();
+        SceneManager::RegisterScene("Boot", BuildBoot);
+        SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
+        SceneManager::RegisterScene("MainMenu", [](Scene&) {});
+    }
 
     // Boots the managers, then opens the gameplay scene on `level` and runs its first frame.
     void Play(int level, int character = 0) {

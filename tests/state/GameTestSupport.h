@@ -2,6 +2,7 @@
 // assets at their authored values, captured log lines and trace records, and a fixed frame step.
 #pragma once
 
+#include "level/GamePlayHandler.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
@@ -13,6 +14,8 @@
 #include "platform/core/Trace.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/ui/UiInput.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/GameScenes.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
@@ -111,6 +114,9 @@ protected:
     // The game's own scenes, started in the first loading scene; any other name is then changed to at once and
     // run up to its scene start.
     void StartGameAt(const std::string& sceneName);
+    // The real gameplay scene on `level` with `character`, after a boot scene that makes the game manager, run up
+    // to its scene start; its handler, null when it made none.
+    GamePlayHandler* OpenGamePlay(int level, int character = 0);
     std::vector<std::string> LogTexts() const { return log->texts(); }
     int LogCount(const std::string& text) const { return log->Count(text); }
 
@@ -128,6 +134,19 @@ inline void GameTest::StartGameAt(const std::string& sceneName) {
         // The load happens at the end of the first frame, the scene's start in the second.
         Frames(2);
     }
+}
+
+inline GamePlayHandler* GameTest::OpenGamePlay(int level, int character) {
+    UiInput::Install();
+    SceneManager::RegisterScene("Boot", [](Scene&) { GameObject::Create("GameManager").AddComponent<GameManager>(); });
+    SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
+    SceneManager::LoadFirstScene();
+    Frames(1);
+    GameManager::instance->LevelSelected = level;
+    GameManager::instance->CharacterSelected = character;
+    SceneManager::LoadScene("GamePlay");
+    Frames(2);
+    return GamePlayHandler::instance.get();
 }
 
 } // namespace gametest
