@@ -3,6 +3,7 @@
 // each flag is the member's boolean, else false. Empty text and null are "nothing stored" with no problem;
 // any other refusal names its problem. A record written back reads as the same record.
 #include "FuzzCheck.h"
+#include "StoredRecordCheck.h"
 
 #include "platform/services/Json.h"
 #include "state/RecordJson.h"
@@ -11,11 +12,6 @@
 #include <string>
 
 namespace {
-
-bool OracleBool(const nlohmann::json& o, const char* key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_boolean() && it->get<bool>();
-}
 
 bool Same(const GA& a, const GA& b) {
     return a.FirstLoading == b.FirstLoading && a.MainMenu == b.MainMenu && a.LevelSelection == b.LevelSelection &&
@@ -36,27 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     valid = valid && text.size() <= Json::kDefaultMaxBytes;
     const bool expectRecord = valid && doc.is_object();
 
-    FUZZ_CHECK(record.has_value() == expectRecord, problem);
-    if (!record) {
-        const bool absent = text.empty() || (valid && doc.is_null());
-        FUZZ_CHECK(problem.empty() == absent, problem);
-        return 0;
-    }
-    FUZZ_CHECK(problem.empty(), problem);
     GA expected;
-    expected.FirstLoading = OracleBool(doc, "FirstLoading");
-    expected.MainMenu = OracleBool(doc, "MainMenu");
-    expected.LevelSelection = OracleBool(doc, "LevelSelection");
-    expected.CharacterSelection = OracleBool(doc, "CharacterSelection");
-    expected.GarageSelection = OracleBool(doc, "GarageSelection");
-    expected.ModeSelection = OracleBool(doc, "ModeSelection");
-    FUZZ_CHECK(Same(*record, expected), RecordJson::ToJson(*record));
-
-    const std::string written = RecordJson::ToJson(*record);
-    std::string again;
-    auto reread = RecordJson::ParseGA(written, again);
-    FUZZ_CHECK(reread.has_value(), written + ": " + again);
-    FUZZ_CHECK(Same(*reread, *record), written);
-    FUZZ_CHECK(RecordJson::ToJson(*reread) == written, written);
+    if (expectRecord) {
+        expected.FirstLoading = OracleBool(doc, "FirstLoading");
+        expected.MainMenu = OracleBool(doc, "MainMenu");
+        expected.LevelSelection = OracleBool(doc, "LevelSelection");
+        expected.CharacterSelection = OracleBool(doc, "CharacterSelection");
+        expected.GarageSelection = OracleBool(doc, "GarageSelection");
+        expected.ModeSelection = OracleBool(doc, "ModeSelection");
+    }
+    CheckStoredRecord(text, record, problem, expectRecord, expected, doc, valid, RecordJson::ParseGA, Same);
     return 0;
 }

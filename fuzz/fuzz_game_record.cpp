@@ -5,6 +5,7 @@
 // the member's boolean, else false. Empty text and null are "nothing stored" with no problem; any other
 // refusal names its problem. A record written back reads as the same record.
 #include "FuzzCheck.h"
+#include "StoredRecordCheck.h"
 
 #include "platform/services/Json.h"
 #include "state/RecordJson.h"
@@ -30,11 +31,6 @@ int32_t OracleInt(const nlohmann::json& o, const char* key) {
                    : 0;
     }
     return 0;
-}
-
-bool OracleBool(const nlohmann::json& o, const char* key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool Same(const GameData& a, const GameData& b) {
@@ -83,20 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.FirstTime = OracleBool(doc, "FirstTime");
     }
 
-    FUZZ_CHECK(record.has_value() == expectRecord, problem);
-    if (!record) {
-        const bool absent = text.empty() || (valid && doc.is_null());
-        FUZZ_CHECK(problem.empty() == absent, problem);
-        return 0;
-    }
-    FUZZ_CHECK(problem.empty(), problem);
-    FUZZ_CHECK(Same(*record, expected), RecordJson::ToJson(*record));
-
-    const std::string written = RecordJson::ToJson(*record);
-    std::string again;
-    auto reread = RecordJson::ParseGameData(written, again);
-    FUZZ_CHECK(reread.has_value(), written + ": " + again);
-    FUZZ_CHECK(Same(*reread, *record), written);
-    FUZZ_CHECK(RecordJson::ToJson(*reread) == written, written);
+    CheckStoredRecord(text, record, problem, expectRecord, expected, doc, valid, RecordJson::ParseGameData, Same);
     return 0;
 }
