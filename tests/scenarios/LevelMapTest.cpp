@@ -9,14 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -30,28 +25,10 @@ std::filesystem::path RunDir(const std::string& name) {
 // The game with SDL_VIDEODRIVER set for this run only; returns the exit code and fills `err` with stderr.
 int RunWithDriver(const char* driver, std::vector<std::string> args, const std::filesystem::path& dir,
                   std::string& err) {
-    std::vector<std::string> env = SoftwareGlEnvironment(driver);
-    std::vector<char*> envp, argv;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     args.insert(args.begin(), GameBinary().string());
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto errPath = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(errPath);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    err = ss.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessRun run = RunProcess(args, dir, SoftwareGlEnvironment(driver));
+    err = run.stderrText;
+    return run.exitCode;
 }
 
 double ColorDistance(Rgba8 a, Vector4 b) {

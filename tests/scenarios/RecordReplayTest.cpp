@@ -5,14 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -21,26 +16,6 @@ std::filesystem::path RunDir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-// Runs the game with this process's environment, or `env` when given.
-int Spawn(std::vector<std::string> args, const std::filesystem::path& errPath, std::vector<std::string> env = {}) {
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -126,14 +101,14 @@ TEST(RecordReplayTest, AWindowSessionReplaysHeadlessToTheSameGame) {
     auto dir = RunDir("window");
     { std::ofstream(dir / "session.script") << kSession; }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    int code =
-        Spawn({GameBinary().string(), "--quiet", "--width", "640", "--height", "360", "--seed", "11", "--start-scene",
-               "GamePlay", "--data-dir", (dir / "a").string(), "--script", (dir / "session.script").string(), "--trace",
-               (dir / "window.jsonl").string(), "--record", (dir / "session.rec").string()},
-              dir / "window.err", SoftwareGlEnvironment(driver && *driver ? driver : "offscreen"));
-    if (code == 1 && !std::getenv("HM_REQUIRE_GL"))
-        GTEST_SKIP() << "no GL window here: " << ReadFile(dir / "window.err");
-    ASSERT_EQ(code, 0) << ReadFile(dir / "window.err");
+    ProcessRun window = RunProcess({GameBinary().string(), "--quiet", "--width", "640", "--height", "360", "--seed",
+                                    "11", "--start-scene", "GamePlay", "--data-dir", (dir / "a").string(), "--script",
+                                    (dir / "session.script").string(), "--trace", (dir / "window.jsonl").string(),
+                                    "--record", (dir / "session.rec").string()},
+                                   dir / "window", SoftwareGlEnvironment(driver && *driver ? driver : "offscreen"));
+    if (window.exitCode == 1 && !std::getenv("HM_REQUIRE_GL"))
+        GTEST_SKIP() << "no GL window here: " << window.stderrText;
+    ASSERT_EQ(window.exitCode, 0) << window.stderrText;
     std::string recording = ReadFile(dir / "session.rec");
     // The window's measured steps vary, so the recording holds many; the look drag became pointer lines.
     EXPECT_GT(Count(recording, "step "), 2u) << recording.substr(0, 400);
@@ -168,11 +143,11 @@ TEST(RecordReplayTest, AHeadlessRunRecordsOneStepAndPackedFrames) {
                                              "wait 2\n"
                                              "frames 30\n";
     }
-    int code = Spawn({GameBinary().string(), "--headless", "--quiet", "--fps", "50", "--data-dir", (dir / "a").string(),
-                      "--script", (dir / "run.script").string(), "--trace", (dir / "run.jsonl").string(), "--record",
-                      (dir / "run.rec").string()},
-                     dir / "run.err");
-    ASSERT_EQ(code, 3) << ReadFile(dir / "run.err");
+    ProcessRun run = RunProcess({GameBinary().string(), "--headless", "--quiet", "--fps", "50", "--data-dir",
+                                 (dir / "a").string(), "--script", (dir / "run.script").string(), "--trace",
+                                 (dir / "run.jsonl").string(), "--record", (dir / "run.rec").string()},
+                                dir / "run");
+    ASSERT_EQ(run.exitCode, 3) << run.stderrText;
     std::string recording = ReadFile(dir / "run.rec");
     EXPECT_EQ(Count(recording, "step 0.02"), 1u) << recording;
     EXPECT_EQ(Count(recording, "tap \"No Such Button\""), 1u) << recording;
@@ -192,11 +167,12 @@ TEST(RecordReplayTest, AHeadlessRunRecordsOneStepAndPackedFrames) {
 
 TEST(RecordReplayTest, AnUnwritableRecordingIsABadCommandLine) {
     auto dir = RunDir("unwritable");
-    int code = Spawn({GameBinary().string(), "--headless", "--quiet", "--data-dir", (dir / "a").string(), "--record",
-                      (dir / "no" / "such" / "folder" / "x.script").string(), "--max-seconds", "1"},
-                     dir / "err");
-    EXPECT_EQ(code, 2);
-    EXPECT_NE(ReadFile(dir / "err").find("cannot write the recording"), std::string::npos) << ReadFile(dir / "err");
+    ProcessRun run =
+        RunProcess({GameBinary().string(), "--headless", "--quiet", "--data-dir", (dir / "a").string(), "--record",
+                    (dir / "no" / "such" / "folder" / "x.script").string(), "--max-seconds", "1"},
+                   dir / "run");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.stderrText.find("cannot write the recording"), std::string::npos) << run.stderrText;
     std::filesystem::remove_all(dir);
 }
 

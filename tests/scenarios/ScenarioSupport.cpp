@@ -74,6 +74,39 @@ std::vector<std::string> SoftwareGlEnvironment(const char* videoDriver) {
     return env;
 }
 
+ProcessRun RunProcess(const std::vector<std::string>& argvText, const std::filesystem::path& dir,
+                      const std::vector<std::string>& env) {
+    ProcessRun run;
+    std::filesystem::create_directories(dir);
+    const auto outPath = dir / "stdout.txt";
+    const auto errPath = dir / "stderr.txt";
+    std::vector<std::string> words = argvText, envText = env;
+    std::vector<char*> argv, envp;
+    for (auto& a : words) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        run.stderrText = "cannot start " + argvText.front() + ": " + std::strerror(rc);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    run.stdoutText = Slurp(outPath);
+    run.stderrText = Slurp(errPath);
+    return run;
+}
+
 std::vector<nlohmann::json> ScenarioRun::Of(const std::string& kind) const {
     std::vector<nlohmann::json> out;
     for (auto& r : trace)
@@ -98,32 +131,13 @@ ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<s
     ScenarioRun run;
     run.dir = MakeRunDir(script.stem().string());
     auto tracePath = run.dir / "trace.jsonl";
-    auto errPath = run.dir / "stderr.txt";
     std::vector<std::string> args = {
         GameBinary().string(), "--headless", "--quiet",      "--data-dir", (run.dir / "data").string(), "--trace",
         tracePath.string(),    "--script",   script.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // Spawned directly (no shell); stderr kept in the run folder for the failure message.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        run.stderrText = std::string("cannot start the game binary: ") + std::strerror(rc);
-        return run;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    run.stderrText = Slurp(errPath);
+    ProcessRun process = RunProcess(args, run.dir);
+    run.exitCode = process.exitCode;
+    run.stderrText = process.stderrText;
 
     std::string traceText = Slurp(tracePath);
     KeepTrace(traceText, run.dir);

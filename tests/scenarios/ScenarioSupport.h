@@ -17,6 +17,17 @@ struct ScenarioRun {
     std::vector<nlohmann::json> Of(const std::string& kind) const;
 };
 
+// One run of a program, spawned directly (no shell) and waited for.
+struct ProcessRun {
+    int exitCode = -1; // 128 + the signal when one ended it; -1 when it could not start
+    std::string stdoutText;
+    std::string stderrText; // or why it could not start
+};
+// Runs `argv` (argv[0] a path) with stdin from /dev/null and its output kept in `dir`/stdout.txt and stderr.txt;
+// `env` empty: this process's environment.
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                      const std::vector<std::string>& env = {});
+
 // `housemouse --headless --quiet --data-dir <tmp>/data --trace <tmp>/trace.jsonl --script <script> <extra...>`
 ScenarioRun RunScenario(const std::filesystem::path& script, const std::vector<std::string>& extraArgs);
 // The directives of a script's comment lines: `# args: ...` (words added to the command line) and

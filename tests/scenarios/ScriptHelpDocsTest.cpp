@@ -6,15 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 using Table = std::vector<std::string>;
@@ -63,27 +58,14 @@ std::string Difference(const std::string& docs, const std::string& help) {
 
 // The binary's standard output for `args`, and its exit code.
 std::string RunGame(const std::vector<std::string>& args, int& exitCode) {
-    auto out = std::filesystem::temp_directory_path() /
-               ("hm-script-help-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".txt");
+    auto dir = std::filesystem::temp_directory_path() /
+               ("hm-script-help-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::vector<std::string> words = {"/usr/bin/timeout", "60", GameBinary().string()};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    exitCode = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::string text = Slurp(out);
-    std::filesystem::remove(out);
-    return text;
+    ProcessRun run = RunProcess(words, dir);
+    exitCode = run.exitCode;
+    std::filesystem::remove_all(dir);
+    return run.stdoutText;
 }
 
 std::string Docs() {

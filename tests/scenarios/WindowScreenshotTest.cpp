@@ -9,49 +9,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct WindowRun {
-    int exitCode = -1;
-    std::string stderrText;
-};
-
-WindowRun RunWindow(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
+ProcessRun RunWindow(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    std::vector<std::string> env = SoftwareGlEnvironment(driver && *driver ? driver : "offscreen");
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::filesystem::create_directories(dir);
-    auto errPath = dir / "stderr.txt";
     std::vector<std::string> args = {GameBinary().string(), "--quiet", "--data-dir", (dir / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    WindowRun run;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errPath);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    run.stderrText = ss.str();
-    return run;
+    return RunProcess(args, dir, SoftwareGlEnvironment(driver && *driver ? driver : "offscreen"));
 }
 
 std::filesystem::path RunDir(const std::string& name) {
@@ -70,7 +38,7 @@ Bitmap Picture(const std::string& name, double seconds, const std::string& start
     std::vector<std::string> args = {"--screenshot", png.string(),   "--screenshot-at",
                                      at.str(),       "--quit-after", quit.str()};
     if (!startScene.empty()) args.insert(args.end(), {"--start-scene", startScene});
-    WindowRun run = RunWindow(dir, args);
+    ProcessRun run = RunWindow(dir, args);
     Bitmap bmp;
     std::string error;
     if (run.exitCode != 0 && !std::getenv("HM_REQUIRE_GL")) {
