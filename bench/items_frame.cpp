@@ -19,16 +19,12 @@
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
 
+#include "GamePlayBenchScene.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
-
-void Boot(Scene&) {
-    GameObject& managers = GameObject::Create("Managers");
-    managers.AddComponent<GameManager>();
-    managers.AddComponent<PersistentDataManager>().GData = &GameAssets::gameData();
-}
+using GamePlayBench::kDt;
 
 EnemyController* Enemy() {
     for (auto* e : FindObjectsOfType<EnemyController>()) return e;
@@ -37,18 +33,7 @@ EnemyController* Enemy() {
 
 // Opens the gameplay scene on `level` past its opening, with the mouse next to the level's enemy.
 void OpenLevel(int level) {
-    Engine::ResetForTests();
-    SingletonSounds<SoundManager>::ResetForTests();
-    Application::SetHeadless(true);
-    UiInput::Install();
-    SceneManager::RegisterScene("Boot", Boot);
-    SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-    SceneManager::LoadFirstScene();
-    Engine::Step(kDt);
-    GameManager::instance->LevelSelected = level;
-    GameAssets::gameData().LevelCompleted = 9;
-    SceneManager::LoadScene("GamePlay");
-    for (int i = 0; i < 60 * 7; ++i) Engine::Step(kDt);
+    GamePlayBench::Open(level, 60 * 7);
 }
 
 // The mouse stands still, alive, in the enemy's chase range; the enemy never dies; a guide walks to the far habitat.

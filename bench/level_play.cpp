@@ -22,6 +22,8 @@
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
 
+#include "GamePlayBenchScene.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -32,29 +34,12 @@
 #include <vector>
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
-
-void Boot(Scene&) {
-    GameObject& managers = GameObject::Create("Managers");
-    managers.AddComponent<GameManager>();
-    managers.AddComponent<PersistentDataManager>().GData = &GameAssets::gameData();
-}
+using GamePlayBench::kDt;
 
 // Opens the gameplay scene on `level`, past its opening cut-scene, with the mouse running and kept alive so
 // every frame is a frame of play.
 void OpenLevel(int level) {
-    Engine::ResetForTests();
-    SingletonSounds<SoundManager>::ResetForTests();
-    Application::SetHeadless(true);
-    UiInput::Install();
-    SceneManager::RegisterScene("Boot", Boot);
-    SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-    SceneManager::LoadFirstScene();
-    Engine::Step(kDt);
-    GameManager::instance->LevelSelected = level;
-    GameAssets::gameData().LevelCompleted = 9;
-    SceneManager::LoadScene("GamePlay");
-    for (int i = 0; i < 60 * 7; ++i) Engine::Step(kDt);
+    GamePlayBench::Open(level, 60 * 7);
     VariableJoystick::SetHeldAll(Vector2(0.3f, 0.9f));
 }
 

@@ -16,28 +16,13 @@
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
 
+#include "GamePlayBenchScene.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-void Boot(Scene&) {
-    GameObject& managers = GameObject::Create("Managers");
-    managers.AddComponent<GameManager>();
-    managers.AddComponent<PersistentDataManager>().GData = &GameAssets::gameData();
-}
-
 void BM_CaveDoorCarve(benchmark::State& state) {
-    Engine::ResetForTests();
-    SingletonSounds<SoundManager>::ResetForTests();
-    Application::SetHeadless(true);
-    UiInput::Install();
-    SceneManager::RegisterScene("Boot", Boot);
-    SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
-    SceneManager::LoadFirstScene();
-    Engine::Step(1.0f / 60.0f);
-    GameManager::instance->LevelSelected = 4;
-    GameAssets::gameData().LevelCompleted = 9;
-    SceneManager::LoadScene("GamePlay");
-    for (int i = 0; i < 60; ++i) Engine::Step(1.0f / 60.0f);
+    GamePlayBench::Open(4, 60);
     auto obstacles = FindObjectsOfType<NavMeshObstacle>();
     NavMeshData* mesh = NavMesh::data();
     if (obstacles.empty() || !mesh) {

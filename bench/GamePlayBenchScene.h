@@ -1,0 +1,42 @@
+// The gameplay scene as the benchmarks open it: a fresh engine, the managers a boot scene makes, every level
+// open, then `level` loaded and run for `frames` fixed steps.
+#pragma once
+
+#include "level/GamePlayHandler.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/UiInput.h"
+#include "scenes/GamePlayScene.h"
+#include "sound/SoundManager.h"
+#include "state/GameAssets.h"
+#include "state/GameManager.h"
+#include "state/PersistentDataManager.h"
+
+namespace GamePlayBench {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+inline void Boot(Scene&) {
+    GameObject& managers = GameObject::Create("Managers");
+    managers.AddComponent<GameManager>();
+    managers.AddComponent<PersistentDataManager>().GData = &GameAssets::gameData();
+}
+
+inline void Open(int level, int frames) {
+    Engine::ResetForTests();
+    SingletonSounds<SoundManager>::ResetForTests();
+    Application::SetHeadless(true);
+    UiInput::Install();
+    SceneManager::RegisterScene("Boot", Boot);
+    SceneManager::RegisterScene("GamePlay", BuildGamePlayScene);
+    SceneManager::LoadFirstScene();
+    Engine::Step(kDt);
+    GameManager::instance->LevelSelected = level;
+    GameAssets::gameData().LevelCompleted = 9;
+    SceneManager::LoadScene("GamePlay");
+    for (int i = 0; i < frames; ++i) Engine::Step(kDt);
+}
+
+} // namespace GamePlayBench
