@@ -137,6 +137,16 @@ void AdmobMonetization::LoadSlot(const BannerSlot& slot) {
     slot.view->Hide();
 }
 
+AdPosition AdmobMonetization::BannerPositionFor(int32_t PositionIndex, AdPosition fallback) {
+    PickPosition(fallback, kBannerPositions, PositionIndex);
+    return fallback;
+}
+
+AdPosition AdmobMonetization::BigBannerPositionFor(int32_t PositionIndex, AdPosition fallback) {
+    PickPosition(fallback, kBigBannerPositions, PositionIndex);
+    return fallback;
+}
+
 void AdmobMonetization::AssignBannerPosition(int32_t PositionIndex) {
     PickPosition(BannerAdPositions, kBannerPositions, PositionIndex);
     LoadBanner();

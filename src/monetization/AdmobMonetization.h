@@ -31,6 +31,9 @@ public:
     bool IsRewardedLoaded() override;
     void ShowRewarded() override;
     void AssignBannerPosition(int32_t PositionIndex) override;
+    // Where a position index puts the banner and the big banner (an index out of range: `fallback`).
+    static AdPosition BannerPositionFor(int32_t PositionIndex, AdPosition fallback);
+    static AdPosition BigBannerPositionFor(int32_t PositionIndex, AdPosition fallback);
     void LoadBanner() override;
     void ShowBanner() override;
     void HideBanner() override;

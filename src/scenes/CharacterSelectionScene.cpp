@@ -1,4 +1,5 @@
 #include "scenes/CharacterSelectionScene.h"
+#include "monetization/BannerClearance.h"
 
 #include "menus/CharacterSelection.h"
 #include "menus/Eating.h"
@@ -149,6 +150,9 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
                                             MenuStyle::Call(h, &H::WatchVideo, i), "VideoButton");
         MenuStyle::Also(select, click);
         MenuStyle::Also(buy, click);
+        // A screen narrower than the banner's reach (a portrait phone) lifts them clear of it.
+        select.AddComponent<BannerClearance>();
+        buy.AddComponent<BannerClearance>();
         select.SetActive(i == 0);
         buy.SetActive(false);
         h.SlectBtn.emplace_back(select);

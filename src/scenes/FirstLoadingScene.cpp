@@ -51,13 +51,14 @@ void BuildFirstLoadingScene(Scene& /*scene*/) {
 
     GameObject& canvas = UiBuild::Canvas("Canvas");
     UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
-    GameObject& logo = MenuStyle::Logo(canvas, "Logo", UiRect::Centered(Vector2(400, 150), Vector2(760, 300)));
+    GameObject& group = MenuStyle::LoadingGroup(canvas);
+    GameObject& logo = MenuStyle::Logo(group, "Logo", UiRect::Centered(Vector2(0, 137.5f), Vector2(760, 300)));
     // The pulse runs between this authored scale and 1.
     logo.transform().localScale = Vector3(0.9f);
-    GameObject& bar = UiBuild::Slider(canvas, "loadingbar", UiRect::Centered(Vector2(400, -170), Vector2(900, 48)),
+    GameObject& bar = UiBuild::Slider(group, "loadingbar", UiRect::Centered(Vector2(0, -182.5f), Vector2(900, 48)),
                                       0.0f, 100.0f, 0.0f);
     GameObject& progress =
-        MenuStyle::Label(canvas, "Progress", "Loading...", UiRect::Centered(Vector2(400, -240), Vector2(900, 70)), 44);
+        MenuStyle::Label(group, "Progress", "Loading...", UiRect::Centered(Vector2(0, -252.5f), Vector2(900, 70)), 44);
 
     GameObject& handlerObject = GameObject::Create("FirstLoadingHandler");
     auto& handler = handlerObject.AddComponent<FirstLoadingHandler>();

@@ -1,4 +1,5 @@
 #include "scenes/GamePlayUi.h"
+#include "monetization/BannerClearance.h"
 
 #include "actors/MouseController.h"
 #include "level/FightHud.h"
@@ -85,6 +86,8 @@ GameObject& Panel(GameObject& canvas, const std::string& name, const std::string
     box = &UiBuild::Panel(panel, name + "Box", UiRect::Centered(centre, size), kBox, "PanelBox");
     box->GetComponent<Image>()->color = kBox;
     box->SetTraced(false);
+    // Beside the banners where there is room, else moved (and if need be shrunk) into the free part of the screen.
+    if (centre == kBesideBanners) box->AddComponent<BannerClearance>().bigBanner = true;
     UiBuild::Text(*box, name + "Title", title, UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -30), Vector2(size.x, 110)),
                   72, TextAnchor::MiddleCenter, kLight)
         .GetComponent<Text>()
@@ -151,11 +154,14 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
 
     // Guidance markers sit under the controls.
     GameObject& wayPointCanvas = UiBuild::Canvas("WayPointCanvas", 5);
+    // Markers and the controls of play keep the blended scale on a narrow screen: thumb-sized, as before.
+    wayPointCanvas.GetComponent<Canvas>()->fitReferenceWidth = false;
     ui.WayPointCanvas = Ref<Canvas>(*wayPointCanvas.GetComponent<Canvas>());
     out.wayPoint = &UiBuild::Rect(wayPointCanvas, "WayPoint", UiRect::Fill());
 
     // Controls of play.
     GameObject& main = UiBuild::Canvas("MainPanel", 10);
+    main.GetComponent<Canvas>()->fitReferenceWidth = false;
     ui.MainPanel = Ref<Canvas>(*main.GetComponent<Canvas>());
     GameObject& stick =
         UiBuild::Joystick(main, "VariableJoystick", UiRect::At(Vector2(0, 0), Vector2(90, 90), Vector2(360, 360)));

@@ -12,12 +12,13 @@ void BuildLoadingScene(Scene& /*scene*/) {
 
     GameObject& canvas = UiBuild::Canvas("Canvas");
     UiBuild::Panel(canvas, "Background", UiRect::Fill(), MenuStyle::Backdrop).SetTraced(false);
-    GameObject& logo = MenuStyle::Logo(canvas, "Logo", UiRect::Centered(Vector2(400, 150), Vector2(760, 300)));
+    GameObject& group = MenuStyle::LoadingGroup(canvas);
+    GameObject& logo = MenuStyle::Logo(group, "Logo", UiRect::Centered(Vector2(0, 137.5f), Vector2(760, 300)));
     logo.transform().localScale = Vector3(0.9f);
     GameObject& bar =
-        UiBuild::Slider(canvas, "slider", UiRect::Centered(Vector2(400, -170), Vector2(900, 48)), 0.0f, 1.0f, 0.0f);
+        UiBuild::Slider(group, "slider", UiRect::Centered(Vector2(0, -182.5f), Vector2(900, 48)), 0.0f, 1.0f, 0.0f);
     GameObject& label =
-        MenuStyle::Label(canvas, "Progress", "Loading...", UiRect::Centered(Vector2(400, -240), Vector2(900, 70)), 44);
+        MenuStyle::Label(group, "Progress", "Loading...", UiRect::Centered(Vector2(0, -252.5f), Vector2(900, 70)), 44);
 
     auto& h = GameObject::Create("LoadingHandler").AddComponent<LoadingHandler>();
     h.Logo = Ref<GameObject>(logo);

@@ -1,4 +1,5 @@
 #include "scenes/MainMenuScene.h"
+#include "monetization/BannerClearance.h"
 
 #include "menus/ControlsText.h"
 #include "menus/MainMenuHandler.h"
@@ -27,6 +28,7 @@ GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std
     GameObject& box =
         UiBuild::Panel(panel, name + "Box", UiRect::Centered(kBoxCentre, boxSize), MenuStyle::BoxColor, "PanelBox");
     box.SetTraced(false);
+    box.AddComponent<BannerClearance>().bigBanner = true;
     box.transform().localScale = Vector3(0.0f);
     GameObject& contents = UiBuild::Rect(box, name + "Contents", UiRect::Fill(30.0f));
     contents.transform().localScale = Vector3(0.0f);
@@ -151,6 +153,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     GameObject& exitBox = UiBuild::Panel(exitPanel, "ExitPanelBox", UiRect::Centered(kBoxCentre, Vector2(820, 460)),
                                          MenuStyle::BoxColor, "PanelBox");
     exitBox.SetTraced(false);
+    exitBox.AddComponent<BannerClearance>().bigBanner = true;
     MenuStyle::Label(exitBox, "ExitPanelTitle", "Leave the house?",
                      UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -40), Vector2(760, 100)), 60);
     MenuStyle::Also(MenuStyle::Button(exitBox, "ApplicationQuit", "Yes",

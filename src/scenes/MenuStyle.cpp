@@ -1,5 +1,6 @@
 #include "scenes/MenuStyle.h"
 
+#include "monetization/BannerClearance.h"
 #include "platform/ui/Sprites.h"
 
 void MenuStyle::DefineSprites() {
@@ -36,6 +37,13 @@ GameObject& MenuStyle::Logo(GameObject& parent, const std::string& name, const U
     GameObject& logo = UiBuild::Image(parent, name, rect, "Logo");
     UiBuild::Text(logo, name + "Title", "House Mouse", UiRect::Fill(20.0f), 96, TextAnchor::MiddleCenter, TextDark);
     return logo;
+}
+
+GameObject& MenuStyle::LoadingGroup(GameObject& canvas) {
+    GameObject& group = UiBuild::Rect(canvas, "LoadingGroup", UiRect::Centered(Vector2(400, 12.5f), Vector2(900, 575)));
+    group.SetTraced(false);
+    group.AddComponent<BannerClearance>().bigBanner = true;
+    return group;
 }
 
 void MenuStyle::Also(GameObject& button, std::function<void()> fn) {

@@ -32,6 +32,9 @@ public:
                              int fontSize = 48, Vector4 color = TextLight);
     // The logo picture with the game's name over it.
     static GameObject& Logo(GameObject& parent, const std::string& name, const UiRect& rect);
+    // The loading screens' group for the logo, the bar and its label: right of centre, beside the big banner,
+    // moved clear of both banners where the screen has no room beside them. Children are placed from its centre.
+    static GameObject& LoadingGroup(GameObject& canvas);
 
     // A listener that calls op on the handler while the handler lives.
     template <class T> static std::function<void()> Call(T& handler, void (T::*op)()) {

@@ -26,7 +26,9 @@ struct Size {
     int height;
 };
 // The reference window, the reference canvas and a tall phone held sideways.
-const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+const std::vector<Size> kSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+// Those, a phone held upright and a 4:3 window: the panels (not yet the controls of play) fit them all.
+const std::vector<Size> kPanelSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
@@ -88,8 +90,9 @@ protected:
         return Of(AdOverlay::LayOut(AdPosition::TopLeft, m.BBW, m.BBH));
     }
 
-    static void ExpectClear(const std::string& state, const std::vector<std::string>& names, bool bigBanner) {
-        for (const Size& size : kSizes) {
+    static void ExpectClear(const std::string& state, const std::vector<std::string>& names, bool bigBanner,
+                            const std::vector<Size>& sizes = kSizes) {
+        for (const Size& size : sizes) {
             SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
             Frames(1);
@@ -150,7 +153,7 @@ TEST_F(GamePlayLayoutTest, PanelsThatAskForTheBigBannerStayClearOfBothBanners) {
         SCOPED_TRACE(c.panel);
         (ui.*c.open)();
         Seconds(1.0); // past the opening animation
-        ExpectClear(c.panel, c.content, true);
+        ExpectClear(c.panel, c.content, true, kPanelSizes);
         for (const char* p : {"PausePanel", "WatchVideoPanel"})
             if (GameObject* go = GameObject::Find(p)) go->SetActive(false);
     }
@@ -160,7 +163,7 @@ TEST_F(GamePlayLayoutTest, TheCompletePanelStaysClearOfBothBanners) {
     Play(2);
     UIManager::instance->OpenLevelComplete();
     Seconds(1.0);
-    ExpectClear("complete", {"LevelCompletePanelBox", "MainMenuBtn", "NextBtn", "RestartBtn"}, true);
+    ExpectClear("complete", {"LevelCompletePanelBox", "MainMenuBtn", "NextBtn", "RestartBtn"}, true, kPanelSizes);
 }
 
 // A second tap that comes after the scene changed lands where the first one did: nothing pressable may lie there

@@ -22,8 +22,8 @@ struct Size {
     int width;
     int height;
 };
-// The reference window, the reference canvas and a tall phone held sideways.
-const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+// The reference window, the reference canvas, a tall phone held sideways, held upright, and a 4:3 window.
+const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
@@ -101,6 +101,7 @@ protected:
         for (const Size& size : kSizes) {
             SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
             Screen::SetSize(size.width, size.height);
+            Frames(1); // laid out for the new size
             const Rect screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
             const Rect banner = Banner();
             const Rect big = BigBanner();

@@ -12,7 +12,8 @@ float Canvas::scaleFactor() const {
     float logW = std::log2(static_cast<float>(Screen::width()) / rw);
     float logH = std::log2(static_cast<float>(Screen::height()) / rh);
     float m = Mathf::Clamp01(matchWidthOrHeight);
-    return std::exp2(logW + (logH - logW) * m);
+    float scale = std::exp2(logW + (logH - logW) * m);
+    return fitReferenceWidth ? std::min(scale, std::exp2(logW)) : scale;
 }
 
 namespace {

@@ -12,6 +12,10 @@ class Canvas : public Component {
     int sortingOrder = 0; // higher draws on top and gets taps first
     Vector2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f; // 0 follows the width, 1 the height, between blends logarithmically
+    // Never scale the reference width past the screen's: on a screen narrower than the reference shape (a
+    // portrait phone, 4:3) a row laid out across the reference width stays on screen instead of running off
+    // both sides. As wide as the reference shape or wider, it changes nothing.
+    bool fitReferenceWidth = true;
 
     // Screen pixels per reference pixel for the current screen size.
     float scaleFactor() const;

@@ -16,6 +16,9 @@ class RectTransform : public Component {
     // Reference pixels (1920x1080 canvas units), multiplied by the canvas scale on screen.
     Vector2 sizeDelta{100.0f, 100.0f};
     Vector2 anchoredPosition{0.0f, 0.0f};
+    // A scale a layout component sets (fitting the element into the free part of the screen), about the pivot
+    // like the transform's x/y scale and on top of it, so animations of the transform's scale keep working.
+    Vector2 fitScale{1.0f, 1.0f};
 
     // The element's rectangle on screen, after the canvas scale and the transform's x/y scale (about the pivot;
     // rotation is not applied). A canvas root covers the whole screen.

@@ -27,7 +27,7 @@ UiLayout UiLayout::Child(const RectTransform& rt) const {
     Vector2 span = (rt.anchorMax - rt.anchorMin) * psize;
     Vector2 size = span + rt.sizeDelta * unit;
     Vector2 pivotPos = aMin + span * rt.pivot + rt.anchoredPosition * unit;
-    Vector2 scale(go.transform().localScale.x, go.transform().localScale.y);
+    Vector2 scale = Vector2(go.transform().localScale.x, go.transform().localScale.y) * rt.fitScale;
     size *= scale;
     Vector2 pos = pivotPos - rt.pivot * size;
     return {Rect{pos.x, pos.y, size.x, size.y}, unit * scale};

@@ -14,7 +14,8 @@ struct UiLayout {
 
     // The whole screen at a canvas scale.
     static UiLayout Screen(float canvasScale);
-    // The element's layout inside this one (its anchors, pivot, size, offset and the transform's x/y scale).
+    // The element's layout inside this one (its anchors, pivot, size, offset, the transform's x/y scale and its
+    // fit scale).
     UiLayout Child(const RectTransform& rt) const;
     // The layout of an object's RectTransform computed from the root (screen layout when it has none).
     static UiLayout Of(const GameObject& go);

@@ -13,6 +13,9 @@ TEST_F(UiTest, CanvasScaleFollowsScreenWithHalfWidthHalfHeightMatch) {
         {960, 540, 0.5f},
         {1920, 540, std::sqrt(0.5f)}, // width says 1, height says 0.5: geometric middle
         {2400, 1080, std::sqrt(1.25f)},
+        // Narrower than the reference shape: never wider than the screen (the blend would say 0.667 and 0.616).
+        {720, 1280, 0.375f},
+        {1024, 768, 1024.0f / 1920.0f},
     };
     GameObject& canvas = UiBuild::Canvas("Canvas");
     for (const Case& c : cases) {
@@ -22,6 +25,10 @@ TEST_F(UiTest, CanvasScaleFollowsScreenWithHalfWidthHalfHeightMatch) {
         ExpectRect(canvas.GetComponent<RectTransform>()->ScreenRect(), 0, 0, static_cast<float>(c.w),
                    static_cast<float>(c.h));
     }
+    // Off, the blend alone holds on a portrait screen.
+    canvas.GetComponent<Canvas>()->fitReferenceWidth = false;
+    Screen::SetSize(720, 1280);
+    EXPECT_NEAR(canvas.GetComponent<Canvas>()->scaleFactor(), std::sqrt(0.375f * 1280.0f / 1080.0f), 1e-4f);
 }
 
 TEST_F(UiTest, AnchorsPivotAndOffsetPlaceTheRectangle) {

@@ -1,0 +1,124 @@
+#include "monetization/BannerClearance.h"
+
+#include "monetization/AdmobMonetization.h"
+#include "monetization/MonetizationManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Room kept between a moved box and the screen's edge or a banner.
+constexpr float kMargin = 8.0f;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
+}
+
+Rect Of(const AdOverlayRect& r) {
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+}
+
+// The parent's layout (the screen for a box straight under a canvas).
+UiLayout ParentLayout(const RectTransform& rt) {
+    if (const RectTransform* p = rt.parentRect()) return UiLayout::Of(p->gameObject());
+    const Canvas* c = rt.canvas();
+    return UiLayout::Screen(c ? UiLayout::Of(c->gameObject()).unit.x : 1.0f);
+}
+} // namespace
+
+std::vector<Rect> BannerClearance::BannerRects(bool withBigBanner) {
+    std::vector<Rect> out;
+    auto* m = QuillmontMonetization::MonetizationManager::instance.get();
+    if (!m) return out;
+    out.push_back(
+        Of(AdOverlay::LayOut(AdmobMonetization::BannerPositionFor(m->BPos, AdPosition::BottomCenter), m->BW, m->BH)));
+    if (withBigBanner)
+        out.push_back(Of(AdOverlay::LayOut(AdmobMonetization::BigBannerPositionFor(m->BBPos, AdPosition::BottomCenter),
+                                           m->BBW, m->BBH)));
+    return out;
+}
+
+Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
+    scale = 1.0f;
+    const auto clear = [&](const Rect& r) {
+        if (!Inside(r, screen)) return false;
+        for (const Rect& o : obstacles)
+            if (Overlap(r, o)) return false;
+        return true;
+    };
+    if (clear(box) || box.width <= 0.0f || box.height <= 0.0f) return box;
+
+    // The free rectangles: every span between two edges (the screen's, the obstacles') on each axis that meets
+    // no obstacle, shrunk by the margin.
+    std::vector<float> xs = {screen.x, screen.xMax()}, ys = {screen.y, screen.yMax()};
+    for (const Rect& o : obstacles) {
+        xs.insert(xs.end(), {std::clamp(o.x, screen.x, screen.xMax()), std::clamp(o.xMax(), screen.x, screen.xMax())});
+        ys.insert(ys.end(), {std::clamp(o.y, screen.y, screen.yMax()), std::clamp(o.yMax(), screen.y, screen.yMax())});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const Vector2 centre = box.center();
+    Rect best = box;
+    float bestScale = -1.0f, bestMove = std::numeric_limits<float>::max();
+    for (size_t x0 = 0; x0 < xs.size(); ++x0)
+        for (size_t x1 = x0 + 1; x1 < xs.size(); ++x1)
+            for (size_t y0 = 0; y0 < ys.size(); ++y0)
+                for (size_t y1 = y0 + 1; y1 < ys.size(); ++y1) {
+                    Rect free{xs[x0], ys[y0], xs[x1] - xs[x0], ys[y1] - ys[y0]};
+                    bool blocked = false;
+                    for (const Rect& o : obstacles) blocked = blocked || Overlap(free, o);
+                    if (blocked) continue;
+                    Rect room{free.x + kMargin, free.y + kMargin, free.width - 2 * kMargin, free.height - 2 * kMargin};
+                    if (room.width <= 0.0f || room.height <= 0.0f) continue;
+                    float s = std::min({1.0f, room.width / box.width, room.height / box.height});
+                    Vector2 size(box.width * s, box.height * s);
+                    // As near the authored place as the room allows.
+                    Vector2 c(std::clamp(centre.x, room.x + size.x / 2, room.xMax() - size.x / 2),
+                              std::clamp(centre.y, room.y + size.y / 2, room.yMax() - size.y / 2));
+                    float move = glm::length(c - centre);
+                    if (s > bestScale + 1e-4f || (std::abs(s - bestScale) <= 1e-4f && move < bestMove)) {
+                        bestScale = s;
+                        bestMove = move;
+                        best = Rect{c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+                    }
+                }
+    if (bestScale <= 0.0f) return box;
+    scale = bestScale;
+    return best;
+}
+
+void BannerClearance::Awake() {
+    if (auto* rt = GetComponent<RectTransform>()) authored_ = rt->anchoredPosition;
+}
+
+void BannerClearance::LateUpdate() {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    // The box at its authored place and full size (an opening animation of its scale aside).
+    const UiLayout parent = ParentLayout(*rt);
+    const Vector2 ppos(parent.rect.x, parent.rect.y), psize(parent.rect.width, parent.rect.height);
+    const Vector2 span = (rt->anchorMax - rt->anchorMin) * psize;
+    const Vector2 size = span + rt->sizeDelta * parent.unit;
+    const Vector2 pivotAt = ppos + rt->anchorMin * psize + span * rt->pivot + authored_ * parent.unit;
+    const Rect box{pivotAt.x - rt->pivot.x * size.x, pivotAt.y - rt->pivot.y * size.y, size.x, size.y};
+
+    const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    float scale = 1.0f;
+    const Rect placed = Place(box, screen, BannerRects(bigBanner), scale);
+    // The pivot that puts the scaled box there; the fit scale works about the pivot.
+    const Vector2 placedPivot = Vector2(placed.x, placed.y) + rt->pivot * Vector2(placed.width, placed.height);
+    rt->fitScale = Vector2(scale);
+    rt->anchoredPosition = authored_ + (placedPivot - pivotAt) / parent.unit;
+}

@@ -1,0 +1,31 @@
+// Keeps a box (a panel, a button) on screen and clear of where the mediation manager puts the banner, and the big
+// banner for a box shown with one. Where its authored place is clear it stays there; where it is not (a portrait
+// phone, a 4:3 window) it moves as little as it can into the free part of the screen, smaller only when no free
+// part holds it whole. Checked every frame, so a resized window is laid out on its next picture.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Rect.h"
+
+#include <vector>
+
+class BannerClearance : public Component {
+    HM_COMPONENT(BannerClearance)
+
+public:
+    bool bigBanner = false;
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    // Where a box of `box` (screen pixels) goes on a `screen` with `obstacles`: the same rectangle when it is
+    // clear, else the nearest clear place at the largest scale up to 1. `scale` is what the box was scaled by.
+    static Rect Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale);
+    // The banner's and (with `withBigBanner`) the big banner's rectangles on screen, as the manager places them;
+    // none without a mediation manager.
+    static std::vector<Rect> BannerRects(bool withBigBanner);
+
+private:
+    Vector2 authored_{0.0f};
+};

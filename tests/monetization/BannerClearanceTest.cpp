@@ -1,0 +1,56 @@
+// Where a box goes to keep clear of the banners: nowhere when it is clear, as little as it can when it is not,
+// smaller only when no free part of the screen holds it whole.
+#include "monetization/BannerClearance.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+TEST(BannerClearanceTest, PlaceKeepsAClearBoxAndMovesOrShrinksOneThatIsNot) {
+    const Rect portrait{0, 0, 720, 1280}, square{0, 0, 1024, 768};
+    const Rect banner{40, 0, 640, 100}, bigTopLeft{0, 780, 600, 500};
+    const Rect squareBanner{170, 0, 683, 107}, squareBig{0, 235, 640, 533};
+    struct Case {
+        const char* what;
+        Rect screen;
+        std::vector<Rect> obstacles;
+        Rect box;
+        float scale;   // expected
+        Rect expected; // when scale is 1 and the box must stay or its place is known
+        bool checkPlace;
+    };
+    const std::vector<Case> cases = {
+        {"clear stays", portrait, {banner, bigTopLeft}, {100, 300, 300, 200}, 1.0f, {100, 300, 300, 200}, true},
+        // Under the big banner's bottom edge: the least move is down, just clear of it.
+        {"under the big banner moves down",
+         portrait,
+         {banner, bigTopLeft},
+         {100, 700, 300, 200},
+         1.0f,
+         {100, 572, 300, 200},
+         true},
+        // Off the right edge: pulled in by the margin.
+        {"off the edge comes back", portrait, {banner}, {600, 500, 300, 200}, 1.0f, {412, 500, 300, 200}, true},
+        // Beside the big banner there are 384 pixels, below it 128: shrunk into the right column.
+        {"no room whole shrinks", square, {squareBanner, squareBig}, {520, 230, 440, 340}, 368.0f / 440.0f, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float scale = 0.0f;
+        Rect r = BannerClearance::Place(c.box, c.screen, c.obstacles, scale);
+        EXPECT_NEAR(scale, c.scale, 1e-4f);
+        if (c.checkPlace) {
+            EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
+            EXPECT_NEAR(r.y, c.expected.y, 1e-3f);
+        }
+        EXPECT_NEAR(r.width, c.box.width * scale, 1e-3f);
+        EXPECT_NEAR(r.height, c.box.height * scale, 1e-3f);
+        EXPECT_TRUE(r.x >= c.screen.x && r.y >= c.screen.y && r.xMax() <= c.screen.xMax() &&
+                    r.yMax() <= c.screen.yMax());
+        for (const Rect& o : c.obstacles) EXPECT_FALSE(Overlap(r, o));
+    }
+}
+} // namespace
