@@ -1,4 +1,4 @@
-#include "GlTestWindow.h"
+#include "UiPicture.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
@@ -25,29 +25,11 @@ protected:
         hm_test::ResetEngineState();
     }
 
-    // Renders the UI over black; the picture's rows run top to bottom.
-    Bitmap Frame(Window& w) {
-        Screen::SetSize(w.width(), w.height());
-        if (!r2d_) {
-            r2d_ = std::make_unique<Renderer2D>();
-            ui_ = std::make_unique<UiRenderer>(*r2d_, textures_);
-        }
-        glViewport(0, 0, w.width(), w.height());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ui_->Draw(w.width(), w.height());
-        Bitmap img = Screenshot::Capture(w);
-        w.Swap();
-        return img;
-    }
-    static Rgba8 AtUi(const Bitmap& img, float x, float y) {
-        return img.At(static_cast<int>(x), img.height() - 1 - static_cast<int>(y));
-    }
+    Bitmap Frame(Window& w) { return picture_.Frame(w); }
+    static Rgba8 AtUi(const Bitmap& img, float x, float y) { return UiPicture::AtUi(img, x, y); }
     static Vector2 Mid(const Rect& r) { return r.center(); }
 
-    TextureLibrary textures_;
-    std::unique_ptr<Renderer2D> r2d_;
-    std::unique_ptr<UiRenderer> ui_;
+    UiPicture picture_;
 };
 
 Rect RectOf(GameObject& go) {
