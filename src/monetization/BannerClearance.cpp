@@ -116,7 +116,11 @@ void BannerClearance::LateUpdate() {
 
     const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     float scale = 1.0f;
-    const Rect placed = Place(box, screen, BannerRects(bigBanner), scale);
+    std::vector<Rect> obstacles = BannerRects(bigBanner);
+    for (const Ref<GameObject>& other : alsoClearOf)
+        if (other && other->activeInHierarchy())
+            if (const auto* r = other->GetComponent<RectTransform>()) obstacles.push_back(r->ScreenRect());
+    const Rect placed = Place(box, screen, obstacles, scale);
     // The pivot that puts the scaled box there; the fit scale works about the pivot.
     const Vector2 placedPivot = Vector2(placed.x, placed.y) + rt->pivot * Vector2(placed.width, placed.height);
     rt->fitScale = Vector2(scale);

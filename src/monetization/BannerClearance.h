@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
 
@@ -15,6 +16,8 @@ class BannerClearance : public Component {
 
 public:
     bool bigBanner = false;
+    // Other elements to keep clear of while they show (controls laid out before this one).
+    std::vector<Ref<GameObject>> alsoClearOf;
 
     void Awake() override;
     void LateUpdate() override;

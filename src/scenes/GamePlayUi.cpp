@@ -215,6 +215,21 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     hintText.keysText = kControlsKeys;
     hintText.padText = "L stick move   R stick look   A act   X strike   LB sprint   Start pause";
 
+    // Where the banner spans the bottom of the screen (a portrait window) the controls rise clear of it, the
+    // weapon buttons clear of the sprint button, and the hint line clear of them all; elsewhere they stay put.
+    stick.AddComponent<BannerClearance>();
+    sprint.gameObject().AddComponent<BannerClearance>();
+    std::vector<Ref<GameObject>> controls = {Ref<GameObject>(stick), Ref<GameObject>(sprint.gameObject())};
+    for (Button* b : {ui.EatBtn.get(), ui.PickBtn.get(), ui.FlameBtn.get()}) {
+        b->gameObject().AddComponent<BannerClearance>();
+        controls.emplace_back(b->gameObject());
+    }
+    for (Button* b : {ui.Stickbtn.get(), ui.KnifeBtn.get()}) {
+        b->gameObject().AddComponent<BannerClearance>().alsoClearOf = {Ref<GameObject>(sprint.gameObject())};
+        controls.emplace_back(b->gameObject());
+    }
+    hintBar.AddComponent<BannerClearance>().alsoClearOf = controls;
+
     GameObject& clock =
         UiBuild::Image(main, "TimeBox", UiRect::At(Vector2(1, 1), Vector2(-36, -28), Vector2(250, 96)), "InfoBar");
     clock.GetComponent<Image>()->raycastTarget = false;
@@ -225,11 +240,23 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
 
     BuildFightHud(managerObject, main);
 
-    PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),
-                UiOp(&UIManager::PauseBtn), "HudButton");
-    PanelButton(main, "OpenObjectivePanelGamePlayBtn", "?",
-                UiRect::At(Vector2(0, 1), Vector2(176, -28), Vector2(120, 120)),
-                UiOp(&UIManager::OpenObjectivePanelGamePlayBtn), "HudButton");
+    Button& pauseBtn =
+        PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),
+                    UiOp(&UIManager::PauseBtn), "HudButton");
+    Button& objectiveBtn = PanelButton(main, "OpenObjectivePanelGamePlayBtn", "?",
+                                       UiRect::At(Vector2(0, 1), Vector2(176, -28), Vector2(120, 120)),
+                                       UiOp(&UIManager::OpenObjectivePanelGamePlayBtn), "HudButton");
+    // The objective line between the top buttons and the clock, the health bars under them; on a screen too
+    // narrow for that each moves down clear of what is above it.
+    const FightHud& hud = *managerObject.GetComponent<FightHud>();
+    GameObject& mouseBar = *hud.MouseHealthFill->gameObject().parent();
+    std::vector<Ref<GameObject>> top = {Ref<GameObject>(pauseBtn.gameObject()),
+                                        Ref<GameObject>(objectiveBtn.gameObject()), Ref<GameObject>(clock)};
+    mouseBar.AddComponent<BannerClearance>().alsoClearOf = top;
+    top.emplace_back(mouseBar);
+    info.AddComponent<BannerClearance>().alsoClearOf = top;
+    top.emplace_back(info);
+    hud.EnemyHealthBar->AddComponent<BannerClearance>().alsoClearOf = top;
 
     for (size_t i = 0; i < records.size(); ++i) {
         std::string sprite = records[i].counterSprite.empty() ? "Counter_home" : "Counter_" + records[i].counterSprite;

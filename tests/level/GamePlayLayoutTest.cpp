@@ -27,8 +27,8 @@ struct Size {
 };
 // The reference window, the reference canvas and a tall phone held sideways.
 const std::vector<Size> kSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}};
-// Those, a phone held upright and a 4:3 window: the panels (not yet the controls of play) fit them all.
-const std::vector<Size> kPanelSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
+// Those, a phone held upright and a 4:3 window.
+const std::vector<Size> kAllSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
@@ -133,7 +133,17 @@ TEST_F(GamePlayLayoutTest, TheControlsOfPlayStayClearOfTheBanner) {
                 {"VariableJoystick", "EatBtn", "PickBtn", "FlameBtn", "Stickbtn", "KnifeBtn", "SprintBtn", "PauseBtn",
                  "OpenObjectivePanelGamePlayBtn", "InfoBar", "TimeBox", "Image0", "JoystickPointer",
                  "JoystickPointerText", "TrackPadImg"},
-                false);
+                false, kAllSizes);
+    // The line naming the controls lies over none of them, on any screen.
+    for (const Size& size : kAllSizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        Screen::SetSize(size.width, size.height);
+        Frames(1);
+        const Rect hint = ScreenRectOf("ControlsHintBar");
+        for (const char* control : {"VariableJoystick", "EatBtn", "Stickbtn", "KnifeBtn", "SprintBtn"})
+            EXPECT_FALSE(Overlap(hint, ScreenRectOf(control)))
+                << control << " " << Describe(ScreenRectOf(control)) << " under the hint line " << Describe(hint);
+    }
 }
 
 TEST_F(GamePlayLayoutTest, PanelsThatAskForTheBigBannerStayClearOfBothBanners) {
@@ -153,7 +163,7 @@ TEST_F(GamePlayLayoutTest, PanelsThatAskForTheBigBannerStayClearOfBothBanners) {
         SCOPED_TRACE(c.panel);
         (ui.*c.open)();
         Seconds(1.0); // past the opening animation
-        ExpectClear(c.panel, c.content, true, kPanelSizes);
+        ExpectClear(c.panel, c.content, true, kAllSizes);
         for (const char* p : {"PausePanel", "WatchVideoPanel"})
             if (GameObject* go = GameObject::Find(p)) go->SetActive(false);
     }
@@ -163,7 +173,7 @@ TEST_F(GamePlayLayoutTest, TheCompletePanelStaysClearOfBothBanners) {
     Play(2);
     UIManager::instance->OpenLevelComplete();
     Seconds(1.0);
-    ExpectClear("complete", {"LevelCompletePanelBox", "MainMenuBtn", "NextBtn", "RestartBtn"}, true, kPanelSizes);
+    ExpectClear("complete", {"LevelCompletePanelBox", "MainMenuBtn", "NextBtn", "RestartBtn"}, true, kAllSizes);
 }
 
 // A second tap that comes after the scene changed lands where the first one did: nothing pressable may lie there
