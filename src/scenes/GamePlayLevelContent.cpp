@@ -1,4 +1,5 @@
 #include "scenes/GamePlayLevelContent.h"
+#include "monetization/BannerClearance.h"
 
 #include "actors/DestinationFinder.h"
 #include "actors/DestinationFinderManager.h"
@@ -341,6 +342,9 @@ void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObj
         UiBuild::Text(hint, "JoystickPointerText", "MOVE", UiRect::At({0.5f, 1}, {0, 0}, {300, 70}), 48);
         hint.SetActive(false);
         script.JoystickPointer = Ref<::Image>(hint.GetComponent<::Image>());
+        // The line naming the controls keeps clear of the pointer too (it crosses it on a portrait screen).
+        if (GameObject* line = FindInScene(gp, "ControlsHintBar"))
+            if (auto* clearance = line->GetComponent<BannerClearance>()) clearance->alsoClearOf.emplace_back(hint);
         // The free right half of the screen turns the camera.
         GameObject& pad =
             UiBuild::Image(*main, "TrackPadImg", UiRect::At({0.75f, 0.55f}, {0, 0}, {520, 360}), "HintPad");
