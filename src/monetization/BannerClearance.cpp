@@ -17,14 +17,6 @@ namespace {
 // Room kept between a moved box and the screen's edge or a banner.
 constexpr float kMargin = 8.0f;
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
-
-bool Inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
-}
-
 Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
             static_cast<float>(r.height)};
@@ -53,9 +45,9 @@ std::vector<Rect> BannerClearance::BannerRects(bool withBigBanner) {
 Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
     scale = 1.0f;
     const auto clear = [&](const Rect& r) {
-        if (!Inside(r, screen)) return false;
+        if (!screen.Holds(r)) return false;
         for (const Rect& o : obstacles)
-            if (Overlap(r, o)) return false;
+            if (r.Overlaps(o)) return false;
         return true;
     };
     if (clear(box) || box.width <= 0.0f || box.height <= 0.0f) return box;
@@ -78,7 +70,7 @@ Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vect
                 for (size_t y1 = y0 + 1; y1 < ys.size(); ++y1) {
                     Rect free{xs[x0], ys[y0], xs[x1] - xs[x0], ys[y1] - ys[y0]};
                     bool blocked = false;
-                    for (const Rect& o : obstacles) blocked = blocked || Overlap(free, o);
+                    for (const Rect& o : obstacles) blocked = blocked || free.Overlaps(o);
                     if (blocked) continue;
                     Rect room{free.x + kMargin, free.y + kMargin, free.width - 2 * kMargin, free.height - 2 * kMargin};
                     if (room.width <= 0.0f || room.height <= 0.0f) continue;

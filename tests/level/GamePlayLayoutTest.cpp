@@ -30,10 +30,6 @@ const std::vector<Size> kSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 // Those, a phone held upright and a 4:3 window.
 const std::vector<Size> kAllSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
-
 Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
             static_cast<float>(r.height)};
@@ -105,9 +101,9 @@ protected:
                 EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.xMax() <= static_cast<float>(size.width) &&
                             r.yMax() <= static_cast<float>(size.height))
                     << where << " leaves the screen";
-                EXPECT_FALSE(Overlap(r, banner)) << where << " lies under the banner " << Describe(banner);
+                EXPECT_FALSE(r.Overlaps(banner)) << where << " lies under the banner " << Describe(banner);
                 if (bigBanner) {
-                    EXPECT_FALSE(Overlap(r, big)) << where << " lies under the big banner " << Describe(big);
+                    EXPECT_FALSE(r.Overlaps(big)) << where << " lies under the big banner " << Describe(big);
                 }
             }
         }
@@ -128,7 +124,7 @@ TEST_F(GamePlayLayoutTest, TheControlsOfPlayStayClearOfTheBanner) {
         if (GameObject* h = FindUnder(*GameObject::Find("MainPanel"), shown)) h->SetActive(true);
     Frames(1);
     // The hint's label reads beside the stick, not over it.
-    EXPECT_FALSE(Overlap(ScreenRectOf("JoystickPointerText"), ScreenRectOf("VariableJoystick")));
+    EXPECT_FALSE(ScreenRectOf("JoystickPointerText").Overlaps(ScreenRectOf("VariableJoystick")));
     ExpectClear("play",
                 {"VariableJoystick", "EatBtn", "PickBtn", "FlameBtn", "Stickbtn", "KnifeBtn", "SprintBtn", "PauseBtn",
                  "OpenObjectivePanelGamePlayBtn", "InfoBar", "TimeBox", "Image0", "JoystickPointer",
@@ -141,7 +137,7 @@ TEST_F(GamePlayLayoutTest, TheControlsOfPlayStayClearOfTheBanner) {
         Frames(1);
         const Rect hint = ScreenRectOf("ControlsHintBar");
         for (const char* control : {"VariableJoystick", "EatBtn", "Stickbtn", "KnifeBtn", "SprintBtn"})
-            EXPECT_FALSE(Overlap(hint, ScreenRectOf(control)))
+            EXPECT_FALSE(hint.Overlaps(ScreenRectOf(control)))
                 << control << " " << Describe(ScreenRectOf(control)) << " under the hint line " << Describe(hint);
     }
 }

@@ -25,10 +25,6 @@ struct Size {
 // The reference window, the reference canvas, a tall phone held sideways, held upright, and a 4:3 window.
 const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
-
 Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
             static_cast<float>(r.height)};
@@ -113,9 +109,9 @@ protected:
                 EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.xMax() <= screen.xMax() &&
                             r.yMax() <= screen.yMax())
                     << where << " leaves the screen";
-                EXPECT_FALSE(Overlap(r, banner)) << where << " lies under the banner " << Describe(banner);
+                EXPECT_FALSE(r.Overlaps(banner)) << where << " lies under the banner " << Describe(banner);
                 if (bigBanner) {
-                    EXPECT_FALSE(Overlap(r, big)) << where << " lies under the big banner " << Describe(big);
+                    EXPECT_FALSE(r.Overlaps(big)) << where << " lies under the big banner " << Describe(big);
                 }
             }
         }

@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
-
 TEST(BannerClearanceTest, PlaceKeepsAClearBoxAndMovesOrShrinksOneThatIsNot) {
     const Rect portrait{0, 0, 720, 1280}, square{0, 0, 1024, 768};
     const Rect banner{40, 0, 640, 100}, bigTopLeft{0, 780, 600, 500};
@@ -50,7 +46,7 @@ TEST(BannerClearanceTest, PlaceKeepsAClearBoxAndMovesOrShrinksOneThatIsNot) {
         EXPECT_NEAR(r.height, c.box.height * scale, 1e-3f);
         EXPECT_TRUE(r.x >= c.screen.x && r.y >= c.screen.y && r.xMax() <= c.screen.xMax() &&
                     r.yMax() <= c.screen.yMax());
-        for (const Rect& o : c.obstacles) EXPECT_FALSE(Overlap(r, o));
+        for (const Rect& o : c.obstacles) EXPECT_FALSE(r.Overlaps(o));
     }
 }
 } // namespace

@@ -15,5 +15,11 @@ struct Rect {
     Vector2 size() const { return {width, height}; }
     // Edges included on the low side only, so two touching rectangles never both claim a point.
     bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    // Shares some area with `o` (touching edges do not count).
+    bool Overlaps(const Rect& o) const { return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax(); }
+    // `inner` lies wholly within this one.
+    bool Holds(const Rect& inner) const {
+        return inner.x >= x && inner.y >= y && inner.xMax() <= xMax() && inner.yMax() <= yMax();
+    }
     bool operator==(const Rect&) const = default;
 };
