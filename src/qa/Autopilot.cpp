@@ -12,7 +12,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
@@ -22,8 +21,8 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/ads/AdOverlay.h"
-#include "platform/ui/UiInput.h"
 #include "platform/ui/VariableJoystick.h"
+#include "qa/MenuWalk.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,13 +30,10 @@
 #include <vector>
 
 namespace {
-constexpr float kTapEvery = 0.25f;    // unscaled seconds between two taps of one button
-constexpr float kAttackEvery = 0.42f; // between two attack presses: a swing takes 0.4 s
-constexpr float kAttackReach = 2.3f;  // centre to centre: the hit volume reaches the enemy's body
-constexpr float kTrapMargin = 0.6f;   // the mouse's radius and a little room
-constexpr double kReportWait = 3.0;   // unscaled seconds after the outcome, for the ads it brings
+constexpr float kAttackReach = 2.3f; // centre to centre: the hit volume reaches the enemy's body
+constexpr float kTrapMargin = 0.6f;  // the mouse's radius and a little room
+constexpr double kReportWait = 3.0;  // unscaled seconds after the outcome, for the ads it brings
 constexpr double kReportMax = 60.0;
-constexpr double kLockedAfter = 8.0; // a level button that does nothing for this long is locked
 
 bool Active(const std::string& name) {
     return GameObject::Find(name) != nullptr;
@@ -148,13 +144,12 @@ Autopilot& Autopilot::Begin(int level, bool quitWhenDone) {
     a.result_ = Result{};
     a.result_.level = level;
     a.phase_ = Phase::ToLevel;
-    a.lastScene_.clear();
-    a.phaseStart_ = Time::unscaledTime();
+    a.walk_.Begin(level);
     a.handler_.reset();
     a.probe_.reset();
     a.probeObject_.reset();
     a.approachFor_ = Vector3(1e9f);
-    a.lastTap_.clear();
+    a.taps_.Clear();
     if (a.done_) a.done_->SetActive(false);
     Log::Info("Autopilot: playing level " + std::to_string(level));
     return a;
@@ -201,12 +196,7 @@ void Autopilot::Hold(Vector2 stick) {
 }
 
 bool Autopilot::Tap(const std::string& name) {
-    double now = Time::unscaledTime();
-    float every = (name == "Stickbtn" || name == "KnifeBtn") ? kAttackEvery : kTapEvery;
-    auto it = lastTap_.find(name);
-    if (it != lastTap_.end() && now - it->second < every) return false;
-    lastTap_[name] = now;
-    return UiInput::TapByName(name) == "ok";
+    return taps_.Tap(name);
 }
 
 void Autopilot::Measure(GameObject& mouse) {
@@ -247,58 +237,30 @@ void Autopilot::Update() {
 }
 
 void Autopilot::ToLevel() {
-    const std::string& scene = SceneManager::GetActiveScene().name;
-    double now = Time::unscaledTime();
-    if (scene != lastScene_) {
-        lastScene_ = scene;
-        phaseStart_ = now;
+    switch (walk_.Update(taps_, adShowing_)) {
+    case MenuWalk::Step::Walking: return;
+    case MenuWalk::Step::Locked:
+        result_.note = "locked";
+        Finish();
+        return;
+    case MenuWalk::Step::Round: break;
     }
-    if (scene == "MainMenu") {
-        Tap("PlayButton");
-    } else if (scene == "CharacterSelection") {
-        Tap("SlectBtn0");
-    } else if (scene == "Level") {
-        Tap("levelButtons" + std::to_string(level));
-        if (now - phaseStart_ > kLockedAfter && !adShowing_) {
-            result_.note = "locked";
-            Finish();
-        }
-    } else if (scene == "GamePlay") {
-        auto* gp = GamePlayHandler::instance.get();
-        if (!gp) return;
-        bool complete = Active("LevelCompletePanel");
-        bool failed = Active("LevelFailed");
-        int selected = gp->levelSelected();
-        if (selected == level && !complete && !failed) {
-            if (handler_.get() == gp) return; // this round was played already
-            handler_ = Ref<Component>(gp);
-            phase_ = Phase::Playing;
-            playStart_ = -1.0;
-            sprintPressed_ = false;
-            videoTapped_ = false;
-            GameObject& probe = GameObject::Create("AutopilotProbe");
-            auto& agent = probe.AddComponent<NavMeshAgent>();
-            agent.updatePosition = false;
-            agent.updateRotation = false;
-            agent.acceleration = 0.0f;
-            agent.autoBraking = false;
-            agent.radius = 0.35f;
-            agent.height = 0.7f;
-            probeObject_ = Ref<GameObject>(probe);
-            probe_ = Ref<NavMeshAgent>(agent);
-            probeFresh_ = false;
-            return;
-        }
-        if ((complete || failed) && selected == level) {
-            Tap("RestartBtn");
-        } else if (complete && selected + 1 == level) {
-            Tap("NextBtn");
-        } else if (complete || failed || Active("PausePanel")) {
-            Tap("MainMenuBtn");
-        } else {
-            Tap("PauseBtn");
-        }
-    }
+    handler_ = Ref<Component>(walk_.round());
+    phase_ = Phase::Playing;
+    playStart_ = -1.0;
+    sprintPressed_ = false;
+    videoTapped_ = false;
+    GameObject& probe = GameObject::Create("AutopilotProbe");
+    auto& agent = probe.AddComponent<NavMeshAgent>();
+    agent.updatePosition = false;
+    agent.updateRotation = false;
+    agent.acceleration = 0.0f;
+    agent.autoBraking = false;
+    agent.radius = 0.35f;
+    agent.height = 0.7f;
+    probeObject_ = Ref<GameObject>(probe);
+    probe_ = Ref<NavMeshAgent>(agent);
+    probeFresh_ = false;
 }
 
 void Autopilot::Play() {

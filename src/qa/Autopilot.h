@@ -5,8 +5,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "qa/MenuWalk.h"
+#include "qa/TapPacer.h"
 
-#include <map>
 #include <string>
 
 class EnemyController;
@@ -88,11 +89,10 @@ private:
 
     Phase phase_ = Phase::ToLevel;
     Result result_;
-    std::map<std::string, double> lastTap_;
-    std::string lastScene_;
-    double phaseStart_ = 0.0; // unscaled, since the scene came up
-    double playStart_ = 0.0;  // scaled
-    double outcomeAt_ = 0.0;  // unscaled
+    MenuWalk walk_;
+    TapPacer taps_;
+    double playStart_ = 0.0; // scaled
+    double outcomeAt_ = 0.0; // unscaled
     Ref<GameObject> done_;
     Ref<Component> handler_;      // the gameplay orchestrator of the round being played
     Ref<GameObject> probeObject_; // a path-only agent in the gameplay scene
