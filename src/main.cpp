@@ -4,6 +4,7 @@
 #include "platform/app/AppMain.h"
 #include "qa/Autopilot.h"
 #include "qa/AutopilotCommand.h"
+#include "qa/EyeBotCommand.h"
 #include "qa/HarnessTestScene.h"
 #include "qa/QaTools.h"
 #include "scenes/GameScenes.h"
@@ -15,10 +16,12 @@
 int main(int argc, char** argv) {
     AppHooks hooks;
     hooks.assetDir = HM_ASSET_DIR;
-    hooks.gameOptions = {"remote-config-url", ServerIntegrationManager::kTimeoutOption, "autopilot", "map"};
+    hooks.gameOptions = {
+        "remote-config-url", ServerIntegrationManager::kTimeoutOption, "autopilot", "eyebot", "eyebot-sprint", "map"};
     hooks.registerScenes = [] {
         RegisterGameScenes();
         RegisterAutopilotCommand();
+        RegisterEyeBotCommand();
         RegisterPlaceCommand();
         RegisterQaTools();
     };
