@@ -41,6 +41,7 @@ const char* AppOptions::Usage() {
     return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
            "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
            "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
+           "                  [--eyebot LEVEL | --eyebot-sprint LEVEL]\n"
            "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
            "                  [--quit-after S] [--start-scene NAME]\n"
            "script commands:  --script-help\n";

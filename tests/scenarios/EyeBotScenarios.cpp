@@ -1,0 +1,51 @@
+// `--eyebot N` and `--eyebot-sprint N`: the eye-bot plays the level from a fresh install, prints its one line,
+// writes the same figures as its trace record, and quits.
+#include "ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+TEST(scenario, eyebot_option_plays_level_0_and_prints_its_line) {
+    struct Case {
+        const char* option;
+        int sprint;
+    };
+    for (const Case& c : {Case{"--eyebot", 0}, Case{"--eyebot-sprint", 1}}) {
+        SCOPED_TRACE(c.option);
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("hm-eyebot-" + std::to_string(c.sprint) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        ProcessRun run =
+            RunProcess({GameBinary().string(), "--headless", "--quiet", "--data-dir", (dir / "data").string(),
+                        "--trace", (dir / "trace.jsonl").string(), c.option, "0", "--max-seconds", "900"},
+                       dir);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        std::smatch m;
+        const std::regex line("^EYEBOT level=0 won=([01]) seconds=([0-9]+\\.[0-9]) limit=90 share=([0-9]+) "
+                              "damage=([0-9]+) health=(-?[0-9]+) sprint=([01]) stuck=([0-9]+)\n$");
+        ASSERT_TRUE(std::regex_match(run.stdoutText, m, line)) << run.stdoutText;
+        EXPECT_EQ(std::stoi(m[6]), c.sprint);
+        double seconds = std::stod(m[2]);
+        EXPECT_GT(seconds, 0.0);
+        EXPECT_LE(seconds, 90.5) << "a timeout is a loss, the continue offer is declined";
+        // The trace's record carries the same figures.
+        std::ifstream in(dir / "trace.jsonl");
+        int records = 0;
+        for (std::string l; std::getline(in, l);) {
+            auto j = nlohmann::json::parse(l, nullptr, false);
+            if (!j.is_object() || j.value("kind", "") != "eyebot") continue;
+            ++records;
+            EXPECT_EQ(j.value("won", false), m[1] == "1");
+            EXPECT_EQ(j.value("stuck", -1), std::stoi(m[7]));
+            EXPECT_EQ(j.value("sprint", false), c.sprint == 1);
+            EXPECT_NEAR(j.value("seconds", 0.0), seconds, 0.05);
+        }
+        EXPECT_EQ(records, 1);
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    }
+}
