@@ -74,8 +74,8 @@ void EyeBot::Install() {
         if (walk.empty() && run.empty()) return;
         std::string opt = run.empty() ? walk : run;
         int n = ParseLevel(opt);
-        if (n < 0 || (!walk.empty() && !run.empty())) {
-            Log::Error("EyeBot: '" + opt + "' is not a level number from 0 to 9, or both --eyebot and --eyebot-sprint");
+        if (n < 0) {
+            Log::Error("EyeBot: '" + opt + "' is not a level number from 0 to 9");
             Application::Quit();
             return;
         }

@@ -89,6 +89,12 @@ void RegisterQaTools() {
 }
 
 bool CheckQaOptions(std::string& error) {
+    int bots = 0;
+    for (const char* bot : {"autopilot", "eyebot", "eyebot-sprint"}) bots += Application::option(bot).empty() ? 0 : 1;
+    if (bots > 1) {
+        error = "--autopilot, --eyebot and --eyebot-sprint each play the level themselves: give one of them";
+        return false;
+    }
     std::string path = Application::option("map");
     if (path.empty()) return true;
     if (!LevelMap::Check(path, error)) {

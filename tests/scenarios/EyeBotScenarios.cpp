@@ -49,3 +49,24 @@ TEST(scenario, eyebot_option_plays_level_0_and_prints_its_line) {
         if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
     }
 }
+
+TEST(scenario, eyebot_with_another_bot_is_a_bad_command_line) {
+    const std::vector<std::string> pairs[] = {{"--eyebot", "0", "--eyebot-sprint", "0"},
+                                              {"--autopilot", "1", "--eyebot", "1"}};
+    int n = 0;
+    for (const auto& bots : pairs) {
+        SCOPED_TRACE(bots[0] + " " + bots[2]);
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("hm-eyebot-two-" + std::to_string(n++) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::vector<std::string> argv = {GameBinary().string(), "--headless", "--quiet", "--data-dir",
+                                         (dir / "data").string()};
+        argv.insert(argv.end(), bots.begin(), bots.end());
+        ProcessRun run = RunProcess(argv, dir);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.stderrText.find("each play the level themselves: give one of them"), std::string::npos)
+            << run.stderrText;
+        EXPECT_EQ(run.stdoutText, "");
+        std::filesystem::remove_all(dir);
+    }
+}
