@@ -11,6 +11,7 @@ void ResetEngineState() {
     Trace::ClearSink();
     Engine::ResetForTests();
     Screen::SetSize(1920, 1080);
+    Screen::SetScale(0.0f);
 }
 
 } // namespace hm_test

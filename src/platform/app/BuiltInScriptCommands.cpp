@@ -456,16 +456,22 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
     });
     c.push_back({
         .name = "screen",
-        .forms = {{"screen WIDTH HEIGHT", "Sets the screen size in pixels (headless; the window keeps its own size). "
-                                          "Recorded sessions start with it, so the layout is the window's."}},
+        .forms = {{"screen WIDTH HEIGHT [SCALE]",
+                   "Sets the screen size in pixels (headless; the window keeps its own size) and, with SCALE (0.5 "
+                   "to 8), the display's pixels per density-independent unit that sizes the banners; without it the "
+                   "headless density (the short side over 360, at least 1). Recorded sessions start with it, so "
+                   "the layout is the window's."}},
         .minArgs = 2,
-        .maxArgs = 2,
+        .maxArgs = 3,
         .check = [](const Args& a) -> std::string {
-            for (const auto& w : a) {
+            for (size_t i = 0; i < 2; ++i) {
                 long long v;
-                if (!ScriptParser::ParseInt(w, v) || v < 1 || v > 16384)
-                    return "bad screen size '" + w + "' (1 to 16384 pixels)";
+                if (!ScriptParser::ParseInt(a[i], v) || v < 1 || v > 16384)
+                    return "bad screen size '" + a[i] + "' (1 to 16384 pixels)";
             }
+            double scale;
+            if (a.size() == 3 && (!ScriptParser::ParseNumber(a[2], scale) || scale < 0.5 || scale > 8.0))
+                return "bad screen scale '" + a[2] + "' (0.5 to 8)";
             return {};
         },
         .run =
@@ -474,6 +480,10 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
                 ScriptParser::ParseInt(call.args[0], w);
                 ScriptParser::ParseInt(call.args[1], h);
                 Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
+                double scale = 0.0;
+                if (call.args.size() == 3) ScriptParser::ParseNumber(call.args[2], scale);
+                // The window measures its own display; a script does not overrule it there.
+                if (!call.windowed) Screen::SetScale(static_cast<float>(scale));
                 return ScriptCommandResult{};
             },
         .recorded = false,

@@ -162,6 +162,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     auto window = Window::Create(wo, error, &noDisplay);
     if (!window) return noDisplay ? 2 : 1;
     Screen::SetSize(window->width(), window->height());
+    Screen::SetScale(window->displayScale());
     std::string renderError;
     auto frame = FrameRenderer::Create(renderError);
     if (!frame) {
@@ -183,6 +184,8 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     const int drawHook = Engine::AddPhaseHook(EnginePhase::Render, [&] {
         int w = window->width(), h = window->height();
         if (w != Screen::width() || h != Screen::height()) Screen::SetSize(w, h);
+        // The window may have moved to a display of another density.
+        if (const float scale = window->displayScale(); scale != Screen::displayScale()) Screen::SetScale(scale);
         const bool drawn = !skipping;
         if (drawn) frame->Draw(w, h);
         if (runner)

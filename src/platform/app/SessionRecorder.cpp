@@ -112,10 +112,14 @@ void SessionRecorder::WindowInput(const WindowEvent& e) {
 
 void SessionRecorder::OnFrame() {
     if (finished_ || held_) return;
-    if (Screen::width() != screenW_ || Screen::height() != screenH_) {
+    if (Screen::width() != screenW_ || Screen::height() != screenH_ || Screen::displayScale() != screenScale_) {
         screenW_ = Screen::width();
         screenH_ = Screen::height();
-        Command({"screen", std::to_string(screenW_), std::to_string(screenH_)});
+        screenScale_ = Screen::displayScale();
+        std::vector<std::string> words = {"screen", std::to_string(screenW_), std::to_string(screenH_)};
+        // The window's scale sizes the banners, and the layout keeps clear of them.
+        if (screenScale_ > 0.0f) words.push_back(Number(screenScale_));
+        Command(words);
     }
     float dt = Time::unscaledDeltaTime();
     if (dt != step_) {

@@ -52,4 +52,5 @@ private:
     float step_ = -1.0f;
     int64_t pendingFrames_ = 0;
     int screenW_ = 0, screenH_ = 0;
+    float screenScale_ = 0.0f;
 };

@@ -1,5 +1,9 @@
-// Size of the screen in pixels (the window's drawable, or 1920x1080 headless).
+// Size of the screen in pixels (the window's drawable, or 1920x1080 headless), and its density: screen pixels
+// per density-independent pixel, the unit ad networks size their views in.
 #pragma once
+
+#include <algorithm>
+#include <cmath>
 
 class Screen {
 public:
@@ -10,7 +14,27 @@ public:
         height_ = h > 0 ? h : 1;
     }
 
+    // The display's scale once the window has set one. Until then (headless) a phone's density: the short
+    // side is 360 units (at least one pixel each), so the headless 1920x1080 screen has a scale of 3.
+    static float scale() {
+        if (scale_ > 0.0f) return scale_;
+        return std::max(1.0f, static_cast<float>(std::min(width_, height_)) / 360.0f);
+    }
+    // The scale the window set, 0 while the headless density applies.
+    static float displayScale() { return scale_; }
+    // 0 (or anything not a positive number) goes back to the headless density.
+    static void SetScale(float s) { scale_ = std::isfinite(s) && s > 0.0f ? s : 0.0f; }
+    // The scale of a display of `dpi` dots per inch: 96 is one pixel per unit. A display that reports no
+    // usable DPI counts as 96, and one a little under 96 (a measured desktop monitor) does not shrink the
+    // views below their nominal size; more than eight pixels per unit is no real display.
+    static float ScaleForDpi(float dpi) {
+        if (!std::isfinite(dpi) || dpi <= 0.0f) return 1.0f;
+        return std::clamp(dpi / kBaseDpi, 1.0f, 8.0f);
+    }
+    static constexpr float kBaseDpi = 96.0f;
+
 private:
     static inline int width_ = 1920;
     static inline int height_ = 1080;
+    static inline float scale_ = 0.0f;
 };

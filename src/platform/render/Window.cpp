@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/CpuCount.h"
+#include "platform/core/Screen.h"
 
 #include <epoxy/gl.h>
 
@@ -142,6 +143,13 @@ int Window::refreshRate() const {
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+float Window::displayScale() const {
+    float ddpi = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) return Screen::ScaleForDpi(0.0f);
+    return Screen::ScaleForDpi(ddpi);
 }
 
 int Window::width() const {

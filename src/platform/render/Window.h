@@ -85,6 +85,9 @@ public:
     bool vsync() const { return vsync_; }
     // The display's refresh in Hz, 0 when it does not say.
     int refreshRate() const;
+    // Pixels per density-independent unit of the display the window is on: its DPI over 96 (1 when the
+    // driver reports none, as the offscreen one does).
+    float displayScale() const;
     const std::string& glVersion() const { return glVersion_; }
     const std::string& glRenderer() const { return glRenderer_; }
 

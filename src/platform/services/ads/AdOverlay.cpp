@@ -38,8 +38,9 @@ std::optional<Shown>& Live() {
     return s.fullScreen;
 }
 
+// Pixels per density-independent unit, as the networks size their views on a device.
 float Density() {
-    return std::max(1.0f, static_cast<float>(std::min(Screen::width(), Screen::height())) / 360.0f);
+    return Screen::scale();
 }
 
 AdOverlayRect CloseButtonRect() {

@@ -71,7 +71,7 @@ public:
     static int ShownCount(AdFormat format);
     static nlohmann::json ToJson();
 
-    // Network side. Density-independent sizes are scaled by min(screen width, height) / 360.
+    // Network side. Density-independent sizes are scaled by the screen's scale (Screen::scale()).
     static uint64_t AddBanner(const AdOverlayBanner& banner);
     static void SetBannerShown(uint64_t id, bool shown);
     static void SetBannerLoaded(uint64_t id, bool loaded);
