@@ -2,12 +2,14 @@
 // Invariant: a document that is not a JSON object (within the fetch's size and nesting limits) changes no
 // field; an empty one, or any object, sets every field: from the member's text when the member is a string
 // (the last of repeated names), else from the member's fall-back. Priorities take the network and tier names,
-// test mode only "true", every switch is on unless its text is exactly "false".
+// test mode only "true", every switch is on unless its text is exactly "false", and the interstitial cooldown
+// is the text's whole seconds (a minus sign and digits, or digits) held to 0..3600, else 0.
 #include "FuzzCheck.h"
 
 #include "monetization/MonetizationData.h"
 #include "monetization/ServerIntegrationManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,7 +53,8 @@ MonetizationData FromJson(const nlohmann::json& j) {
     HM_FIELD(InfoB); HM_FIELD(ExitB); HM_FIELD(StoreB); HM_FIELD(LoadingB); HM_FIELD(LevelSelectionB);
     HM_FIELD(ModeSelectionB); HM_FIELD(CharacterSelectionB); HM_FIELD(GarageSelectionB); HM_FIELD(GamePlayB);
     HM_FIELD(PauseB); HM_FIELD(CompleteB); HM_FIELD(FailB); HM_FIELD(WatchVideoB); HM_FIELD(OtherSceneB);
-    HM_FIELD(RewardedVideo); HM_FIELD(AppOpen); HM_FIELD(FirstSceneBB); HM_FIELD(SettingBB); HM_FIELD(InfoBB);
+    HM_FIELD(RewardedVideo); HM_FIELD(AppOpen); HM_FIELD(InterstitialCooldown); HM_FIELD(FirstSceneBB);
+    HM_FIELD(SettingBB); HM_FIELD(InfoBB);
     HM_FIELD(ExitBB); HM_FIELD(StoreBB); HM_FIELD(LoadingBB); HM_FIELD(LevelSelectionBB); HM_FIELD(ModeSelectionBB);
     HM_FIELD(CharacterSelectionBB); HM_FIELD(GarageSelectionBB); HM_FIELD(PauseBB); HM_FIELD(CompleteBB);
     HM_FIELD(FailBB); HM_FIELD(WatchVideoBB); HM_FIELD(OtherSceneBB);
@@ -73,6 +76,19 @@ bool IsPriority(const std::string& name, int32_t& fallback) {
     return true;
 }
 
+// Seconds of a cooldown text, read digit by digit rather than through the game's parse.
+int32_t Cooldown(const std::string& text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (text.size() == first) return 0;
+    int64_t seconds = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        seconds = std::min<int64_t>(seconds * 10 + (text[i] - '0'), 1000000);
+    }
+    return negative ? 0 : static_cast<int32_t>(std::min<int64_t>(seconds, 3600));
+}
+
 nlohmann::json Expected(const nlohmann::json& document) {
     nlohmann::json out = MonetizationData{}.ToJson();
     for (auto& [name, value] : out.items()) {
@@ -81,6 +97,8 @@ nlohmann::json Expected(const nlohmann::json& document) {
         int32_t fallback = 0;
         if (name == "isTesting")
             value = text == "true";
+        else if (name == "InterstitialCooldown")
+            value = Cooldown(text);
         else if (IsPriority(name, fallback))
             value = kTiers.count(text) ? kTiers.at(text) : fallback;
         else

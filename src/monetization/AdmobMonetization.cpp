@@ -31,7 +31,13 @@ void AdmobMonetization::LoadInterstitial() {
     // The object belongs to this adapter and its events die with it.
     interstitialAd->OnAdLoaded = [this] { HandleOnIntAdLoaded(); };
     interstitialAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnIntAdFailedToLoad(e); };
-    interstitialAd->OnAdClosed = [this] { HandleOnIntAdClosed(); };
+    interstitialAd->OnAdClosed = [this] {
+        HandleOnIntAdClosed();
+        // Only an ad that was on screen starts the cooldown; one that failed to show does not.
+        FirstAdNetwork::ExecuteOnMainThread([] {
+            if (MonetizationManager::instance) MonetizationManager::instance->OnInterstitialClosed();
+        });
+    };
     interstitialAd->LoadAd(FirstAdNetworkAdRequest{});
 }
 

@@ -55,6 +55,7 @@ nlohmann::json MonetizationData::ToJson() const {
     j["OtherSceneB"] = OtherSceneB;
     j["RewardedVideo"] = RewardedVideo;
     j["AppOpen"] = AppOpen;
+    j["InterstitialCooldown"] = InterstitialCooldown;
     j["FirstSceneBB"] = FirstSceneBB;
     j["SettingBB"] = SettingBB;
     j["InfoBB"] = InfoBB;

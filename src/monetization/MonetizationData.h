@@ -76,6 +76,9 @@ struct MonetizationData {
     // AppOpen Check.
     bool AppOpen = true;
 
+    // Whole seconds of real time after an interstitial closes in which no other is asked for; 0 asks every time.
+    int32_t InterstitialCooldown = 0;
+
     // BigBannerChecks.
     bool FirstSceneBB = false;
     bool SettingBB = false;

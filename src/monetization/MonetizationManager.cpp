@@ -5,11 +5,13 @@
 #include "monetization/UnityMonetization.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 #include "state/GameData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QuillmontMonetization {
 
@@ -153,9 +155,24 @@ void MonetizationManager::LoadRewardedVideoMediation(int32_t type, bool LoadStat
 // Interstitials and rewarded videos.
 
 void MonetizationManager::ShowInterstitial(bool AdCheck) {
+    const bool wanted = !RemoveAdsChecker() && AdCheck;
+    // Too soon after the last one: the request is traced as skipped and no network is asked.
+    if (const double left = wanted && MData ? pacing_.Left(Time::unscaledTime(), MData->InterstitialCooldown) : 0.0;
+        left > 0.0) {
+        if (Trace::enabled())
+            Trace::Emit("ad", {{"op", "ShowInterstitial"},
+                               {"switch", AdCheck},
+                               {"skipped", "cooldown"},
+                               {"left", std::round(left * 1000.0) / 1000.0}});
+        return;
+    }
     TraceOp("ShowInterstitial", AdCheck);
-    if (RemoveAdsChecker() || !AdCheck) return;
+    if (!wanted) return;
     PrioritySettingInterstitial();
+}
+
+void MonetizationManager::OnInterstitialClosed() {
+    pacing_.Closed(Time::unscaledTime());
 }
 
 void MonetizationManager::PrioritySettingInterstitial() {

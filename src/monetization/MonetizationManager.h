@@ -2,6 +2,7 @@
 // by priority, shows app-open ads on return to the foreground and keeps the preferred banner tier shown.
 #pragma once
 
+#include "monetization/InterstitialPacing.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/services/ads/FirstAdNetworkTypes.h"
@@ -100,6 +101,9 @@ public:
     void LoadInterstitialMediation(int32_t type, bool LoadStatus);
     void LoadRewardedVideoMediation(int32_t type, bool LoadStatus);
     void OnUnityAdsInitialized();
+    // An interstitial has left the screen (its adapter reports it on the main thread): the cooldown of
+    // `InterstitialCooldown` starts here.
+    void OnInterstitialClosed();
 
     // Banner mediation.
     void ShowBanner(bool BannerCheck);
@@ -156,6 +160,7 @@ private:
     void RegisterSnapshots();
 
     int appStateListener_ = 0;
+    InterstitialPacing pacing_;
 };
 
 // The name the hub's documents use for the same manager.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -113,6 +114,20 @@ int32_t ServerIntegrationManager::PrioritySetFromServer(const std::string& Serve
     return value;
 }
 
+int32_t ServerIntegrationManager::CooldownSetFromServer(const std::string& ServerData) {
+    const bool negative = !ServerData.empty() && ServerData[0] == '-';
+    const std::string_view digits = std::string_view(ServerData).substr(negative ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    if (negative) return 0;
+    // A run of digits too long for any integer is still a number, and past the cap.
+    uint64_t seconds = 0;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (r.ec != std::errc() || seconds > static_cast<uint64_t>(kMaxInterstitialCooldown))
+        return kMaxInterstitialCooldown;
+    return static_cast<int32_t>(seconds);
+}
+
 template <class T> T ServerIntegrationManager::_download_serialized_json_data(const std::string& url) {
     std::shared_ptr<HttpClient> client = http_ ? http_ : std::make_shared<HttpClient>();
 
@@ -181,6 +196,7 @@ void ServerIntegrationManager::GdataInititalizationFromServer() {
     m.ExitBtnInt = ChecksSetFromServer(d.ExitBtnInt());
     m.RewardedVideo = ChecksSetFromServer(d.RewardedVideo());
     m.AppOpen = ChecksSetFromServer(d.AppOpen());
+    m.InterstitialCooldown = CooldownSetFromServer(d.InterstitialCooldown());
     m.FirstSceneB = ChecksSetFromServer(d.FirstSceneB());
     m.MainMenuB = ChecksSetFromServer(d.MainMenuB());
     m.SettingB = ChecksSetFromServer(d.SettingB());

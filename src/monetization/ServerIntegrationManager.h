@@ -12,7 +12,7 @@
 
 struct MonetizationData;
 
-// The 68 members of the remote document, in declared order.
+// The 69 members of the remote document, in declared order.
 #define HM_SERVER_DATA_ADS_MEMBERS(X)                                                                                  \
     X(isTesting)                                                                                                       \
     X(PI1)                                                                                                             \
@@ -50,6 +50,7 @@ struct MonetizationData;
     X(ExitBtnInt)                                                                                                      \
     X(RewardedVideo)                                                                                                   \
     X(AppOpen)                                                                                                         \
+    X(InterstitialCooldown)                                                                                            \
     X(FirstSceneB)                                                                                                     \
     X(MainMenuB)                                                                                                       \
     X(SettingB)                                                                                                        \
@@ -87,7 +88,7 @@ class ServerIntegrationManager : public Component {
     HM_COMPONENT(ServerIntegrationManager)
 
 public:
-    // The remote document: 68 text members, each empty until the document sets it.
+    // The remote document: 69 text members, each empty until the document sets it.
     class ServerDataAds {
     public:
 #define HM_SERVER_ACCESSORS(name)                                                                                      \
@@ -139,6 +140,10 @@ public:
     static bool IsTestingCheckSetFromServer(const std::string& ServerData);
     static bool ChecksSetFromServer(const std::string& ServerData);
     static int32_t PrioritySetFromServer(const std::string& ServerData, int32_t value);
+    // Whole seconds from a decimal text (an optional minus sign, then digits): below 0 gives 0, above
+    // kMaxInterstitialCooldown gives that; any other text gives 0.
+    static int32_t CooldownSetFromServer(const std::string& ServerData);
+    static constexpr int32_t kMaxInterstitialCooldown = 3600;
 
     // The address in force: --remote-config-url, then HOUSEMOUSE_REMOTE_CONFIG_URL, then URL.
     std::string EffectiveURL() const;

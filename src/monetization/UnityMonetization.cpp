@@ -75,6 +75,7 @@ void UnityMonetization::OnShowComplete(const std::string& placementId, SecondAdN
     // A shown placement is used up: it is not ready until it has loaded again.
     if (placementId == InterstitialPlacementId) {
         isInterstitialReady = false;
+        if (MonetizationManager::instance) MonetizationManager::instance->OnInterstitialClosed();
         LoadInterstitial();
     } else if (placementId == RewardedPlacementId) {
         isRewardedReady = false;

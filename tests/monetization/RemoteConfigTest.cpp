@@ -279,6 +279,7 @@ MonetizationData FromJson(const nlohmann::json& j) {
     HM_SET(OtherSceneB);
     HM_SET(RewardedVideo);
     HM_SET(AppOpen);
+    HM_SET(InterstitialCooldown);
     HM_SET(FirstSceneBB);
     HM_SET(SettingBB);
     HM_SET(InfoBB);
@@ -339,17 +340,21 @@ TEST_F(RemoteConfigTest, ADocumentWithANulByteIsNotApplied) {
     }
 }
 
-TEST_F(RemoteConfigTest, TheSampleDocumentHasAll68MembersAndGivesTheAuthoredValues) {
+TEST_F(RemoteConfigTest, TheSampleDocumentHasAll69MembersAndGivesTheAuthoredValuesWithAMinuteOfCooldown) {
     auto doc = nlohmann::json::parse(ReadFile(std::string(HM_TEST_SOURCE_DIR) + "/assets/remote/ads.json"));
-    ASSERT_EQ(doc.size(), 68u);
-    EXPECT_EQ(ServerIntegrationManager::ServerDataAds::MemberNames().size(), 68u);
+    ASSERT_EQ(doc.size(), 69u);
+    EXPECT_EQ(ServerIntegrationManager::ServerDataAds::MemberNames().size(), 69u);
     for (auto& name : ServerIntegrationManager::ServerDataAds::MemberNames()) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(doc.contains(name)) << name;
         EXPECT_TRUE(doc[name].is_string()) << name;
     }
     Apply(Url("/to-ads")); // through one redirect
-    EXPECT_EQ(Now(), MonetizationData{}.ToJson());
+    nlohmann::json expect = MonetizationData{}.ToJson();
+    // The operator's sample paces interstitials; the build itself asks on every request.
+    EXPECT_EQ(expect["InterstitialCooldown"], 0);
+    expect["InterstitialCooldown"] = 60;
+    EXPECT_EQ(Now(), expect);
 }
 
 TEST_F(RemoteConfigTest, OnlyPI1GivesUnityFirstAndFallbacksElsewhere) {
@@ -371,13 +376,15 @@ TEST_F(RemoteConfigTest, EachMemberReachesItsOwnField) {
     for (const auto& name : ServerIntegrationManager::ServerDataAds::MemberNames()) {
         SCOPED_TRACE(name);
         const bool priority = name.rfind("P", 0) == 0 && std::isdigit(static_cast<unsigned char>(name.back()));
-        std::string value = name == "isTesting" ? "true" : priority ? "SimpleLow" : "false";
+        const bool seconds = name == "InterstitialCooldown";
+        std::string value = name == "isTesting" ? "true" : priority ? "SimpleLow" : seconds ? "45" : "false";
         if (name == "PI6" || name == "PB6" || name == "PR6" || name == "PBB6") value = "Unity";
         data = FromJson(MarkedJson());
         ApplyDocument(nlohmann::json{{name, value}}.dump());
         nlohmann::json expect = FallbackJson();
         expect[name] = name == "isTesting" ? nlohmann::json(true)
                        : priority          ? nlohmann::json(value == "Unity" ? 0 : 6)
+                       : seconds           ? nlohmann::json(45)
                                            : nlohmann::json(false);
         EXPECT_EQ(Now(), expect) << name;
     }
@@ -403,6 +410,47 @@ TEST_F(RemoteConfigTest, ConversionsAreExactAndCaseSensitive) {
         EXPECT_EQ(S::ChecksSetFromServer(c.text), c.check) << c.text;
         EXPECT_EQ(S::PrioritySetFromServer(c.text, 3), c.priority) << c.text;
     }
+}
+
+TEST_F(RemoteConfigTest, TheInterstitialCooldownIsWholeSecondsHeldToAnHour) {
+    struct Case {
+        std::optional<std::string> text; // nullopt: the member is absent
+        int32_t applied;
+    };
+    const Case cases[] = {
+        {"60", 60},
+        {"0", 0},
+        {"-5", 0},
+        {"abc", 0},
+        {"", 0},
+        {std::nullopt, 0},
+        {"3600", 3600},
+        {"3601", 3600},
+        {"999999999999999999999999", 3600}, // past every integer type, still a number past the cap
+        {"-999999999999999999999999", 0},
+        {"0060", 60},
+        {"60.5", 0},
+        {"+60", 0},
+        {" 60", 0},
+        {"60s", 0},
+        {"1e3", 0},
+        {"-", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? "\"" + *c.text + "\"" : std::string("absent"));
+        data = FromJson(MarkedJson());
+        nlohmann::json doc = {{"PI1", "Unity"}};
+        if (c.text) doc["InterstitialCooldown"] = *c.text;
+        ApplyDocument(doc.dump());
+        nlohmann::json expect = FallbackJson();
+        expect["PI1"] = 0; // the other members are read as ever
+        expect["InterstitialCooldown"] = c.applied;
+        EXPECT_EQ(Now(), expect);
+    }
+    // A number that is not text reads as absent, like every other member's.
+    data = FromJson(MarkedJson());
+    ApplyDocument(R"({"InterstitialCooldown": 60})");
+    EXPECT_EQ(Now(), FallbackJson());
 }
 
 TEST_F(RemoteConfigTest, ASilentServerDelaysTheStartOnlyByTheTimeout) {
