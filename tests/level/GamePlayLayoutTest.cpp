@@ -10,6 +10,7 @@
 #include "platform/core/Screen.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
@@ -61,6 +62,7 @@ class GamePlayLayoutTest : public GameTest {
 protected:
     void TearDown() override {
         Screen::SetSize(1920, 1080);
+        Screen::SetScale(0.0f);
         GameTest::TearDown();
     }
 
@@ -170,6 +172,44 @@ TEST_F(GamePlayLayoutTest, TheCompletePanelStaysClearOfBothBanners) {
     UIManager::instance->OpenLevelComplete();
     Seconds(1.0);
     ExpectClear("complete", {"LevelCompletePanelBox", "MainMenuBtn", "NextBtn", "RestartBtn"}, true, kAllSizes);
+}
+
+// A 4:3 window on a 96 dpi display: the big banner is a 300x250 medium rectangle, and the panels shown beside it
+// keep the size they were laid out with (no squeezed text), clear of both banners.
+TEST_F(GamePlayLayoutTest, AtA96DpiFourByThreeWindowThePanelsBesideTheBigBannerKeepTheirFullSize) {
+    struct Case {
+        const char* box;
+        void (UIManager::*open)();
+        int level;
+    };
+    const Case cases[] = {
+        {"PausePanelBox", &UIManager::PauseBtn, 1},
+        {"LevelCompletePanelBox", &UIManager::OpenLevelComplete, 2},
+        {"LevelFailedBox", &UIManager::OpenLevelFail, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Screen::SetSize(1024, 768);
+        Screen::SetScale(Screen::ScaleForDpi(96.0f));
+        Play(c.level);
+        (UIManager::instance.get()->*c.open)();
+        Seconds(1.0); // past the opening animation
+        const Rect big = BigBanner();
+        EXPECT_EQ(big.width, 300.0f);
+        EXPECT_EQ(big.height, 250.0f);
+        GameObject* box = GameObject::Find(c.box);
+        ASSERT_NE(box, nullptr);
+        auto* rt = box->GetComponent<RectTransform>();
+        const float unit = rt->canvas()->scaleFactor();
+        const Rect r = rt->ScreenRect();
+        EXPECT_EQ(rt->fitScale, Vector2(1.0f)) << "not shrunk";
+        EXPECT_NEAR(r.width, rt->sizeDelta.x * unit, 0.5f);
+        EXPECT_NEAR(r.height, rt->sizeDelta.y * unit, 0.5f);
+        EXPECT_TRUE((Rect{0.0f, 0.0f, 1024.0f, 768.0f}).Holds(r)) << Describe(r);
+        EXPECT_FALSE(r.Overlaps(big)) << Describe(r) << " under the big banner " << Describe(big);
+        EXPECT_FALSE(r.Overlaps(Banner())) << Describe(r) << " under the banner " << Describe(Banner());
+        Restart();
+    }
 }
 
 // A second tap that comes after the scene changed lands where the first one did: nothing pressable may lie there

@@ -13,6 +13,7 @@
 #include "platform/services/ads/FirstAdNetworkInterstitialAd.h"
 #include "platform/services/ads/FirstAdNetworkRewardedAd.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -342,6 +343,56 @@ TEST_F(FirstNetworkTest, BannerLayoutFollowsPositionAndScreen) {
     AdOverlayRect huge = AdOverlay::LayOut(AdPosition::TopLeft, 5000, 5000);
     EXPECT_EQ(huge.width, 1920);
     EXPECT_EQ(huge.height, 1080);
+}
+
+// The views are sized in density-independent units, times the display's scale as the window reads it; a screen
+// whose scale nobody set (headless) keeps the density it always had, so headless traces stay as they were.
+TEST_F(FirstNetworkTest, BannerViewsAreSizedInUnitsTimesTheDisplaysScale) {
+    struct Size {
+        int width, height;
+    };
+    struct Case {
+        const char* what;
+        float dpi; // 0: headless, no scale set
+        Size screen, banner, bigBanner;
+    };
+    const Case cases[] = {
+        {"96 dpi window", 96.0f, {1024, 768}, {320, 50}, {300, 250}},
+        {"192 dpi window", 192.0f, {1024, 768}, {640, 100}, {600, 500}},
+        {"192 dpi, full HD", 192.0f, {1920, 1080}, {640, 100}, {600, 500}},
+        {"144 dpi", 144.0f, {1280, 720}, {480, 75}, {450, 375}},
+        {"headless", 0.0f, {1920, 1080}, {960, 150}, {900, 750}},
+        {"headless 4:3", 0.0f, {1024, 768}, {683, 107}, {640, 533}},
+        {"headless 720p", 0.0f, {1280, 720}, {640, 100}, {600, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::SetSize(c.screen.width, c.screen.height);
+        Screen::SetScale(c.dpi > 0.0f ? Screen::ScaleForDpi(c.dpi) : 0.0f);
+        FirstAdNetworkBannerView banner("ca-app-pub-3940256099942544/6300978111", {320, 50}, AdPosition::BottomCenter,
+                                        AdFormat::Banner, 0);
+        FirstAdNetworkBannerView big("ca-app-pub-3940256099942544/6300978111", {300, 250}, AdPosition::TopLeft,
+                                     AdFormat::BigBanner, 0);
+        for (const AdOverlayBanner& b : AdOverlay::AllBanners()) {
+            const Size want = b.format == AdFormat::Banner ? c.banner : c.bigBanner;
+            EXPECT_EQ(b.rect.width, want.width) << AdPolicy::FormatName(b.format);
+            EXPECT_EQ(b.rect.height, want.height) << AdPolicy::FormatName(b.format);
+        }
+        EXPECT_EQ(AdOverlay::AllBanners().size(), 2u);
+    }
+    Screen::SetScale(0.0f);
+    Screen::SetSize(1920, 1080);
+}
+
+TEST_F(FirstNetworkTest, TheDisplaysScaleIsItsDpiOver96) {
+    struct Case {
+        float dpi;
+        float scale;
+    };
+    // No usable DPI counts as 96; a monitor measured a little under 96 keeps the nominal size.
+    const Case cases[] = {{96.0f, 1.0f}, {192.0f, 2.0f}, {144.0f, 1.5f}, {288.0f, 3.0f}, {0.0f, 1.0f},
+                          {-1.0f, 1.0f}, {NAN, 1.0f},    {90.0f, 1.0f},  {5000.0f, 8.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(Screen::ScaleForDpi(c.dpi), c.scale) << c.dpi;
 }
 
 TEST_F(FirstNetworkTest, AppOpenLoadsShowsThreeSecondsAndDismisses) {
