@@ -46,7 +46,8 @@ std::vector<OverlayCommand> AdOverlayPicture::Banners(const std::vector<AdOverla
         bs.wrap = false;
         out.push_back(OverlayDrawList::Text("Ad", br, bs));
         TextStyle ls;
-        ls.size = std::max(8.0f, std::min(r.height * 0.3f, 40.0f));
+        // A narrow view (a medium rectangle at one pixel per unit) gets a smaller caption, so no word breaks.
+        ls.size = std::max(8.0f, std::min({r.height * 0.3f, r.width * 0.08f, 40.0f}));
         ls.color = {0.15f, 0.15f, 0.2f, 1.0f};
         ls.horizontal = TextHAlign::Center;
         ls.vertical = TextVAlign::Middle;
