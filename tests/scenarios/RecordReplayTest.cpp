@@ -114,6 +114,8 @@ TEST(RecordReplayTest, AWindowSessionReplaysHeadlessToTheSameGame) {
     EXPECT_GT(Count(recording, "step "), 2u) << recording.substr(0, 400);
     EXPECT_GT(Count(recording, "pointer move "), 3u);
     EXPECT_EQ(Count(recording, "screen 640 360"), 1u);
+    // With the window's display scale, so the replay sizes the banners as the window did.
+    EXPECT_EQ(Count(recording, "screen 640 360 "), 1u);
     EXPECT_NE(recording.find("\n# args: --seed=11\n"), std::string::npos);
 
     std::vector<std::string> args;

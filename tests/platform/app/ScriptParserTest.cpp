@@ -72,6 +72,9 @@ TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
         {"pointer move 1 2 finger", "bad pointer id 'finger'"},
         {"screen 1280", "usage: screen WIDTH HEIGHT"},
         {"screen 0 720", "bad screen size '0'"},
+        {"screen 1280 720 9", "bad screen scale '9'"},
+        {"screen 1280 720 sharp", "bad screen scale 'sharp'"},
+        {"screen 1280 720 2 3", "usage: screen WIDTH HEIGHT [SCALE]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -5,6 +5,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ads/AdPolicy.h"
@@ -59,6 +60,27 @@ TEST_F(ScriptRunnerTest, WaitsCountFixedSteps) {
     EXPECT_EQ(states[3].fields["frame"], 34) << "a part of a frame rounds up to one";
     EXPECT_EQ(states[0].fields["scene"], "HarnessTest");
     EXPECT_NEAR(states[0].fields["t"].get<double>(), 0.5, 1e-6);
+}
+
+TEST_F(ScriptRunnerTest, ScreenSetsTheSizeAndTheScaleOrTheHeadlessDensity) {
+    struct Case {
+        const char* line;
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {"screen 1024 768 2", 1024, 768, 2.0f},
+        {"screen 1024 768", 1024, 768, 768.0f / 360.0f}, // without SCALE: the headless density again
+        {"screen 1920 1080 1", 1920, 1080, 1.0f},
+        {"screen 300 200", 300, 200, 1.0f}, // the headless density is at least one pixel per unit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Run(c.line), 0);
+        EXPECT_EQ(Screen::width(), c.width);
+        EXPECT_EQ(Screen::height(), c.height);
+        EXPECT_FLOAT_EQ(Screen::scale(), c.scale);
+    }
 }
 
 TEST_F(ScriptRunnerTest, TapsGoThroughTheRealRouting) {
