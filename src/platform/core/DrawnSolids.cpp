@@ -47,7 +47,7 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
     const uint64_t now = Transform::moveCount();
     size_t cursor = 0; // renderers come in the same order each time, so the last gather is walked alongside
     Engine::ForEachActiveComponent<MeshRenderer>([&](MeshRenderer& r) {
-        if (r.isDestroyed() || Under(&r.gameObject(), skip)) return;
+        if (r.isDestroyed() || !r.solid || Under(&r.gameObject(), skip)) return;
         const Transform& t = r.transform();
         const Cached* old = nullptr;
         for (size_t i = cursor; i < cache_.size(); ++i)

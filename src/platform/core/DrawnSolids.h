@@ -32,7 +32,7 @@ public:
     };
     using Filter = std::function<bool(const Shape&)>;
 
-    // Collects the shapes of every active, enabled renderer outside the `skip` object trees. A shape whose
+    // Collects the shapes of every active, enabled, solid renderer outside the `skip` object trees. A shape whose
     // transforms have not moved and whose renderer's size, offset and mesh are unchanged since the last gather is
     // taken from it rather than worked out again.
     void Gather(const std::vector<const GameObject*>& skip = {});

@@ -14,4 +14,6 @@ class MeshRenderer : public Component {
     Vector3 offset{0.0f};
     Material material;
     bool castShadows = true;
+    // Sight lines and camera placement see it (DrawnSolids); off for marks drawn flat on the ground.
+    bool solid = true;
 };

@@ -10,6 +10,20 @@
 
 class NavMeshData;
 
+// A box that paths pay extra to cross, as plain data (the caller knows what it stands for).
+struct NavCostVolume {
+    Vector3 center{0.0f};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 halfExtents{0.5f};
+    float cost = 4.0f; // how many times dearer a step through it is than one outside
+};
+
+struct NavQueryCosts {
+    std::vector<NavCostVolume> volumes;
+    // How far a path keeps off the volumes where the mesh leaves room to pass them by.
+    float clearance = 0.3f;
+};
+
 struct NavMeshHit {
     Vector3 position{0.0f};
     float distance = 0.0f;
@@ -32,6 +46,12 @@ public:
 
     // The nearest point of the mesh within maxDistance of `source`.
     static bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask = AllAreas);
+
+    // The corners of the shortest path over the mesh from the point nearest `from` to the reachable point nearest
+    // `to` (its end when `to` is off the mesh or out of reach, `complete` false then), passing the cost volumes by
+    // where there is room. False, with `corners` empty, when there is no mesh or either end is far from it.
+    static bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners,
+                              const NavQueryCosts& costs = {}, bool* complete = nullptr);
 
     // The settings of the current mesh, automatic sizes filled in.
     static const NavMeshBuildSettings& settings();
