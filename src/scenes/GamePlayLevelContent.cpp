@@ -5,10 +5,12 @@
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
 #include "actors/GoalPointer.h"
+#include "actors/GoalRoute.h"
 #include "actors/GuideLeash.h"
 #include "actors/HitFlash.h"
 #include "actors/LevelGoal.h"
 #include "actors/Roataion.h"
+#include "actors/RouteTrail.h"
 #include "actors/WayPoint.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
@@ -263,6 +265,7 @@ Ref<GameObject> BuildMarkerTemplate(GamePlayHandler& gp) {
 void BuildGoalGuidance(GamePlayHandler& gp) {
     GameObject& goal = GameObject::Create("LevelGoal");
     goal.AddComponent<LevelGoal>();
+    goal.AddComponent<GoalRoute>().trail = Ref<RouteTrail>(GameObject::Create("RouteTrail").AddComponent<RouteTrail>());
     auto& pointer = goal.AddComponent<GoalPointer>();
     Sprites::Define("GoalPointerArrow", Vector4(1.0f, 0.85f, 0.2f, 1.0f), "triangle");
     Sprites::Define("HintNone", Vector4(0.0f), "rounded");
@@ -289,6 +292,11 @@ void BuildGoalGuidance(GamePlayHandler& gp) {
             j["z"] = p.z;
             j["guided"] = GoalPointer::GuidesToward(*t);
         }
+        // [x, z] pairs from the next point to walk to on; see docs/headless.md.
+        nlohmann::json route = nlohmann::json::array();
+        if (auto* r = GoalRoute::instance.get(); r && g->target)
+            for (const Vector3& p : r->points()) route.push_back({p.x, p.z});
+        j["route"] = std::move(route);
         auto* ptr = GoalPointer::instance.get();
         j["pointer"] = !ptr || !ptr->aimedAt() ? "hidden" : ptr->atEdge() ? "edge" : "over";
         return j;
