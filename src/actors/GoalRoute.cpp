@@ -9,9 +9,13 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+// Plans for a moved mouse or goal come no closer together than this (scaled seconds).
+constexpr float kSoonest = 0.05f;
+
 float Flat(const Vector3& a, const Vector3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -41,7 +45,10 @@ void GoalRoute::Update() {
     }
     const Vector3 mouse = gp->Player->transform().position();
     sincePlan_ += Time::deltaTime();
-    if (goal != goal_.get() || sincePlan_ >= replanEvery) {
+    // A mouse put somewhere else or gone far off the route, or a goal moved well away, gets a new route soon.
+    bool moved = sincePlan_ > kSoonest && ((!points_.empty() && Flat(points_.front(), mouse) > strayAt) ||
+                                           Flat(LevelGoal::Point(*goal), goalPoint_) > strayAt);
+    if (goal != goal_.get() || sincePlan_ + 1e-4f >= replanEvery || moved) {
         Plan(*goal, mouse);
     } else {
         DropPassed(mouse);
@@ -49,14 +56,17 @@ void GoalRoute::Update() {
 }
 
 void GoalRoute::Plan(GameObject& goal, const Vector3& mouse) {
-    sincePlan_ = 0.0f;
+    // The cadence holds in game time whatever the frame step: the part of a period already gone is kept.
+    const float over = sincePlan_ - replanEvery;
+    sincePlan_ = goal_.get() == &goal && over > -1e-4f && over < replanEvery ? std::max(0.0f, over) : 0.0f;
     ++plans_;
     goal_ = Ref<GameObject>(&goal);
     costs_.volumes.clear();
     costs_.clearance = trapClearance;
     if (auto* gp = GamePlayHandler::instance.get()) TrapCosts(*gp, trapCost, costs_);
     points_.clear();
-    if (NavMesh::CalculatePath(mouse, LevelGoal::Point(goal), corners_, costs_)) Resample(corners_, spacing, points_);
+    goalPoint_ = LevelGoal::Point(goal);
+    if (NavMesh::CalculatePath(mouse, goalPoint_, corners_, costs_)) Resample(corners_, spacing, points_);
     DropPassed(mouse);
     if (trail) trail->Show(points_);
 }

@@ -25,6 +25,7 @@ public:
     float trapCost = 8.0f;     // a step over an active trap costs this many steps round it
     float trapClearance = 0.5f;
     float reached = 0.6f; // a route point this near the mouse is behind it
+    float strayAt = 2.5f; // a mouse this far from the route's first point, or a goal moved this far, plans again
 
     void Awake() override;
     void Update() override; // after LevelGoal's: it sits on the same object, added after it
@@ -50,6 +51,7 @@ private:
     std::vector<Vector3> corners_, points_;
     NavQueryCosts costs_;
     Ref<GameObject> goal_;
+    Vector3 goalPoint_{0.0f};
     float sincePlan_ = 0.0f;
     int plans_ = 0;
 };

@@ -54,14 +54,15 @@ void RouteTrail::Show(const std::vector<Vector3>& points) {
     if (points.size() >= 2 && step > 0.0f) {
         float total = 0.0f;
         for (size_t i = 1; i < points.size(); ++i) total += glm::length(points[i] - points[i - 1]);
-        // Dots stand at whole steps back from the end; the nearest to the mouse come first.
-        int count = std::min(maxDots, static_cast<int>(total / step));
-        int firstK = static_cast<int>(total / step);
+        // Dots stand at whole steps back from the end, so that they keep their places as the mouse walks on; a
+        // route longer than the dots reach spreads them out.
+        const float gap = std::max(step, total / static_cast<float>(std::max(1, maxDots)));
+        const int firstK = std::min(maxDots, static_cast<int>(total / gap));
         size_t seg = 1;
         float segStart = 0.0f;
-        for (int k = firstK; k > firstK - count; --k) {
-            float at = total - static_cast<float>(k) * step; // along the route from its first point
-            float remaining = static_cast<float>(k) * step;
+        for (int k = firstK; k >= 1; --k) {
+            float remaining = static_cast<float>(k) * gap;
+            float at = total - remaining; // along the route from its first point
             float alpha = Opacity(remaining);
             if (alpha < kVisible) continue;
             while (seg + 1 < points.size() && segStart + glm::length(points[seg] - points[seg - 1]) < at) {

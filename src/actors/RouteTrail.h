@@ -18,7 +18,7 @@ public:
     float step = 0.8f;     // between dots, along the route
     float fadeOver = 2.0f; // metres before the route's end over which the dots fade out
     float lift = 0.04f;    // above the mesh surface
-    int maxDots = 80;
+    int maxDots = 120;
 
     void Awake() override;
 
