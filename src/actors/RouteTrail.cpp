@@ -13,12 +13,12 @@ const Vector4 kRim(0.16f, 0.1f, 0.04f, 1.0f);
 // Below this a dot is hidden rather than drawn faint.
 constexpr float kVisible = 0.05f;
 
-MeshRenderer& Disc(GameObject& parent, const char* name, const Vector3& size, float y, const Vector4& color) {
-    GameObject& go = GameObject::Create(name, &parent);
-    go.transform().localPosition = Vector3(0.0f, y, 0.0f);
-    auto& r = go.AddComponent<MeshRenderer>();
+// Both discs of a dot sit on its one object: fewer objects for the frame to walk.
+MeshRenderer& Disc(GameObject& dot, const char* name, const Vector3& size, float y, const Vector4& color) {
+    auto& r = dot.AddComponent<MeshRenderer>();
     r.mesh = PrimitiveMesh::Cylinder;
     r.size = size;
+    r.offset = Vector3(0.0f, y, 0.0f);
     r.material.name = std::string("RouteTrail") + name;
     r.material.color = color;
     r.material.unlit = true;
@@ -54,13 +54,13 @@ void RouteTrail::Show(const std::vector<Vector3>& points) {
     if (points.size() >= 2 && step > 0.0f) {
         float total = 0.0f;
         for (size_t i = 1; i < points.size(); ++i) total += glm::length(points[i] - points[i - 1]);
-        // Dots stand at whole steps back from the end, so that they keep their places as the mouse walks on; a
-        // route longer than the dots reach spreads them out.
-        const float gap = std::max(step, total / static_cast<float>(std::max(1, maxDots)));
-        const int firstK = std::min(maxDots, static_cast<int>(total / gap));
+        // Dots stand at whole steps back from the end, so that they keep their places as the mouse walks on; on a
+        // long route they reach `maxDots` steps ahead of the mouse (farther on they would be specks anyway).
+        const float gap = step;
+        const int firstK = static_cast<int>(total / gap);
         size_t seg = 1;
         float segStart = 0.0f;
-        for (int k = firstK; k >= 1; --k) {
+        for (int k = firstK; k >= std::max(1, firstK - maxDots + 1); --k) {
             float remaining = static_cast<float>(k) * gap;
             float at = total - remaining; // along the route from its first point
             float alpha = Opacity(remaining);

@@ -15,10 +15,10 @@ class RouteTrail : public Component {
     HM_COMPONENT(RouteTrail)
 
 public:
-    float step = 0.8f;     // between dots, along the route
+    float step = 0.9f;     // between dots, along the route
     float fadeOver = 2.0f; // metres before the route's end over which the dots fade out
     float lift = 0.04f;    // above the mesh surface
-    int maxDots = 120;
+    int maxDots = 48;      // they reach this many steps ahead of the mouse
 
     void Awake() override;
 

@@ -256,6 +256,16 @@ TEST_F(Route, TheTrailFadesOverTheLastTwoMetres) {
     Open(0);
     ASSERT_NE(Planner().trail.get(), nullptr);
     RouteTrail& trail = *Planner().trail;
+    // The mouse some 8 m before the end of its route, so the whole rest of it is drawn.
+    ASSERT_GE(Points().size(), 2u);
+    float back = 0.0f;
+    size_t at = Points().size() - 1;
+    while (at > 0 && back < 8.0f) {
+        back += glm::length(Points()[at] - Points()[at - 1]);
+        --at;
+    }
+    gp->Player->transform().SetPosition(Points()[at] + Vector3(0.0f, 0.1f, 0.0f));
+    Seconds(0.3);
     ASSERT_GT(trail.shown(), 5);
     const Vector3 end = Points().back();
     int solid = 0, faint = 0;
