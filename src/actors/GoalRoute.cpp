@@ -50,8 +50,8 @@ void GoalRoute::Update() {
                                            Flat(LevelGoal::Point(*goal), goalPoint_) > strayAt);
     if (goal != goal_.get() || sincePlan_ + 1e-4f >= replanEvery || moved) {
         Plan(*goal, mouse);
-    } else {
-        DropPassed(mouse);
+    } else if (DropPassed(mouse) && trail) {
+        trail->Show(points_);
     }
 }
 
@@ -71,7 +71,7 @@ void GoalRoute::Plan(GameObject& goal, const Vector3& mouse) {
     if (trail) trail->Show(points_);
 }
 
-void GoalRoute::DropPassed(const Vector3& mouse) {
+bool GoalRoute::DropPassed(const Vector3& mouse) {
     size_t drop = 0;
     while (points_.size() - drop >= 2) {
         const Vector3 &a = points_[drop], &b = points_[drop + 1];
@@ -80,9 +80,9 @@ void GoalRoute::DropPassed(const Vector3& mouse) {
         if (!passed && Flat(mouse, a) > reached) break;
         ++drop;
     }
-    if (drop == 0) return;
+    if (drop == 0) return false;
     points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(drop));
-    if (trail) trail->Show(points_);
+    return true;
 }
 
 void GoalRoute::Resample(const std::vector<Vector3>& corners, float step, std::vector<Vector3>& out) {

@@ -45,7 +45,8 @@ public:
 
 private:
     void Plan(GameObject& goal, const Vector3& mouse);
-    void DropPassed(const Vector3& mouse);
+    // Whether any point went.
+    bool DropPassed(const Vector3& mouse);
     void Clear();
 
     std::vector<Vector3> corners_, points_;
