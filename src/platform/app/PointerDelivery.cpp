@@ -4,7 +4,9 @@
 
 void PointerDelivery::Deliver(const PointerEvent& e) {
     if (AdOverlay::IsFullScreenShowing()) {
-        if (e.type == PointerEvent::Type::Down) AdOverlay::HandleTap(e.position.x, e.position.y);
+        // The right button only looks, so it closes no ad either.
+        if (e.type == PointerEvent::Type::Down && e.id != PointerEvent::kRightButton)
+            AdOverlay::HandleTap(e.position.x, e.position.y);
         return;
     }
     Input::QueuePointer(e);

@@ -59,10 +59,10 @@ void SetStick(Stick which, Vector2 v) {
     if (len < kDeadZone) v = Vector2(0.0f);
     st().sticks[static_cast<int>(which)] = v;
     if (v != Vector2(0.0f)) st().lastUsed = true;
-    if (which == Stick::Left) {
-        Input::SetAxis("Pad Left X", v.x);
-        Input::SetAxis("Pad Left Y", v.y);
-    }
+    const char* x = which == Stick::Left ? "Pad Left X" : "Pad Right X";
+    const char* y = which == Stick::Left ? "Pad Left Y" : "Pad Right Y";
+    Input::SetAxis(x, v.x);
+    Input::SetAxis(y, v.y);
 }
 
 Vector2 stick(Stick which) {

@@ -1,7 +1,8 @@
 // A game controller in plain form, fed by the window (SDL's game-controller API) or a headless script: its
 // buttons read as keys of the Input facade ("Pad A", "Pad B", "Pad X", "Pad Y", "Pad Start", "Pad Back",
-// "Pad LB", "Pad RB", "Pad Up", "Pad Down", "Pad Left", "Pad Right"), its left stick as the axes
-// "Pad Left X"/"Pad Left Y", its right stick turns the view through the "Mouse X"/"Mouse Y" axes.
+// "Pad LB", "Pad RB", "Pad Up", "Pad Down", "Pad Left", "Pad Right"), its sticks as the axes
+// "Pad Left X"/"Pad Left Y" and "Pad Right X"/"Pad Right Y"; the right stick also turns the view through the
+// "Mouse X"/"Mouse Y" axes.
 #pragma once
 
 #include "platform/core/Math.h"

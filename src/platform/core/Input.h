@@ -9,7 +9,10 @@
 struct PointerEvent {
     enum class Type { Down, Move, Up } type = Type::Down;
     Vector2 position{0.0f}; // screen pixels from the bottom-left corner
-    int id = 0;
+    int id = 0;             // the mouse's buttons below 0, touches from 0 up
+    static constexpr int kLeftButton = -1;
+    static constexpr int kRightButton = -2;
+    static constexpr int kMiddleButton = -3;
 };
 
 class Input {

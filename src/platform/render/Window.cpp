@@ -283,6 +283,11 @@ std::vector<WindowEvent> Window::PollEvents() {
             ev.pointerId = -1;
             ev.position = ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             out.push_back(ev);
+            // SDL moves the mouse, not a button: a held right button drags as its own pointer.
+            if (e.motion.state & SDL_BUTTON_RMASK) {
+                ev.pointerId = MousePointerId(SDL_BUTTON_RIGHT);
+                out.push_back(ev);
+            }
             break;
         case SDL_MOUSEWHEEL:
             ev.type = WindowEvent::Type::Scroll;

@@ -37,7 +37,7 @@ struct WindowEvent {
         KeyDown, // key: lower-case key name ("w", "up", "space", "left shift", "escape", "f11")
         KeyUp,
         PointerDown, // pointerId: -1 left mouse button, -2 right, -3 middle, >= 0 touch fingers
-        PointerMove,
+        PointerMove, // -1 for every mouse move, and -2 too while the right button is held
         PointerUp,
         Scroll, // scroll: wheel steps, positive away from the user
     };

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -29,6 +30,7 @@ struct State {
     int hookId = 0;
     std::function<bool()> blocker;
     float sensitivity = 0.1f;
+    Rect lookArea{0.0f, 0.0f, 1.0f, 1.0f};
     std::map<int, Capture> captures;
 };
 State& st() {
@@ -107,6 +109,14 @@ Graphic* RaycastIn(GameObject& go, Vector2 p, const UiLayout& parent, bool isRoo
     return nullptr;
 }
 
+// The area's edges count, and an area of the whole screen takes presses off its edge too.
+bool InLookArea(Vector2 p) {
+    const Rect& a = st().lookArea;
+    if (a.x <= 0.0f && a.y <= 0.0f && a.xMax() >= 1.0f && a.yMax() >= 1.0f) return true;
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return p.x >= a.x * w && p.x <= a.xMax() * w && p.y >= a.y * h && p.y <= a.yMax() * h;
+}
+
 bool InputAllowed() {
     return !UiInput::blocked() && EventSystem::current() != nullptr;
 }
@@ -138,6 +148,10 @@ bool UiInput::blocked() {
 
 void UiInput::SetMouseSensitivity(float perPixel) {
     st().sensitivity = perPixel;
+}
+
+void UiInput::SetLookArea(const Rect& fractions) {
+    st().lookArea = fractions;
 }
 
 bool UiInput::lookHeld() {
@@ -214,9 +228,15 @@ void UiInput::HandlePointerDown(Vector2 p, int id) {
         st().captures[id] = cap;
         return;
     }
+    // The right button only looks: over a button or the joystick it presses neither.
+    if (id == PointerEvent::kRightButton) {
+        cap.look = true;
+        st().captures[id] = cap;
+        return;
+    }
     Graphic* hit = EventSystem::current() ? RaycastTop(p) : nullptr;
     if (!hit) {
-        cap.look = true;
+        cap.look = InLookArea(p);
         st().captures[id] = cap;
         return;
     }
@@ -245,6 +265,8 @@ void UiInput::HandlePointerMove(Vector2 p, int id) {
         if (!blocked()) {
             Input::AddAxisDelta("Mouse X", delta.x * st().sensitivity);
             Input::AddAxisDelta("Mouse Y", delta.y * st().sensitivity);
+            Input::AddAxisDelta("Look Drag X", delta.x);
+            Input::AddAxisDelta("Look Drag Y", delta.y);
         }
         return;
     }
@@ -291,6 +313,7 @@ void UiInput::Reset() {
     auto& s = st();
     s.blocker = nullptr;
     s.sensitivity = 0.1f;
+    s.lookArea = Rect{0.0f, 0.0f, 1.0f, 1.0f};
     s.captures.clear();
     VariableJoystick::SetHeldAll(Vector2(0.0f));
 }

@@ -1,8 +1,11 @@
 // Pointer routing: taps and drags at screen points go to the topmost active raycast-target element of the
-// topmost canvas; moves of a pointer no element took become the "Mouse X" and "Mouse Y" axes.
+// topmost canvas; moves of a pointer no element took (a look drag) become the "Mouse X" and "Mouse Y" axes, and
+// the same moves in pixels the "Look Drag X" and "Look Drag Y" axes. The right mouse button presses nothing: its
+// drags are look drags wherever they start.
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/ui/Rect.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +37,10 @@ public:
     static void SetMouseSensitivity(float perPixel);
     // Whether a pointer that pressed on no element (a look drag) is held down now.
     static bool lookHeld();
+    // Where a press on no element starts a look drag, in fractions of the screen (x, y, width, height from the
+    // bottom-left; the whole screen by default). Presses elsewhere on no element do nothing; the right button
+    // looks from anywhere.
+    static void SetLookArea(const Rect& fractions);
 
     // Handles one pointer event now (the Input hook calls this for every event of the frame).
     static void HandlePointerDown(Vector2 p, int id);

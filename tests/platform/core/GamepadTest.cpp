@@ -29,14 +29,21 @@ TEST_F(GamepadTest, SticksHaveADeadZoneAndAtMostUnitLength) {
     struct Case {
         Vector2 in, out;
     };
-    for (Case c : {Case{{0.1f, 0.05f}, {0.0f, 0.0f}}, Case{{0.5f, 0.0f}, {0.5f, 0.0f}},
-                   Case{{3.0f, 4.0f}, {0.6f, 0.8f}}, Case{{-1.0f, 0.0f}, {-1.0f, 0.0f}}}) {
-        SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y);
-        Gamepad::SetStick(Gamepad::Stick::Left, c.in);
-        EXPECT_NEAR(Gamepad::stick(Gamepad::Stick::Left).x, c.out.x, 1e-5f);
-        EXPECT_NEAR(Gamepad::stick(Gamepad::Stick::Left).y, c.out.y, 1e-5f);
-        EXPECT_NEAR(Input::GetAxis("Pad Left X"), c.out.x, 1e-5f);
-        EXPECT_NEAR(Input::GetAxis("Pad Left Y"), c.out.y, 1e-5f);
+    struct Axes {
+        Gamepad::Stick stick;
+        const char *x, *y;
+    };
+    for (Axes axes : {Axes{Gamepad::Stick::Left, "Pad Left X", "Pad Left Y"},
+                      Axes{Gamepad::Stick::Right, "Pad Right X", "Pad Right Y"}}) {
+        for (Case c : {Case{{0.1f, 0.05f}, {0.0f, 0.0f}}, Case{{0.5f, 0.0f}, {0.5f, 0.0f}},
+                       Case{{3.0f, 4.0f}, {0.6f, 0.8f}}, Case{{-1.0f, 0.0f}, {-1.0f, 0.0f}}}) {
+            SCOPED_TRACE(testing::Message() << axes.x << " " << c.in.x << "," << c.in.y);
+            Gamepad::SetStick(axes.stick, c.in);
+            EXPECT_NEAR(Gamepad::stick(axes.stick).x, c.out.x, 1e-5f);
+            EXPECT_NEAR(Gamepad::stick(axes.stick).y, c.out.y, 1e-5f);
+            EXPECT_NEAR(Input::GetAxis(axes.x), c.out.x, 1e-5f);
+            EXPECT_NEAR(Input::GetAxis(axes.y), c.out.y, 1e-5f);
+        }
     }
 }
 

@@ -166,6 +166,55 @@ TEST_F(UiTest, FreeDragTurnsTheViewButButtonDragDoesNot) {
     Engine::RemovePhaseHook(hook);
 }
 
+TEST_F(UiTest, TheRightButtonOnlyLooksWhereverItStarts) {
+    int clicks = 0;
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    CountingButton(canvas, "SprintBtn", UiRect::At({1, 0}, {-50, 50}, {200, 200}), clicks);
+    auto* joystick =
+        UiBuild::Joystick(canvas, "Stick", UiRect::At({0, 0}, {90, 90}, {360, 360})).GetComponent<VariableJoystick>();
+    UiInput::SetLookArea({0.5f, 0.0f, 0.5f, 1.0f}); // as in play: the left half holds the joystick
+    Vector2 units(0.0f), pixels(0.0f);
+    int hook = Engine::AddPhaseHook(EnginePhase::Physics, [&] {
+        units += Vector2(Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y"));
+        pixels += Vector2(Input::GetAxis("Look Drag X"), Input::GetAxis("Look Drag Y"));
+    });
+    auto drag = [&](Vector2 from, int id) {
+        units = pixels = Vector2(0.0f);
+        Pointer(PointerEvent::Type::Down, from, id);
+        Frames(1);
+        bool held = UiInput::lookHeld();
+        Pointer(PointerEvent::Type::Move, from + Vector2(30.0f, -10.0f), id);
+        Frames(1);
+        EXPECT_FALSE(joystick->dragging());
+        EXPECT_EQ(joystick->Direction(), Vector2(0.0f));
+        Pointer(PointerEvent::Type::Up, from + Vector2(30.0f, -10.0f), id);
+        Frames(1);
+        return held;
+    };
+    struct Case {
+        const char* what;
+        Vector2 from;
+    };
+    for (Case c : {Case{"over a button", {1770, 150}}, Case{"over the joystick", {270, 270}},
+                   Case{"on the left half's open floor", {400, 800}}, Case{"on the right half", {1200, 800}}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(drag(c.from, PointerEvent::kRightButton));
+        EXPECT_NEAR(pixels.x, 30.0f, 1e-4f);
+        EXPECT_NEAR(pixels.y, -10.0f, 1e-4f);
+        EXPECT_NEAR(units.x, 3.0f, 1e-4f) << "0.1 per pixel, as any look drag";
+        EXPECT_EQ(clicks, 0);
+    }
+    // The left button looks only inside the look area.
+    EXPECT_FALSE(drag({400, 800}, PointerEvent::kLeftButton));
+    EXPECT_EQ(pixels, Vector2(0.0f));
+    EXPECT_TRUE(drag({1200, 800}, PointerEvent::kLeftButton));
+    EXPECT_NEAR(pixels.x, 30.0f, 1e-4f);
+    UiInput::SetLookArea({0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(drag({400, 800}, PointerEvent::kLeftButton));
+    EXPECT_NEAR(pixels.x, 30.0f, 1e-4f);
+    Engine::RemovePhaseHook(hook);
+}
+
 TEST_F(UiTest, RoutingFollowsLayoutOnAnyScreenAndScale) {
     Screen::SetSize(1280, 720);
     int clicks = 0;
