@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/VariableJoystick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,18 +26,33 @@ constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does no
 constexpr float kQuickTurn = 240.0f;        // degrees per second of the mouse's heading
 constexpr float kTurnSettle = 0.3f;         // seconds of game time after a quick turn
 
+constexpr float kFollowCone = 45.0f; // degrees off straight ahead at which the follow has faded out
+
 float Ease(float sharpness, float dt) {
     return 1.0f - std::exp(-sharpness * dt);
+}
+
+// The right stick and the look keys, each axis in [-1, 1]: across turns, up raises the view.
+Vector2 LookSteer() {
+    Vector2 v(Input::GetAxis("Pad Right X"), Input::GetAxis("Pad Right Y"));
+    if (Input::GetKey("C")) v.x += 1.0f;
+    if (Input::GetKey("Z")) v.x -= 1.0f;
+    if (Input::GetKey("R")) v.y += 1.0f;
+    if (Input::GetKey("F")) v.y -= 1.0f;
+    return Vector2(Mathf::Clamp(v.x, -1.0f, 1.0f), Mathf::Clamp(v.y, -1.0f, 1.0f));
 }
 } // namespace
 
 void ThirdPersonCamera::OnEnable() {
+    // The left half holds the joystick: free presses there do not look (the right button still does).
+    UiInput::SetLookArea(Rect{0.5f, 0.0f, 0.5f, 1.0f});
     hidden_ = false;
     hiddenBy_.clear();
     Snap();
 }
 
 void ThirdPersonCamera::OnDisable() {
+    UiInput::SetLookArea(Rect{0.0f, 0.0f, 1.0f, 1.0f});
     RestoreFaded();
 }
 
@@ -58,33 +74,46 @@ void ThirdPersonCamera::LateUpdate() {
 }
 
 void ThirdPersonCamera::Look(float dt) {
-    // The left half holds the joystick: drags there never turn the view.
-    bool leftHalfDrag = Input::pointerHeld() && Input::mousePosition().x < Screen::width() * 0.5f;
-    float mx = Input::GetAxis("Mouse X"), my = Input::GetAxis("Mouse Y");
-    if (!leftHalfDrag) {
-        yaw = std::fmod(yaw + mx * lookSensitivity, 360.0f);
-        // Dragging up raises the view: the camera drops toward the floor and looks up.
-        pitch = Mathf::Clamp(pitch - my * lookSensitivity, minPitch, maxPitch);
-        if (UiInput::lookHeld() || mx != 0.0f || my != 0.0f) lookUntil_ = Time::unscaledTime() + lookHold;
-    }
+    // A drag turns by its share of the window's width, so the same swipe turns as far on every screen.
+    float perPixel = dragTurn / static_cast<float>(std::max(Screen::width(), 1));
+    Vector2 steer = LookSteer();
+    float turn = Input::GetAxis("Look Drag X") * perPixel + steer.x * turnRate * dt;
+    float tilt = Input::GetAxis("Look Drag Y") * perPixel + steer.y * tiltRate * dt;
+    yaw = std::fmod(yaw + turn, 360.0f);
+    // Dragging up raises the view: the camera drops toward the floor and looks up.
+    pitch = Mathf::Clamp(pitch - tilt, minPitch, maxPitch);
+    if (UiInput::lookHeld() || turn != 0.0f || tilt != 0.0f) lookUntil_ = Time::unscaledTime() + lookHold;
     if (!target) return;
     Vector3 now = target->transform().position();
     float heading = target->transform().eulerAngles().y;
     // A quick turn (the stick pulled round) is not a new way to follow: wait until the mouse runs straight.
     if (haveLast_ && dt > 0.0f && std::fabs(Mathf::DeltaAngle(lastHeading_, heading)) / dt > kQuickTurn)
         turningUntil_ = Time::time() + kTurnSettle;
-    if (haveLast_ && dt > 0.0f && Time::unscaledTime() >= lookUntil_ && Time::time() >= turningUntil_) {
+    float share = ForwardShare();
+    if (haveLast_ && dt > 0.0f && share > 0.0f && Time::unscaledTime() >= lookUntil_ && Time::time() >= turningUntil_) {
         Vector3 moved = now - lastTargetPos_;
         moved.y = 0.0f;
         float speed = glm::length(moved) / dt;
         if (speed > 1.0f && speed < kMaxFollowSpeed) {
             float delta = Mathf::DeltaAngle(yaw, heading);
-            if (std::fabs(delta) < kFollowBehindOnly) yaw = std::fmod(yaw + delta * Ease(headingFollow, dt), 360.0f);
+            if (std::fabs(delta) < kFollowBehindOnly)
+                yaw = std::fmod(yaw + delta * Ease(headingFollow * share, dt), 360.0f);
         }
     }
     lastTargetPos_ = now;
     lastHeading_ = heading;
     haveLast_ = true;
+}
+
+float ThirdPersonCamera::ForwardShare() const {
+    // The mouse runs relative to the view: a camera swinging after a mouse sent sideways turns the way "sideways"
+    // means, and the mouse runs in circles. So the follow is whole only for a stick held straight ahead and fades
+    // out by 45 degrees to either side.
+    if (!joystick) return 0.0f;
+    Vector2 d = joystick->Direction();
+    if (glm::length(d) < 0.1f) return 0.0f;
+    float off = std::atan2(std::fabs(d.x), d.y) * Mathf::Rad2Deg;
+    return Mathf::Clamp01(1.0f - off / kFollowCone);
 }
 
 void ThirdPersonCamera::FollowPivot(float dt, bool snap) {

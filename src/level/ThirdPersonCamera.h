@@ -1,6 +1,8 @@
-// The gameplay camera rig: follows the mouse from behind and above and swings round behind its heading while it
-// runs; drags on the free right half of the screen turn it ("Mouse X") and tilt it ("Mouse Y") within limits,
-// and a drag outranks the follow while it is held. The camera is a sphere kept clear of everything drawn: it
+// The gameplay camera rig: follows the mouse from behind and above and swings gently round behind its heading
+// while it runs mostly forward (never while the stick points more sideways than ahead, so a held D runs straight
+// across the view); look drags on the free right half of the screen or with the right mouse button anywhere, the
+// pad's right stick and the look keys turn and tilt it within limits, and a look outranks the follow while it is
+// held. The camera is a sphere kept clear of everything drawn: it
 // pulls in in front of walls, furniture and table tops and eases back out, and small things between it and the
 // mouse fade. The mouse controller reads the rig's yaw.
 #pragma once
@@ -14,22 +16,26 @@
 #include <vector>
 
 class MeshRenderer;
+class VariableJoystick;
 
 class ThirdPersonCamera : public Component {
     HM_COMPONENT(ThirdPersonCamera)
 
 public:
-    Ref<GameObject> target;       // the mouse
-    Ref<GameObject> cameraObject; // the child carrying the Camera, pulled in front of what is drawn
-    float yaw = 0.0f;             // degrees about +y
-    float pitch = 22.0f;          // degrees down
+    Ref<GameObject> target;         // the mouse
+    Ref<GameObject> cameraObject;   // the child carrying the Camera, pulled in front of what is drawn
+    Ref<VariableJoystick> joystick; // the stick the mouse runs by; without it the rig never follows on its own
+    float yaw = 0.0f;               // degrees about +y
+    float pitch = 22.0f;            // degrees down
     float minPitch = 5.0f;
     float maxPitch = 55.0f;
     float distance = 5.0f;
     float pivotHeight = 1.0f;      // above the target's position
-    float lookSensitivity = 1.0f;  // degrees per unit of "Mouse X" / "Mouse Y"
+    float dragTurn = 300.0f;       // degrees per window width of a look drag, across and (per pixel) up and down
+    float turnRate = 120.0f;       // degrees per second: the right stick fully across, or a turn key (Z, C)
+    float tiltRate = 60.0f;        // degrees per second: the right stick fully up or down, or a tilt key (R, F)
     float followSharpness = 14.0f; // how fast the pivot catches up with the mouse
-    float headingFollow = 1.6f;    // per second: how fast the yaw swings behind a running mouse
+    float headingFollow = 0.9f;    // per second: how fast the yaw swings behind a mouse running straight ahead
     float lookHold = 1.0f;         // seconds after a look drag before the follow takes over again
     float cameraRadius = 0.3f;     // the camera's sphere, kept off every drawn surface
     float smallOccluder = 1.8f;    // things no larger than this fade rather than push the camera in
@@ -53,6 +59,7 @@ public:
 
 private:
     void Look(float dt);
+    float ForwardShare() const;
     void FollowPivot(float dt, bool snap);
     void PlaceCamera(float dt, bool snap);
     float ClearDistance(const Vector3& pivot, float atPitch) const;

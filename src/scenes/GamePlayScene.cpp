@@ -339,6 +339,7 @@ void BuildGamePlayScene(Scene& /*scene*/) {
     GameObject& rig = BuildCamRig();
     GameObject& player = BuildPlayer(gp, ui.joystick, rig);
     rig.GetComponent<ThirdPersonCamera>()->target = Ref<GameObject>(player);
+    rig.GetComponent<ThirdPersonCamera>()->joystick = Ref<VariableJoystick>(ui.joystick);
     gp.PlayerCam = Ref<GameObject>(rig);
 
     gp.Cat = Ref<GameObject>(BuildCat(house.catPatrol));

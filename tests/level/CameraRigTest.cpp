@@ -1,20 +1,27 @@
 // The play camera in the authored house: it keeps clear of everything drawn, keeps the mouse in sight round the
-// furniture of every room, pulls in at once and eases out, tilts with vertical drags within its limits, swings
-// behind a running mouse unless a look drag holds it, fades small things in the way and reports lost sight.
+// furniture of every room, pulls in at once and eases out, turns a quarter round for a drag across a third of
+// any window (the right button anywhere, presses nothing), tilts with vertical drags within its limits, turns
+// with the right stick and the look keys, swings gently behind a mouse running ahead unless a look drag holds it
+// (never after one sent sideways), fades small things in the way and reports lost sight.
 #include "LevelTestSupport.h"
 
 #include "level/CameraSight.h"
 #include "level/ThirdPersonCamera.h"
 #include "platform/core/Camera.h"
 #include "platform/core/DrawnSolids.h"
+#include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/VariableJoystick.h"
 #include "scenes/GamePlayHouse.h"
 #include "scenes/GamePlayScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 using namespace level_test;
@@ -40,6 +47,25 @@ protected:
         Player().transform().SetRotation(QuaternionEuler(0.0f, heading, 0.0f));
         Rig().Snap();
         Frames(20);
+    }
+
+    // A pointer drag by `by` pixels from `from`, a step a frame, with pointer `id`.
+    static void Drag(Vector2 from, Vector2 by, int id = 7, int steps = 10) {
+        Input::QueuePointer({PointerEvent::Type::Down, from, id});
+        Frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            Input::QueuePointer({PointerEvent::Type::Move, from + by * (static_cast<float>(i) / steps), id});
+            Frames(1);
+        }
+        Input::QueuePointer({PointerEvent::Type::Up, from + by, id});
+        Frames(1);
+    }
+    static float DegreesPerPixel() { return Rig().dragTurn / static_cast<float>(Screen::width()); }
+    static Vector2 CentreOf(const std::string& name) {
+        GameObject* go = Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        return rt ? rt->ScreenRect().center() : Vector2(0.0f);
     }
 
     static std::string Where(const char* what, float heading) {
@@ -144,43 +170,136 @@ TEST_F(CameraRig, EasesOutPastAChairRatherThanStoppingBeforeIt) {
 TEST_F(CameraRig, VerticalDragsTiltWithinLimits) {
     Stand(10.0f, -24.0f, 0.0f); // the open lawn
     const float start = Rig().pitch;
-    const float x = Screen::width() * 0.8f, y0 = Screen::height() * 0.5f;
-    auto drag = [&](float dy) {
-        Input::QueuePointer({PointerEvent::Type::Down, Vector2(x, y0), 7});
-        Frames(1);
-        Input::QueuePointer({PointerEvent::Type::Move, Vector2(x, y0 + dy), 7});
-        Frames(1);
-        Input::QueuePointer({PointerEvent::Type::Up, Vector2(x, y0 + dy), 7});
-        Frames(1);
-    };
-    drag(-50.0f); // down a little: 5 units of "Mouse Y" look down more
-    EXPECT_NEAR(Rig().pitch, start + 5.0f, 0.01f);
+    const Vector2 at(Screen::width() * 0.8f, Screen::height() * 0.5f);
+    // A pixel up or down tilts as far as a pixel across turns.
+    Drag(at, Vector2(0.0f, -50.0f), 7, 1); // down a little: looks down more
+    EXPECT_NEAR(Rig().pitch, start + 50.0f * DegreesPerPixel(), 0.01f);
     float eyeHigh = Eye().y;
-    drag(100.0f); // up: looks up, the camera drops
-    EXPECT_NEAR(Rig().pitch, start - 5.0f, 0.01f);
+    Drag(at, Vector2(0.0f, 100.0f), 7, 1); // up: looks up, the camera drops
+    EXPECT_NEAR(Rig().pitch, start - 50.0f * DegreesPerPixel(), 0.01f);
     Frames(30);
     EXPECT_LT(Eye().y, eyeHigh);
-    drag(2000.0f);
+    Drag(at, Vector2(0.0f, 2000.0f), 7, 1);
     EXPECT_FLOAT_EQ(Rig().pitch, Rig().minPitch);
-    drag(-4000.0f);
+    Drag(at, Vector2(0.0f, -4000.0f), 7, 1);
     EXPECT_FLOAT_EQ(Rig().pitch, Rig().maxPitch);
     Frames(30);
     EXPECT_NEAR(Rig().placedPitch(), Rig().maxPitch, 0.5f) << "nothing in the way on the lawn";
     EXPECT_FALSE(Rig().mouseHidden());
 }
 
-TEST_F(CameraRig, SwingsBehindARunningMouseUnlessALookDragHoldsIt) {
+TEST_F(CameraRig, ADragAcrossAThirdOfAnyWindowTurnsAQuarterRound) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size :
+         {Size{1280, 720}, Size{1920, 1080}, Size{2340, 1080}, Size{720, 1280}, Size{1024, 768}, Size{3840, 2160}}) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        Screen::SetSize(size.width, size.height);
+        Stand(10.0f, -24.0f, 0.0f);
+        const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+        const Vector2 from(w * 0.55f, h * 0.6f);
+        ASSERT_EQ(UiInput::RaycastTop(from), nullptr) << "the drag starts on the free right half";
+        Drag(from, Vector2(w / 3.0f, 0.0f));
+        EXPECT_GE(Mathf::DeltaAngle(0.0f, Rig().yaw), 90.0f);
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), Rig().dragTurn / 3.0f, 0.5f) << "in proportion to the drag";
+        // Back the other way, with the pitch within its limits all along.
+        Drag(from + Vector2(w / 3.0f, 0.0f), Vector2(-w / 3.0f, h / 3.0f));
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), 0.0f, 0.5f);
+        EXPECT_GE(Rig().pitch, Rig().minPitch);
+        EXPECT_LE(Rig().pitch, Rig().maxPitch);
+    }
+    Screen::SetSize(1920, 1080);
+}
+
+TEST_F(CameraRig, TheRightButtonTurnsFromAnywhereAndPressesNothing) {
+    struct Case {
+        const char* what;
+        Vector2 from;
+    };
+    const Case cases[] = {
+        {"over the joystick", CentreOf("VariableJoystick")},
+        {"over the pause button", CentreOf("PauseBtn")},
+        {"over the sprint button", CentreOf("SprintBtn")},
+        {"on the left half's open floor", Vector2(Screen::width() * 0.3f, Screen::height() * 0.6f)},
+        {"on the right half", Vector2(Screen::width() * 0.6f, Screen::height() * 0.6f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stand(10.0f, -24.0f, 0.0f);
+        const Vector3 start = Player().transform().position();
+        bool stickMoved = false;
+        Input::QueuePointer({PointerEvent::Type::Down, c.from, PointerEvent::kRightButton});
+        Frames(1);
+        const Vector2 by(Screen::width() / 3.0f, 0.0f);
+        for (int i = 1; i <= 10; ++i) {
+            Input::QueuePointer({PointerEvent::Type::Move, c.from + by * (i / 10.0f), PointerEvent::kRightButton});
+            Frames(1);
+            stickMoved = stickMoved || Rig().joystick->Direction() != Vector2(0.0f) || Rig().joystick->dragging();
+        }
+        Input::QueuePointer({PointerEvent::Type::Up, c.from + by, PointerEvent::kRightButton});
+        Frames(2);
+        EXPECT_GE(Mathf::DeltaAngle(0.0f, Rig().yaw), 90.0f);
+        EXPECT_FALSE(stickMoved);
+        EXPECT_LT(Vec3::Distance(Player().transform().position(), start), 0.05f) << "the mouse stood still";
+        EXPECT_FALSE(Ui().PausePanel->activeSelf());
+        EXPECT_FALSE(Mouse().isSprint);
+    }
+    // The left button on the left half turns nothing: that half holds the joystick.
     Stand(10.0f, -24.0f, 0.0f);
-    VariableJoystick::SetHeldAll(Vector2(1.0f, 0.0f)); // sideways
-    Seconds(1.0);
-    // The mouse runs to the camera's right; the camera swings round after it (so a held sideways stick circles).
-    EXPECT_GT(Mathf::DeltaAngle(0.0f, Rig().yaw), 20.0f);
+    Drag(Vector2(Screen::width() * 0.3f, Screen::height() * 0.6f), Vector2(Screen::width() / 3.0f, 0.0f),
+         PointerEvent::kLeftButton);
+    EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), 0.0f, 0.01f);
+}
+
+TEST_F(CameraRig, TheRightStickAndTheLookKeysTurnAtAFixedRate) {
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hold;
+        float turn, tilt; // in full rates
+    };
+    auto key = [](const char* name) { return [name](bool down) { Input::SetKey(name, down); }; };
+    auto pad = [](Vector2 v) {
+        return [v](bool down) { Gamepad::SetStick(Gamepad::Stick::Right, down ? v : Vector2(0.0f)); };
+    };
+    const Case cases[] = {
+        {"C turns right", key("C"), 1.0f, 0.0f},
+        {"Z turns left", key("Z"), -1.0f, 0.0f},
+        {"R tilts up", key("R"), 0.0f, 1.0f},
+        {"F tilts down", key("F"), 0.0f, -1.0f},
+        {"the right stick across", pad(Vector2(1.0f, 0.0f)), 1.0f, 0.0f},
+        {"the right stick half left", pad(Vector2(-0.5f, 0.0f)), -0.5f, 0.0f},
+        {"the right stick up", pad(Vector2(0.0f, 1.0f)), 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stand(10.0f, -24.0f, 0.0f);
+        Rig().pitch = 30.0f; // room to tilt either way for a moment
+        c.hold(true);
+        Seconds(0.25);
+        c.hold(false);
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), c.turn * Rig().turnRate * 0.25f, 1.0f);
+        EXPECT_NEAR(Rig().pitch, 30.0f - c.tilt * Rig().tiltRate * 0.25f, 1.0f);
+        EXPECT_LT(Vec3::Distance(Player().transform().position(), Vector3(10.0f, 0.35f, -24.0f)), 0.3f)
+            << "looking does not move the mouse";
+    }
+}
+
+TEST_F(CameraRig, SwingsGentlyBehindAMouseRunningAheadUnlessALookDragHoldsIt) {
+    // Ahead and a little to the right: the camera swings slowly round after the mouse.
+    const Vector2 aheadRight(0.3f, 1.0f);
+    Stand(10.0f, -24.0f, 0.0f);
+    VariableJoystick::SetHeldAll(aheadRight);
+    Seconds(2.0);
+    const float swung = Mathf::DeltaAngle(0.0f, Rig().yaw);
+    EXPECT_GT(swung, 5.0f);
+    EXPECT_LT(swung, 30.0f) << "gently: the mouse runs 17 degrees off the view";
     EXPECT_GT(Mathf::DeltaAngle(Rig().yaw, Player().transform().eulerAngles().y), 0.0f) << "never past the heading";
 
     Stand(10.0f, -24.0f, 0.0f);
     Input::QueuePointer({PointerEvent::Type::Down, Vector2(Screen::width() * 0.8f, Screen::height() * 0.5f), 3});
-    VariableJoystick::SetHeldAll(Vector2(1.0f, 0.0f));
-    Seconds(1.0);
+    VariableJoystick::SetHeldAll(aheadRight);
+    Seconds(2.0);
     EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), 0.0f, 0.01f) << "the held look drag wins";
     Input::QueuePointer({PointerEvent::Type::Up, Vector2(Screen::width() * 0.8f, Screen::height() * 0.5f), 3});
 
@@ -190,6 +309,49 @@ TEST_F(CameraRig, SwingsBehindARunningMouseUnlessALookDragHoldsIt) {
     Seconds(1.5);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), 0.0f, 3.0f);
+}
+
+TEST_F(CameraRig, HeldSidewaysTheMouseRunsStraightAcrossTheView) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        Vector2 stick;
+    };
+    const Case cases[] = {
+        {"D held", {"D"}, Vector2(0.0f)},
+        {"A held", {"A"}, Vector2(0.0f)},
+        {"the right arrow held", {"Right"}, Vector2(0.0f)},
+        {"W and D held", {"W", "D"}, Vector2(0.0f)},
+        {"the stick held right", {}, Vector2(1.0f, 0.0f)},
+        {"the stick held right and a little ahead", {}, Vector2(1.0f, 0.6f)},
+        {"the stick held left and a little back", {}, Vector2(-1.0f, -0.4f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stand(10.0f, -24.0f, 0.0f);
+        for (const char* k : c.keys) Input::SetKey(k, true);
+        VariableJoystick::SetHeldAll(c.stick);
+        // The direction of each stretch the mouse ran, as one unwrapped angle.
+        std::vector<float> ways;
+        Vector3 last = Player().transform().position();
+        const Vector3 first = last;
+        for (int i = 0; i < 20; ++i) {
+            Seconds(0.25);
+            Vector3 now = Player().transform().position();
+            Vector3 step = now - last;
+            last = now;
+            if (std::hypot(step.x, step.z) < 0.5f) continue;
+            float way = std::atan2(step.x, step.z) * Mathf::Rad2Deg;
+            ways.push_back(ways.empty() ? way : ways.back() + Mathf::DeltaAngle(ways.back(), way));
+        }
+        for (const char* k : c.keys) Input::SetKey(k, false);
+        VariableJoystick::SetHeldAll(Vector2(0.0f));
+        ASSERT_GT(ways.size(), 15u) << "the mouse ran for most of the 5 s";
+        auto [low, high] = std::minmax_element(ways.begin(), ways.end());
+        EXPECT_LT(*high - *low, 45.0f) << "the path turned; the mouse went from " << first.x << "," << first.z << " to "
+                                       << last.x << "," << last.z;
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), 0.0f, 1.0f) << "the camera stayed";
+    }
 }
 
 TEST_F(CameraRig, SmallThingsInTheWayFadeAndComeBack) {
