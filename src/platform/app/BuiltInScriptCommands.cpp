@@ -35,11 +35,11 @@ std::function<bool()> UntilFrame(int64_t frame) {
     return [frame] { return Time::frameCount() >= frame; };
 }
 
-void QueuePointer(PointerEvent::Type type, Vector2 p) {
+void QueuePointer(PointerEvent::Type type, Vector2 p, int id) {
     PointerEvent e;
     e.type = type;
     e.position = p;
-    e.id = 0;
+    e.id = id;
     Input::QueuePointer(e);
     // A drag is recorded as the pointer events it makes, frame by frame.
     if (auto* r = SessionRecorder::Current())
@@ -47,7 +47,7 @@ void QueuePointer(PointerEvent::Type type, Vector2 p) {
                     type == PointerEvent::Type::Down ? "down"
                     : type == PointerEvent::Type::Up ? "up"
                                                      : "move",
-                    SessionRecorder::Number(p.x), SessionRecorder::Number(p.y), "0"});
+                    SessionRecorder::Number(p.x), SessionRecorder::Number(p.y), std::to_string(id)});
 }
 
 std::string CheckPad(const Args& a) {
@@ -88,19 +88,25 @@ ScriptCommandResult Call(const Args& a) {
     return r;
 }
 
-// A pointer drag from one point to another, a step a frame from the next frame on, then the release.
+// A pointer drag from one point to another, a step a frame from the next frame on, then the release. A last
+// word `right` drags with the right mouse button instead of a touch.
 ScriptCommandResult Drag(ScriptCall& call) {
-    const Args& a = call.args;
+    Args a = call.args;
+    int id = 0;
+    if (a.back() == "right") {
+        id = PointerEvent::kRightButton;
+        a.pop_back();
+    }
     ScriptCommandResult r;
     Vector2 from = Point(a[0], a[1]), to = Point(a[2], a[3]);
     int64_t steps = std::max<int64_t>(1, call.FramesFor(a.size() == 5 ? Num(a[4]) : 0.25));
-    QueuePointer(PointerEvent::Type::Down, from);
-    r.until = [from, to, steps, done = int64_t(0)]() mutable {
+    QueuePointer(PointerEvent::Type::Down, from, id);
+    r.until = [from, to, steps, id, done = int64_t(0)]() mutable {
         ++done;
         float u = static_cast<float>(done) / static_cast<float>(steps);
-        QueuePointer(PointerEvent::Type::Move, from + (to - from) * u);
+        QueuePointer(PointerEvent::Type::Move, from + (to - from) * u, id);
         if (done < steps) return false;
-        QueuePointer(PointerEvent::Type::Up, to);
+        QueuePointer(PointerEvent::Type::Up, to, id);
         return true;
     };
     r.untilFromNextFrame = true;
@@ -266,15 +272,23 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
     c.push_back({
         .name = "drag",
         .forms = {{"drag X1 Y1 X2 Y2 [SECONDS]",
-                   "A pointer drag from one point to another over SECONDS seconds (default 0.25). A drag that starts "
-                   "on no UI element turns the view: its horizontal movement is the `Mouse X` axis and its vertical "
-                   "movement the `Mouse Y` axis (0.1 per pixel each; in play, dragging up tilts the camera up, within "
-                   "limits)."}},
+                   "A pointer drag (a touch) from one point to another over SECONDS seconds (default 0.25). A drag "
+                   "that starts on no UI element turns the view: its horizontal movement is the `Mouse X` axis and "
+                   "its vertical movement the `Mouse Y` axis (0.1 per pixel each), and the same in pixels the "
+                   "`Look Drag X` and `Look Drag Y` axes. In play only a drag that starts on the right half turns "
+                   "the camera, by 300 degrees per window width either way (dragging up tilts it up, within limits)."},
+                  {"drag X1 Y1 X2 Y2 [SECONDS] right",
+                   "The same drag with the right mouse button (pointer -2): it looks wherever it starts, over a "
+                   "button or the joystick too (in play the left half as well), and presses nothing."}},
         .minArgs = 4,
-        .maxArgs = 5,
-        .check = [](const Args& a) -> std::string {
-            for (size_t i = 0; i < 4; ++i)
+        .maxArgs = 6,
+        .check = [](const Args& args) -> std::string {
+            Args a = args;
+            if (a.back() == "right") a.pop_back();
+            if (a.size() > 5) return "drag takes X1 Y1 X2 Y2, an optional SECONDS and an optional 'right'";
+            for (size_t i = 0; i < 4 && i < a.size(); ++i)
                 if (auto e = Number(a[i], "a drag coordinate"); !e.empty()) return e;
+            if (a.size() < 4) return "drag needs X1 Y1 X2 Y2";
             if (a.size() == 5) return NonNegative(a[4], "the drag time");
             return {};
         },
@@ -312,8 +326,10 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
               "action (B and Start still resume from pause)."},
              {kPadStick,
               "Holds a controller stick at (X, Y), each in [-1, 1] (length clamped to 1, below 0.15 reads as "
-              "centred); `0 0` lets go. The left stick drives every on-screen joystick, the right stick turns the "
-              "view through `Mouse X`/`Mouse Y` (90 units per second at full deflection)."},
+              "centred); `0 0` lets go. The sticks read as the axes `Pad Left X`/`Pad Left Y` and `Pad Right X`/"
+              "`Pad Right Y`. The left stick drives every on-screen joystick, the right stick turns the view through "
+              "`Mouse X`/`Mouse Y` (90 units per second at full deflection); in play it turns the camera 120 "
+              "degrees a second across and tilts it 60 up or down."},
              {kPadConnect, "A controller is plugged in or pulled out. Losing the last one releases its buttons and "
                            "sticks, and in play opens the pause panel."}},
         .check = CheckPad,
@@ -439,7 +455,9 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
         .forms = {{"pointer down|move|up X Y [ID]",
                    "One raw pointer event at screen pixels (from the bottom-left), as the window delivers it: while a "
                    "full-screen ad shows, a press goes to the ad and nothing below sees the pointer. ID is the "
-                   "pointer (-1 the left mouse button, 0 and up touches; default 0)."}},
+                   "pointer (-1 the left mouse button, -2 the right one, 0 and up touches; default 0). The right "
+                   "button presses nothing, neither a UI element nor an ad: its drags only look, wherever they "
+                   "start."}},
         .minArgs = 3,
         .maxArgs = 4,
         .check = [](const Args& a) -> std::string {
