@@ -171,10 +171,23 @@ TEST_F(ScriptRunnerTest, StickKeysAndAnimatorRecords) {
 }
 
 TEST_F(ScriptRunnerTest, DragOnFreeScreenTurnsTheView) {
-    float total = 0;
-    Engine::AddPhaseHook(EnginePhase::Physics, [&] { total += Input::GetAxis("Mouse X"); });
-    EXPECT_EQ(Run("drag 1000 900 1100 900 0.5\nframes 2"), 0);
-    EXPECT_NEAR(total, 10.0f, 1e-3f); // 100 px at 0.1 per pixel
+    float units = 0, pixels = 0;
+    bool held = false;
+    Engine::AddPhaseHook(EnginePhase::Physics, [&] {
+        units += Input::GetAxis("Mouse X");
+        pixels += Input::GetAxis("Look Drag X");
+        held = held || UiInput::lookHeld();
+    });
+    for (const char* button : {"", " right"}) {
+        SCOPED_TRACE(button);
+        units = pixels = 0;
+        held = false;
+        EXPECT_EQ(Run(std::string("drag 1000 900 1100 900 0.5") + button + "\nframes 2"), 0);
+        EXPECT_NEAR(units, 10.0f, 1e-3f); // 100 px at 0.1 per pixel
+        EXPECT_NEAR(pixels, 100.0f, 1e-3f);
+        EXPECT_TRUE(held);
+        EXPECT_FALSE(UiInput::lookHeld()) << "released at the end";
+    }
 }
 
 TEST_F(ScriptRunnerTest, AppStateReachesComponents) {
