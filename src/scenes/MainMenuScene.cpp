@@ -130,7 +130,8 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     const std::string goal = " Eat, pick up and burn what each level asks for, keep away from traps and enemies, "
                              "and beat the clock.";
     const std::string keys = "Steer the mouse with the joystick or W A S D / the arrow keys; drag on the right half "
-                             "of the screen to look around. Hold Shift or tap RUN to sprint, press E for Eat, Pick "
+                             "of the screen, or hold the right mouse button, to look around (Z and C turn too). "
+                             "Hold Shift or tap RUN to sprint, press E for Eat, Pick "
                              "or Burn, Space to strike once you hold a stick or a knife, Escape to pause." +
                              goal;
     GameObject& infoText =
