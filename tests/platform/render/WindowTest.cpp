@@ -105,6 +105,39 @@ TEST(Window, EventsArriveAsPlainPointerKeyAndFocusEvents) {
     EXPECT_EQ(ev[4].type, WindowEvent::Type::Quit);
 }
 
+TEST(Window, AMouseMoveWithTheRightButtonHeldAlsoMovesThatButtonsPointer) {
+    REQUIRE_GL_WINDOW(win);
+    win->PollEvents();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 100;
+    e.button.y = 20;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON_RMASK;
+    e.motion.x = 150;
+    e.motion.y = 20;
+    SDL_PushEvent(&e);
+    e.motion.state = 0; // let go: a plain move again
+    e.motion.x = 160;
+    SDL_PushEvent(&e);
+
+    std::vector<WindowEvent> ev = win->PollEvents();
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].type, WindowEvent::Type::PointerDown);
+    EXPECT_EQ(ev[0].pointerId, -2);
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(ev[i].type, WindowEvent::Type::PointerMove);
+        EXPECT_FLOAT_EQ(ev[i].position.x, 150.0f);
+    }
+    EXPECT_EQ(ev[1].pointerId, -1) << "the mouse itself, as every move";
+    EXPECT_EQ(ev[2].pointerId, -2) << "the right button's drag";
+    EXPECT_EQ(ev[3].pointerId, -1);
+    EXPECT_FLOAT_EQ(ev[3].position.x, 160.0f);
+}
+
 TEST(Window, ReportsItsDisplaysAndWhereItSits) {
     REQUIRE_GL_WINDOW(win);
     auto displays = Window::DisplayAreas();
