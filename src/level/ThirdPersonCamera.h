@@ -1,10 +1,9 @@
 // The gameplay camera rig: follows the mouse from behind and above and swings gently round behind its heading
-// while it runs mostly forward (never while the stick points more sideways than ahead, so a held D runs straight
-// across the view); look drags on the free right half of the screen or with the right mouse button anywhere, the
+// while it runs mostly ahead (never while the stick points more sideways than ahead, so a held D runs straight
+// across the view). Look drags on the free right half of the screen or with the right mouse button anywhere, the
 // pad's right stick and the look keys turn and tilt it within limits, and a look outranks the follow while it is
-// held. The camera is a sphere kept clear of everything drawn: it
-// pulls in in front of walls, furniture and table tops and eases back out, and small things between it and the
-// mouse fade. The mouse controller reads the rig's yaw.
+// held. The camera is a sphere kept clear of everything drawn: it pulls in in front of walls, furniture and table
+// tops and eases back out, and small things between it and the mouse fade. The mouse controller reads the yaw.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -35,7 +34,7 @@ public:
     float turnRate = 120.0f;       // degrees per second: the right stick fully across, or a turn key (Z, C)
     float tiltRate = 60.0f;        // degrees per second: the right stick fully up or down, or a tilt key (R, F)
     float followSharpness = 14.0f; // how fast the pivot catches up with the mouse
-    float headingFollow = 0.9f;    // per second: how fast the yaw swings behind a mouse running straight ahead
+    float headingFollow = 0.9f;    // per second, for a stick held straight ahead (less as it leans aside)
     float lookHold = 1.0f;         // seconds after a look drag before the follow takes over again
     float cameraRadius = 0.3f;     // the camera's sphere, kept off every drawn surface
     float smallOccluder = 1.8f;    // things no larger than this fade rather than push the camera in
