@@ -12,6 +12,8 @@
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 
+#include <cmath>
+
 void EnemyController::DeclareOperations(Operations<EnemyController>& ops) {
     ops.Add("SetDestination", &EnemyController::SetDestination);
     ops.Add("AttackOn", &EnemyController::AttackOn);
@@ -28,6 +30,37 @@ BoxCollider* EnemyController::hitVolume() const {
     for (auto* box : gameObject().GetComponents<BoxCollider>())
         if (box->isTrigger) return box;
     return nullptr;
+}
+
+std::vector<Ref<EnemyController>>& EnemyController::Enabled() {
+    static std::vector<Ref<EnemyController>> enabled;
+    return enabled;
+}
+
+void EnemyController::OnEnable() {
+    auto& all = Enabled();
+    std::erase_if(all, [this](const Ref<EnemyController>& e) { return !e || e.get() == this; });
+    all.emplace_back(*this);
+}
+
+void EnemyController::OnDisable() {
+    std::erase_if(Enabled(), [this](const Ref<EnemyController>& e) { return !e || e.get() == this; });
+}
+
+EnemyController* EnemyController::NearestAlive(const Vector3& from, float range) {
+    EnemyController* nearest = nullptr;
+    float best = range;
+    for (auto& ref : Enabled()) {
+        EnemyController* e = ref.get();
+        if (!e || e->dead() || !e->isActiveAndEnabled()) continue;
+        Vector3 d = e->transform().position() - from;
+        float gap = std::sqrt(d.x * d.x + d.z * d.z);
+        if (gap <= best) {
+            best = gap;
+            nearest = e;
+        }
+    }
+    return nearest;
 }
 
 void EnemyController::Start() {

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     float Health = 100.0f;
     EnemyStates currentState = EnemyStates::Patrolling;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;
@@ -49,6 +52,8 @@ public:
     float attackAccumulator() const { return delayForAttack; }
     bool dead() const { return Health <= 0.0f; }
     NavMeshAgent* navAgent() const;
+    // The nearest living enemy within `range` of `from` on the ground plane, or nullptr: what a swing turns to.
+    static EnemyController* NearestAlive(const Vector3& from, float range);
 
     static void DeclareOperations(Operations<EnemyController>& ops);
 
@@ -68,4 +73,7 @@ private:
     bool chk = true;
     Ref<Rigidbody> enemy;
     float delayForAttack = 0.0f;
+
+    // The enabled enemies of the scene; destroyed ones read empty and are dropped on the next change.
+    static std::vector<Ref<EnemyController>>& Enabled();
 };

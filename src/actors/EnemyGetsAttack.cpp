@@ -13,7 +13,10 @@ void EnemyGetsAttack::OnEnable() {
 
 void EnemyGetsAttack::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Enemy")) return;
-    auto* enemy = other.gameObject().GetComponent<EnemyController>();
+    // A part of an enemy's body may sit on a child of the object that carries its controller.
+    EnemyController* enemy = nullptr;
+    for (GameObject* go = &other.gameObject(); go && !enemy; go = go->parent())
+        enemy = go->GetComponent<EnemyController>();
     if (!enemy) return;
     if (std::find(hitThisSwing_.begin(), hitThisSwing_.end(), enemy) != hitThisSwing_.end()) return;
     hitThisSwing_.push_back(enemy);

@@ -1,5 +1,5 @@
-// On the mouse's hit volume: an enemy volume it meets takes 25, once per enemy each time the volume comes on
-// (an enemy's body and its own strike volume are two volumes of one enemy).
+// On the mouse's hit volume: an enemy volume it meets takes 25, once per enemy each time the volume comes on,
+// however many of the volume's boxes meet however many of the enemy's parts (its body, its strike volume).
 #pragma once
 
 #include "platform/core/Component.h"

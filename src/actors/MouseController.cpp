@@ -1,5 +1,7 @@
 #include "actors/MouseController.h"
 
+#include "actors/EnemyController.h"
+
 #include "level/FruitBehaviours.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
@@ -37,6 +39,11 @@ void MouseController::Update() {
         if (ui->KnifeBtn) ui->KnifeBtn->gameObject().SetActive(Knife && Knife->activeSelf());
     }
     if (Health <= 0) return;
+    if (StickHeld()) {
+        swingTarget = {};
+    } else {
+        SwingTurn();
+    }
     Movement();
     Animation();
     StickToGround();
@@ -46,6 +53,40 @@ float MouseController::GetJoyStickValue() const {
     if (!variableJoystick) return 0.0f;
     Vector2 d = variableJoystick->Direction();
     return std::min(std::fabs(d.x) + std::fabs(d.y), 1.0f);
+}
+
+bool MouseController::StickHeld() const {
+    return variableJoystick && (variableJoystick->Horizontal() != 0.0f || variableJoystick->Vertical() != 0.0f);
+}
+
+void MouseController::StartSwingTurn() {
+    swingTarget = {};
+    if (StickHeld()) return;
+    EnemyController* enemy = EnemyController::NearestAlive(transform().position(), swingTurnRange);
+    if (!enemy) return;
+    swingTarget = Ref<EnemyController>(enemy);
+    swingTurnFrom = transform().eulerAngles().y;
+    swingTurnElapsed = 0.0f;
+    SwingTurn();
+}
+
+// Eases the yaw from where the swing began to the enemy's bearing, followed as it moves.
+void MouseController::SwingTurn() {
+    EnemyController* enemy = swingTarget.get();
+    if (!enemy || enemy->dead()) {
+        swingTarget = {};
+        return;
+    }
+    Vector3 d = enemy->transform().position() - transform().position();
+    if (d.x == 0.0f && d.z == 0.0f) return;
+    float bearing = std::atan2(d.x, d.z) * 57.29578f;
+    float t = swingTurnTime > 0.0f ? std::min(swingTurnElapsed / swingTurnTime, 1.0f) : 1.0f;
+    float eased = t * t * (3.0f - 2.0f * t);
+    float yaw = swingTurnFrom + Mathf::DeltaAngle(swingTurnFrom, bearing) * eased;
+    transform().SetRotation(QuaternionEuler(0.0f, yaw, 0.0f));
+    turnSmoothVelocity = 0.0f;
+    if (t >= 1.0f) swingTarget = {};
+    swingTurnElapsed += Time::deltaTime();
 }
 
 void MouseController::Movement() {
@@ -93,6 +134,7 @@ void MouseController::Sprint() {
 void MouseController::Attack() {
     Effect(&AudioClipsSource::MouseAttack);
     if (animatorController) animatorController->SetTrigger("Attack");
+    StartSwingTurn();
     Invoke("AttackOn", 0.14f);
 }
 

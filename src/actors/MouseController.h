@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class EnemyController;
+
 class MouseController : public Component {
     HM_COMPONENT(MouseController)
 
@@ -31,6 +33,10 @@ public:
     int32_t Health = 100;
     Ref<GameObject> Stick;
     Ref<GameObject> Knife;
+    // A swing started with a living enemy this near turns the mouse to face it over `swingTurnTime`, done before
+    // the hit volume comes on; a held stick keeps the player's own heading.
+    float swingTurnRange = 3.0f;
+    float swingTurnTime = 0.1f;
 
     void Update() override;
 
@@ -40,6 +46,8 @@ public:
     void DeductHealth(int value);
 
     float GetJoyStickValue() const;
+    // The enemy the current swing turns toward, while the turn lasts.
+    const EnemyController* swingTurnTarget() const { return swingTarget.get(); }
 
     static void DeclareOperations(Operations<MouseController>& ops);
 
@@ -47,7 +55,14 @@ private:
     void Movement();
     void Animation();
     void StickToGround();
+    bool StickHeld() const;
+    void StartSwingTurn();
+    void SwingTurn();
     void AttackOn();
     void AttackOff();
     void LevelFail();
+
+    Ref<EnemyController> swingTarget;
+    float swingTurnFrom = 0.0f;
+    float swingTurnElapsed = 0.0f;
 };

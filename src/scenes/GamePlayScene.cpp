@@ -114,12 +114,18 @@ GameObject& BuildPlayer(GamePlayHandler& gp, VariableJoystick* joystick, GameObj
     blade.material = Paint("HeldKnife", Vector4(0.82f, 0.84f, 0.88f, 1));
     knife.SetActive(false);
 
-    // The hit volume, a little in front of the snout; untagged so enemies never read it as the mouse itself.
+    // The hit volume, untagged so enemies never read it as the mouse itself: a deep box ahead of the snout and a
+    // wide one across the shoulders, so an enemy at the mouse's side is met too; nothing reaches behind it. One
+    // object carries both, so one swing counts an enemy once.
     GameObject& attack = GameObject::Create("AttackTrigger", &player);
-    attack.transform().localPosition = Vector3(0.0f, 0.0f, 0.9f);
-    auto& hit = attack.AddComponent<BoxCollider>();
-    hit.isTrigger = true;
-    hit.size = Vector3(1.4f, 1.0f, 1.6f);
+    auto& ahead = attack.AddComponent<BoxCollider>();
+    ahead.isTrigger = true;
+    ahead.center = Vector3(0.0f, 0.1f, 1.0f);
+    ahead.size = Vector3(1.8f, 1.2f, 2.0f);
+    auto& across = attack.AddComponent<BoxCollider>();
+    across.isTrigger = true;
+    across.center = Vector3(0.0f, 0.1f, 0.35f);
+    across.size = Vector3(3.6f, 1.2f, 1.1f);
     attack.AddComponent<EnemyGetsAttack>();
     attack.SetActive(false);
 
