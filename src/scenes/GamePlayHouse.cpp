@@ -40,7 +40,7 @@ struct Gap {
 // A straight wall along x (at z) or along z (at x) from a to b, leaving the gaps open; a lintel closes the
 // top of each gap.
 void Wall(GameObject& parent, const std::string& name, bool alongX, float at, float a, float b, std::vector<Gap> gaps,
-          Vector4 color) {
+          Vector4 color, std::vector<WalkLine>& lines) {
     std::sort(gaps.begin(), gaps.end(), [](const Gap& l, const Gap& r) { return l.from < r.from; });
     float cursor = a;
     int piece = 0;
@@ -52,6 +52,12 @@ void Wall(GameObject& parent, const std::string& name, bool alongX, float at, fl
         HouseBlock(parent, name + std::to_string(piece++), center, size, color);
     };
     for (const Gap& g : gaps) {
+        float mid = (g.from + g.to) * 0.5f;
+        if (alongX) {
+            lines.push_back({Vector3(mid, 0.0f, at - kWalkLineReach), Vector3(mid, 0.0f, at + kWalkLineReach)});
+        } else {
+            lines.push_back({Vector3(at - kWalkLineReach, 0.0f, mid), Vector3(at + kWalkLineReach, 0.0f, mid)});
+        }
         segment(cursor, g.from, 0.0f, kWallHeight);
         segment(g.from, g.to, 3.0f, kWallHeight);
         cursor = g.to;
@@ -140,7 +146,7 @@ HouseDoor Doorway(GameObject& parent, const std::string& name, float z, float in
     return d;
 }
 
-void BuildRooms(GameObject& house) {
+void BuildRooms(GameObject& house, std::vector<WalkLine>& lines) {
     GameObject& rooms = GameObject::Create("Rooms", &house);
     // Floors: living room and kitchen on the left, bathroom and bedroom on the right, hallway between.
     Floor(rooms, "HallwayFloor", -3.0f, 3.0f, 0.0f, 24.0f, Vector4(0.58f, 0.40f, 0.28f, 1));
@@ -150,17 +156,17 @@ void BuildRooms(GameObject& house) {
     Floor(rooms, "BedroomFloor", 3.0f, 18.0f, 12.0f, 24.0f, Vector4(0.72f, 0.55f, 0.38f, 1));
 
     GameObject& walls = GameObject::Create("Walls", &house);
-    Wall(walls, "FrontWall", true, 0.0f, -18.2f, 18.2f, {{-1.5f, 1.5f}}, kOuterWall);
-    Wall(walls, "BackWall", true, 24.0f, -18.2f, 18.2f, {{-1.5f, 1.5f}}, kOuterWall);
+    Wall(walls, "FrontWall", true, 0.0f, -18.2f, 18.2f, {{-1.5f, 1.5f}}, kOuterWall, lines);
+    Wall(walls, "BackWall", true, 24.0f, -18.2f, 18.2f, {{-1.5f, 1.5f}}, kOuterWall, lines);
     // The side walls stop at the inner faces of the front and back walls, so no two faces share a corner.
-    Wall(walls, "LeftWall", false, -18.0f, 0.2f, 23.8f, {}, kOuterWall);
-    Wall(walls, "RightWall", false, 18.0f, 0.2f, 23.8f, {}, kOuterWall);
+    Wall(walls, "LeftWall", false, -18.0f, 0.2f, 23.8f, {}, kOuterWall, lines);
+    Wall(walls, "RightWall", false, 18.0f, 0.2f, 23.8f, {}, kOuterWall, lines);
     Wall(walls, "HallLeftWall", false, -3.0f, 0.2f, 23.8f, {{5.0f, 7.6f}, {16.4f, 19.0f}},
-         Vector4(0.86f, 0.9f, 0.95f, 1));
+         Vector4(0.86f, 0.9f, 0.95f, 1), lines);
     Wall(walls, "HallRightWall", false, 3.0f, 0.2f, 23.8f, {{5.0f, 7.6f}, {16.4f, 19.0f}},
-         Vector4(0.95f, 0.86f, 0.9f, 1));
-    Wall(walls, "KitchenWall", true, 12.0f, -17.8f, -3.2f, {{-11.3f, -8.7f}}, Vector4(0.98f, 0.94f, 0.78f, 1));
-    Wall(walls, "BathroomWall", true, 12.0f, 3.2f, 17.8f, {}, Vector4(0.82f, 0.93f, 0.9f, 1));
+         Vector4(0.95f, 0.86f, 0.9f, 1), lines);
+    Wall(walls, "KitchenWall", true, 12.0f, -17.8f, -3.2f, {{-11.3f, -8.7f}}, Vector4(0.98f, 0.94f, 0.78f, 1), lines);
+    Wall(walls, "BathroomWall", true, 12.0f, 3.2f, 17.8f, {}, Vector4(0.82f, 0.93f, 0.9f, 1), lines);
 
     GameObject& furniture = GameObject::Create("Furniture", &house);
     // Living room.
@@ -267,6 +273,8 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     HouseShape(cave, "CaveFloor", PrimitiveMesh::Box, Vector3(0, 0.02f, 2.0f), Vector3(11.0f, 0.04f, 8.0f),
                Vector4(0.36f, 0.33f, 0.3f, 1));
     places.caveInside = Vector3(24.0f, 0.4f, 46.5f);
+    places.walkLines.push_back(
+        {Vector3(24.0f, 0.0f, 42.0f - kWalkLineReach), Vector3(24.0f, 0.0f, 42.0f + kWalkLineReach)});
 
     // The cave door hinges on the left of the 4-unit opening. At rest it is rolled a quarter turn about z;
     // touching it turns it a further quarter about the vertical, swinging it into the cave.
@@ -320,16 +328,17 @@ HousePlaces BuildHouse() {
     HousePlaces places;
     GameObject& house = GameObject::Create("House");
     places.root = &house;
-    BuildRooms(house);
+    BuildRooms(house, places.walkLines);
     BuildYard(house, places);
     GameObject& doors = GameObject::Create("Doors", &house);
     places.doors.push_back(Doorway(doors, "FrontDoor", 0.0f, 1.0f));
     places.doors.push_back(Doorway(doors, "BackDoor", 24.0f, -1.0f));
     places.catPatrol = {Vector3(-14.0f, 0.0f, 2.5f), Vector3(-6.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 9.0f),
                         Vector3(0.0f, 0.0f, 3.0f), Vector3(-7.0f, 0.0f, 6.3f)};
-    places.trapSpots = {Vector3(-15.5f, 0.0f, 14.5f), Vector3(-5.0f, 0.0f, 20.5f), Vector3(-15.0f, 0.0f, 10.5f),
+    // Off every walk line through a door, each with a lane beside it to pass by.
+    places.trapSpots = {Vector3(-15.5f, 0.0f, 16.5f), Vector3(-5.0f, 0.0f, 20.5f), Vector3(-15.0f, 0.0f, 10.5f),
                         Vector3(9.0f, 0.0f, 16.0f), Vector3(16.5f, 0.0f, 6.5f), Vector3(1.8f, 0.0f, 14.0f),
-                        // On the ways through the hallway and from the living room into the kitchen.
-                        Vector3(-1.8f, 0.0f, 8.5f), Vector3(-11.0f, 0.0f, 14.5f)};
+                        // One to pass on the left up the hallway, and one to step round just inside the kitchen.
+                        Vector3(0.0f, 0.0f, 11.5f), Vector3(-13.0f, 0.0f, 13.8f)};
     return places;
 }

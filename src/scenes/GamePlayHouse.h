@@ -14,14 +14,22 @@ struct HouseDoor {
     GameObject* outsideTrigger = nullptr; // tagged "Outside": leads in
 };
 
+// The straight walk line through a door opening, reaching a few metres into the rooms on both sides.
+struct WalkLine {
+    Vector3 from{0.0f};
+    Vector3 to{0.0f};
+};
+inline constexpr float kWalkLineReach = 4.0f;
+
 struct HousePlaces {
     GameObject* root = nullptr;
-    GameObject* habitat = nullptr;  // "Habitat", the burrow in the front yard
-    GameObject* caveDoor = nullptr; // "CaveDoor", inactive; layer "CaveDoor"
-    std::vector<HouseDoor> doors;   // front, back
-    std::vector<Vector3> catPatrol; // living room and hallway loop
-    std::vector<Vector3> trapSpots; // beside furniture, never in a doorway
-    Vector3 caveInside{0.0f};       // the middle of the cave behind the door
+    GameObject* habitat = nullptr;   // "Habitat", the burrow in the front yard
+    GameObject* caveDoor = nullptr;  // "CaveDoor", inactive; layer "CaveDoor"
+    std::vector<HouseDoor> doors;    // front, back
+    std::vector<Vector3> catPatrol;  // living room and hallway loop
+    std::vector<Vector3> trapSpots;  // beside furniture, clear of every walk line
+    std::vector<WalkLine> walkLines; // through every opening: outer doors, inner doorways, the cave
+    Vector3 caveInside{0.0f};        // the middle of the cave behind the door
 };
 
 // A static, solid box drawn at its size; part of the nav bake (its top is floor, its sides carve).

@@ -212,6 +212,8 @@ GameObject& BuildCat(const std::vector<Vector3>& patrol) {
     return cat;
 }
 
+// A trap that warns from across a room: a red rim round a bright yellow plate reads against wood, tiles and
+// grass alike, and its dark bar stands raised over one half until it snaps over to the other about the hinge.
 GameObject& BuildTraps(const std::vector<Vector3>& spots) {
     GameObject& traps = GameObject::Create("MouseTraps");
     for (size_t i = 0; i < spots.size(); ++i) {
@@ -219,17 +221,23 @@ GameObject& BuildTraps(const std::vector<Vector3>& spots) {
         trap.layer = LayerMask::NameToLayer("HarmFul");
         trap.transform().SetPosition(spots[i]);
         trap.transform().SetEulerAngles(Vector3(0.0f, 37.0f * float(i), 0.0f));
-        HouseShape(trap, "Base", PrimitiveMesh::Box, Vector3(0, 0.05f, 0), Vector3(1.4f, 0.1f, 0.8f),
-                   Vector4(0.78f, 0.6f, 0.38f, 1));
-        HouseShape(trap, "Cheese", PrimitiveMesh::Box, Vector3(0.35f, 0.16f, 0), Vector3(0.25f, 0.12f, 0.25f),
-                   Vector4(0.98f, 0.85f, 0.3f, 1));
-        // The bar lies open over one half and snaps over to the other half about its hinge.
+        HouseShape(trap, "Rim", PrimitiveMesh::Box, Vector3(0, 0.03f, 0), Vector3(1.6f, 0.06f, 1.0f),
+                   Vector4(0.9f, 0.1f, 0.07f, 1));
+        HouseShape(trap, "Base", PrimitiveMesh::Box, Vector3(0, 0.08f, 0), Vector3(1.34f, 0.08f, 0.74f),
+                   Vector4(1.0f, 0.95f, 0.2f, 1));
+        HouseShape(trap, "Hinge", PrimitiveMesh::Box, Vector3(0, 0.15f, 0), Vector3(0.08f, 0.06f, 0.7f),
+                   Vector4(0.12f, 0.12f, 0.14f, 1));
+        HouseShape(trap, "Cheese", PrimitiveMesh::Box, Vector3(0.35f, 0.19f, 0), Vector3(0.25f, 0.14f, 0.25f),
+                   Vector4(1.0f, 0.62f, 0.1f, 1));
+        // Raised by 40 degrees over the -x half; the snap turns it the short way, over the top, to lie flat on
+        // the other half.
         GameObject& ring = GameObject::Create("Ring", &trap);
-        ring.transform().localPosition = Vector3(0.0f, 0.13f, 0.0f);
+        ring.transform().localPosition = Vector3(0.0f, 0.16f, 0.0f);
+        ring.transform().localRotation = QuaternionEuler(0.0f, 0.0f, -40.0f);
         auto& bar = ring.AddComponent<MeshRenderer>();
-        bar.size = Vector3(0.6f, 0.04f, 0.7f);
+        bar.size = Vector3(0.62f, 0.06f, 0.7f);
         bar.offset = Vector3(-0.32f, 0.0f, 0.0f);
-        bar.material = Paint("TrapBar", Vector4(0.75f, 0.76f, 0.8f, 1));
+        bar.material = Paint("TrapBar", Vector4(0.16f, 0.16f, 0.2f, 1));
         auto& volume = trap.AddComponent<BoxCollider>();
         volume.isTrigger = true;
         volume.center = Vector3(0.0f, 0.3f, 0.0f);
