@@ -129,8 +129,8 @@ HouseDoor Doorway(GameObject& parent, const std::string& name, float z, float in
     HouseShape(door, "FrameLeft", PrimitiveMesh::Box, Vector3(-1.6f, 1.6f, 0), Vector3(0.25f, 3.2f, 0.6f), kDarkWood);
     HouseShape(door, "FrameRight", PrimitiveMesh::Box, Vector3(1.6f, 1.6f, 0), Vector3(0.25f, 3.2f, 0.6f), kDarkWood);
     HouseShape(door, "Lintel", PrimitiveMesh::Box, Vector3(0, 3.1f, 0), Vector3(3.4f, 0.25f, 0.56f), kDarkWood);
-    // The door leaf stands open against the inner wall.
-    HouseBlock(door, "Leaf", Vector3(-1.55f - 0.15f, 1.5f, inward * 1.5f), Vector3(0.12f, 3.0f, 2.9f),
+    // The door leaf stands open against the inner wall, from just behind the frame's depth into the room.
+    HouseBlock(door, "Leaf", Vector3(-1.55f - 0.15f, 1.5f, inward * 1.76f), Vector3(0.12f, 3.0f, 2.9f),
                Vector4(0.55f, 0.27f, 0.18f, 1));
     HouseShape(door, "MatIn", PrimitiveMesh::Box, Vector3(0, 0.03f, inward * 2.6f), Vector3(2.6f, 0.04f, 1.4f),
                Vector4(0.62f, 0.25f, 0.22f, 1));
@@ -210,9 +210,10 @@ void BuildRooms(GameObject& house, std::vector<WalkLine>& lines) {
     Table(furniture, "Desk", Vector3(11.0f, 0.0f, 13.2f), Vector3(4.0f, 2.0f, 1.8f), kWood);
     // Hallway.
     HouseBlock(furniture, "ShoeRack", Vector3(2.3f, 0.4f, 10.5f), Vector3(0.9f, 0.8f, 2.6f), kDarkWood);
-    HouseShape(furniture, "PlantPot", PrimitiveMesh::Cylinder, Vector3(-2.2f, 0.5f, 22.6f), Vector3(1.0f, 1.0f, 1.0f),
+    // On the side of the back door away from its open leaf.
+    HouseShape(furniture, "PlantPot", PrimitiveMesh::Cylinder, Vector3(2.1f, 0.5f, 22.6f), Vector3(1.0f, 1.0f, 1.0f),
                Vector4(0.75f, 0.42f, 0.3f, 1));
-    HouseShape(furniture, "Plant", PrimitiveMesh::Sphere, Vector3(-2.2f, 1.6f, 22.6f), Vector3(1.6f),
+    HouseShape(furniture, "Plant", PrimitiveMesh::Sphere, Vector3(2.1f, 1.6f, 22.6f), Vector3(1.3f),
                Vector4(0.25f, 0.55f, 0.28f, 1));
 }
 
@@ -269,30 +270,35 @@ void BuildYard(GameObject& house, HousePlaces& places) {
     HouseBlock(cave, "CaveRight", Vector3(6.0f, 2.0f, 2.0f), Vector3(1.0f, 4.0f, 9.0f), kRock);
     HouseBlock(cave, "CaveFrontLeft", Vector3(-3.75f, 2.0f, -2.0f), Vector3(3.5f, 4.0f, 1.0f), kRock);
     HouseBlock(cave, "CaveFrontRight", Vector3(3.75f, 2.0f, -2.0f), Vector3(3.5f, 4.0f, 1.0f), kRock);
-    HouseShape(cave, "CaveRoof", PrimitiveMesh::Sphere, Vector3(0, 3.8f, 2.0f), Vector3(13.0f, 3.0f, 9.5f), kRock);
+    // A lintel over the opening; the roof stands high enough that the door swings open beneath it.
+    HouseBlock(cave, "CaveLintel", Vector3(0, 3.6f, -2.0f), Vector3(4.0f, 0.8f, 1.0f), kRock);
+    HouseShape(cave, "CaveRoof", PrimitiveMesh::Sphere, Vector3(0, 4.6f, 2.0f), Vector3(13.0f, 3.0f, 9.5f), kRock);
     HouseShape(cave, "CaveFloor", PrimitiveMesh::Box, Vector3(0, 0.02f, 2.0f), Vector3(11.0f, 0.04f, 8.0f),
                Vector4(0.36f, 0.33f, 0.3f, 1));
     places.caveInside = Vector3(24.0f, 0.4f, 46.5f);
     places.walkLines.push_back(
         {Vector3(24.0f, 0.0f, 42.0f - kWalkLineReach), Vector3(24.0f, 0.0f, 42.0f + kWalkLineReach)});
 
-    // The cave door hinges on the left of the 4-unit opening. At rest it is rolled a quarter turn about z;
-    // touching it turns it a further quarter about the vertical, swinging it into the cave.
+    // The cave door hinges on the left of the 4-unit opening, just inside the front wall so that, swung open, it
+    // clears the wall's end. At rest it is rolled a quarter turn about z; touching it turns it a further quarter
+    // about the vertical, swinging it into the cave.
     GameObject& door = GameObject::Create("CaveDoor", &cave);
     door.layer = LayerMask::NameToLayer("CaveDoor");
-    door.transform().localPosition = Vector3(-2.0f, 0.0f, -2.0f);
+    door.transform().localPosition = Vector3(-2.0f, 0.0f, -1.4f);
     door.transform().localRotation = QuaternionEuler(0.0f, 0.0f, 90.0f);
     // In the rolled frame local x points up and local -y along the opening.
     auto& touch = door.AddComponent<BoxCollider>();
     touch.isTrigger = true;
-    touch.center = Vector3(1.6f, -2.0f, 0.0f);
-    touch.size = Vector3(3.2f, 4.0f, 2.2f);
+    // Reaching out through the opening, for a mouse at its mouth to touch.
+    touch.center = Vector3(1.6f, -2.0f, -0.3f);
+    touch.size = Vector3(3.2f, 4.0f, 2.8f);
     GameObject& panel = GameObject::Create("DoorPanel", &door);
-    panel.transform().localPosition = Vector3(1.6f, -2.0f, 0.0f);
-    panel.AddComponent<MeshRenderer>().size = Vector3(3.2f, 4.0f, 0.3f);
+    // A little off the floor: open, the door leans a few degrees.
+    panel.transform().localPosition = Vector3(1.56f, -2.0f, 0.0f);
+    panel.AddComponent<MeshRenderer>().size = Vector3(3.0f, 4.0f, 0.3f);
     panel.GetComponent<MeshRenderer>()->material = Paint("CaveDoorWood", Vector4(0.42f, 0.28f, 0.16f, 1));
     auto& panelBox = panel.AddComponent<BoxCollider>();
-    panelBox.size = Vector3(3.2f, 4.0f, 0.3f);
+    panelBox.size = Vector3(3.0f, 4.0f, 0.3f);
     panelBox.walkable = true;
     // Closed, the door keeps the cave's navigation cut off from the garden; swung open, it carves only where it
     // then stands. Thicker than the panel so no gap opens at its edges.

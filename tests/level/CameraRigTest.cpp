@@ -358,10 +358,10 @@ TEST_F(CameraRig, SmallThingsInTheWayFadeAndComeBack) {
     MeshRenderer* plant = Find("Plant")->GetComponent<MeshRenderer>();
     ASSERT_NE(plant, nullptr);
     // South of the plant, facing away: the camera looks past the plant at the mouse.
-    Stand(-2.2f, 20.3f, 180.0f);
+    Stand(2.1f, 20.3f, 180.0f);
     EXPECT_LT(plant->material.color.a, 0.999f);
     EXPECT_FALSE(Rig().mouseHidden());
-    Stand(-2.2f, 20.3f, 0.0f);
+    Stand(2.1f, 20.3f, 0.0f);
     EXPECT_FLOAT_EQ(plant->material.color.a, 1.0f);
 }
 
