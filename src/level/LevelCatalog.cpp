@@ -51,6 +51,13 @@ std::optional<CutSceneData> ReadCut(const json& j, std::string& problem) {
             cut.keyframes.push_back(key);
         }
     }
+    if (auto around = j.find("around"); around != j.end()) {
+        if (around->is_string() && around->get<std::string>() == "mouse") {
+            cut.aroundMouse = true;
+        } else {
+            problem = "cut-scene \"around\" is not \"mouse\"";
+        }
+    }
     std::sort(cut.keyframes.begin(), cut.keyframes.end(),
               [](const CameraKeyframe& a, const CameraKeyframe& b) { return a.time < b.time; });
     return cut;

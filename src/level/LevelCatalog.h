@@ -13,6 +13,9 @@
 struct CutSceneData {
     float duration = 0.0f;
     std::vector<CameraKeyframe> keyframes;
+    // "around": "mouse": the keys' x and z are offsets from where the mouse and what it won stand when the
+    // cut-scene starts (their middle); y stays a height above the ground.
+    bool aroundMouse = false;
 };
 
 struct LevelItemPlacement {

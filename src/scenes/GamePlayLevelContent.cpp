@@ -12,6 +12,7 @@
 #include "actors/Roataion.h"
 #include "actors/RouteTrail.h"
 #include "actors/WayPoint.h"
+#include "level/ClosingShot.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
 #include "level/Level0Handler.h"
@@ -599,6 +600,14 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
             if (auto* s = Script<Level9Handler>(level); s && cat) s->Enemy = Ref<GameObject>(cat->gameObject());
             break;
         default: break;
+        }
+        // Besides the mouse, the closing shot frames what it won: the home it reached, the box it burned, the
+        // enemy it fought (the cat is gone once dead; an inactive subject is left out).
+        if (auto* shot = level.EndCutCam ? level.EndCutCam->GetComponent<ClosingShot>() : nullptr) {
+            GameObject* fought = scorpion ? &scorpion->gameObject() : nullptr;
+            if (!fought && level.CatEnable && cat) fought = &cat->gameObject();
+            for (GameObject* won : {home, burnable, fought})
+                if (won) shot->subjects.emplace_back(won);
         }
     }
 }

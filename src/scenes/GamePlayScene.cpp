@@ -1,6 +1,7 @@
 #include "scenes/GamePlayScene.h"
 
 #include "actors/MouseController.h"
+#include "level/ClosingShot.h"
 #include "level/GamePlayHandler.h"
 #include "level/Level0Handler.h"
 #include "level/Level1Handler.h"
@@ -62,7 +63,16 @@ void AddLevelScript(int n, GameObject& go) {
     }
 }
 
+// The mouse's model inside its capsule: drawn a little smaller and set back, its tail being the only part outside.
+GameObject& MouseBody(GameObject& mouse) {
+    GameObject& model = MouseModel::Build(mouse, MouseModel::CharacterMaterial(0));
+    model.transform().localPosition = Vector3(0.0f, -0.44f, -0.11f);
+    model.transform().localScale = Vector3(0.7f);
+    return model;
+}
+
 // A cut-scene: a director flying its own camera, which outranks the play camera while the object is active.
+// One laid round the mouse gets its shot placer and a stand-in for the hidden player.
 Ref<GameObject> CutScene(const std::string& name, const std::optional<CutSceneData>& data) {
     if (!data) return {};
     GameObject& go = GameObject::Create(name);
@@ -77,6 +87,14 @@ Ref<GameObject> CutScene(const std::string& name, const std::optional<CutSceneDa
     if (!data->keyframes.empty()) {
         cam.transform().SetPosition(data->keyframes.front().position);
         cam.transform().SetEulerAngles(data->keyframes.front().euler);
+    }
+    if (data->aroundMouse) {
+        auto& shot = go.AddComponent<ClosingShot>();
+        shot.offsets = data->keyframes;
+        GameObject& standIn = GameObject::Create(name + "Mouse", &go);
+        MouseBody(standIn);
+        standIn.SetActive(false);
+        shot.StandIn = Ref<GameObject>(standIn);
     }
     go.SetActive(false);
     return Ref<GameObject>(go);
@@ -94,9 +112,7 @@ GameObject& BuildPlayer(GamePlayHandler& gp, VariableJoystick* joystick, GameObj
     cc.radius = 0.44f;
     cc.skinWidth = 0.04f;
     cc.stepOffset = 0.25f;
-    GameObject& model = MouseModel::Build(player, MouseModel::CharacterMaterial(0));
-    model.transform().localPosition = Vector3(0.0f, -0.44f, -0.11f);
-    model.transform().localScale = Vector3(0.7f);
+    GameObject& model = MouseBody(player);
 
     GameObject& stick = GameObject::Create("PlayerStick", &model);
     stick.transform().localPosition = Vector3(0.25f, 0.35f, 0.55f);
