@@ -19,6 +19,9 @@ struct Foe {
     const char* name;
     int level;
 };
+void PrintTo(const Foe& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class Swing : public LevelRigTest {
 protected:
@@ -62,6 +65,9 @@ struct LandCase {
     float away;
     const char* name;
 };
+void PrintTo(const LandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class SwingLands : public Swing, public ::testing::WithParamInterface<LandCase> {};
 
 // Ten swings, each from a fresh bearing round the enemy, the stick let go: at least eight land.
