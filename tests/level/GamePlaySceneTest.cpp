@@ -59,8 +59,10 @@ TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
         const char* text;
         const char* problem;
     };
-    for (const Case& c : {Case{"", "not valid JSON"}, Case{"[1,2]", "no \"levels\" array"},
-                          Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn"}}) {
+    for (const Case& c :
+         {Case{"", "not valid JSON"}, Case{"[1,2]", "no \"levels\" array"},
+          Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn"},
+          Case{R"({"levels": [{"endCut": {"duration": 3, "around": "cat"}}]})", "\"around\" is not \"mouse\""}}) {
         SCOPED_TRACE(c.problem);
         std::string problem;
         auto records = LevelCatalog::Parse(c.text, &problem);
