@@ -198,7 +198,14 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
                 Vector3 p(cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs, top,
                           cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs);
                 Crossing c = LineThrough(solid.shape, inv * (p - solid.position), d);
-                if (!(c.tIn <= c.tOut)) continue;
+                if (!(c.tIn <= c.tOut)) {
+                    // A solid thinner than a cell (a door leaf, a plank) may miss every cell's centre: try the
+                    // point of the cell nearest its middle, so it still blocks the cells it stands in.
+                    Vector3 q(std::clamp((b.lo.x + b.hi.x) * 0.5f, p.x - 0.5f * cfg.cs, p.x + 0.5f * cfg.cs), top,
+                              std::clamp((b.lo.z + b.hi.z) * 0.5f, p.z - 0.5f * cfg.cs, p.z + 0.5f * cfg.cs));
+                    c = LineThrough(solid.shape, inv * (q - solid.position), d);
+                    if (!(c.tIn <= c.tOut)) continue;
+                }
                 float hiY = top - c.tIn - cfg.bmin[1], loY = top - c.tOut - cfg.bmin[1];
                 if (hiY < 0.0f || loY > cfg.bmax[1] - cfg.bmin[1]) continue;
                 int smin = std::clamp(static_cast<int>(std::floor(loY / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);

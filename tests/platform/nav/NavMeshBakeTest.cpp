@@ -153,3 +153,17 @@ TEST_F(NavTest, EveryColliderShapeCarvesWhereItStands) {
     for (Vector3 p : {Vector3(-7, 0, 0), Vector3(-1, 0, 0), Vector3(5.5f, 0, 0), Vector3(13, 0, 0)})
         EXPECT_TRUE(NavMesh::SamplePosition(p, hit, 0.3f)) << "no floor at x " << p.x;
 }
+
+TEST_F(NavTest, AWallThinnerThanACellStillCutsTheFloor) {
+    // Thin walls at several offsets from the cell grid (0.1 apart at the default cell size of 1/6): each must leave
+    // the agent radius of no floor on both sides rather than slip between the cells' centres.
+    Floor("Floor", {0, 0, 0}, 20, 20);
+    const float offsets[] = {-6.03f, -2.0f, 2.07f, 6.11f};
+    for (float x : offsets) Block("Plank", {x, 1.5f, 0}, {0.05f, 3.0f, 8.0f});
+    ASSERT_TRUE(NavMesh::Bake());
+    NavMeshHit hit;
+    for (float x : offsets) {
+        EXPECT_FALSE(NavMesh::SamplePosition({x, 0, 0}, hit, 0.2f)) << "floor left through the plank at x " << x;
+        EXPECT_TRUE(NavMesh::SamplePosition({x, 0, 6.0f}, hit, 0.2f)) << "no floor past its end at x " << x;
+    }
+}
