@@ -20,12 +20,12 @@ public:
     static inline Ref<GoalRoute> instance;
 
     Ref<RouteTrail> trail;
-    float replanEvery = 0.25f; // scaled seconds
-    float spacing = 1.5f;      // most between two route points
-    float trapCost = 8.0f;     // a step over an active trap costs this many steps round it
-    float trapClearance = 0.5f;
-    float reached = 0.6f; // a route point this near the mouse is behind it
-    float strayAt = 2.5f; // a mouse this far from the route's first point, or a goal moved this far, plans again
+    float replanEvery = 0.25f;  // scaled seconds
+    float spacing = 1.5f;       // most between two route points
+    float trapCost = 8.0f;      // a step over an active trap costs this many steps round it
+    float trapClearance = 1.0f; // beyond the trap's volume: room for the mouse's body and a corner cut at a run
+    float reached = 0.6f;       // a route point this near the mouse is behind it
+    float strayAt = 2.5f;       // a mouse this far from the route's first point, or a goal moved this far, plans again
 
     void Awake() override;
     void Update() override; // after LevelGoal's: it sits on the same object, added after it

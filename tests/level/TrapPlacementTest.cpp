@@ -113,6 +113,31 @@ TEST_F(Traps, EveryTrapLiesClearOfEveryDoorsWalkLine) {
     }
 }
 
+// A player running to an item overshoots it by a step or two: no trap lies just past an item of its level.
+TEST_F(Traps, NoTrapLiesBesideAnItemOfItsLevel) {
+    constexpr float kClearOfItems = 2.5f; // from the trap's drawn edge to the item's middle: a stride or two
+    for (int n : TrapLevels()) {
+        gp = OpenGamePlay(n);
+        ASSERT_NE(gp, nullptr);
+        const std::vector<TrapSeen> traps = Seen();
+        int items = 0;
+        for (const auto& item : gp->currentLevel()->Pickables) {
+            if (!item) continue;
+            ++items;
+            for (const TrapSeen& t : traps) {
+                Vector3 at = item->transform().position();
+                EXPECT_GE(DistanceToFootprint(t, Vector3(at.x, t.centre.y, at.z)), kClearOfItems)
+                    << "level " << n << " " << t.name << " at (" << t.centre.x << ", " << t.centre.z << ") beside "
+                    << item->name << " at (" << at.x << ", " << at.z << ")";
+            }
+        }
+        if (n == 1) {
+            EXPECT_GT(items, 0) << "the check saw the level's items";
+        }
+        Engine::ResetForTests();
+    }
+}
+
 // Along at least one side of every trap, rays at the mouse's height find no wall or furniture within a lane's
 // width: a route can pass it by.
 TEST_F(Traps, EachTrapLeavesALaneBesideItToWalkBy) {
