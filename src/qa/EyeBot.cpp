@@ -185,6 +185,13 @@ EyeView EyeBot::See(GameObject& mouse) {
             if (!inView(s)) continue;
             v.enemies.push_back({Vector2(s.x, s.y), std::hypot(at.x - p.x, at.z - p.z)});
         }
+        auto* gp = GamePlayHandler::instance.get();
+        if (gp && gp->MouseTraps && gp->MouseTraps->activeInHierarchy())
+            for (const auto& trap : gp->MouseTraps->children()) {
+                if (!trap->activeInHierarchy()) continue;
+                Vector3 at = trap->transform().position();
+                if (inView(cam->WorldToScreenPoint(at))) v.traps.push_back(Vector2(at.x, at.z));
+            }
     }
     return v;
 }

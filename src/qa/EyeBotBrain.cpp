@@ -7,6 +7,8 @@ namespace {
 constexpr float kLookAhead = 1.2f;       // metres: the trail point followed is the first at least this far
 constexpr double kGuidanceMemory = 0.75; // seconds the last guided heading is kept once guidance goes
 constexpr float kMaxBackTurn = 120.0f;   // degrees: an arrow pointing behind turns the mouse about, not back
+constexpr float kTrapCone = 40.0f;       // degrees either side of the heading in which a trap counts as ahead
+constexpr float kTrapPass = 65.0f;       // degrees off the trap's bearing the mouse takes to pass it
 
 float Wrap(float degrees) {
     while (degrees > 180.0f) degrees -= 360.0f;
@@ -75,6 +77,19 @@ void EyeBotBrain::WatchHeadway(const EyeView& view, double now) {
     }
 }
 
+float EyeBotBrain::StepRoundTraps(const EyeView& view, float heading) {
+    for (const Vector2& t : view.traps) {
+        Vector2 d = t - view.mouse;
+        if (glm::length(d) > kTrapWary) continue;
+        float toTrap = std::atan2(d.x, d.y) * Mathf::Rad2Deg;
+        float off = Wrap(heading - toTrap);
+        if (std::fabs(off) >= kTrapCone) continue;
+        // Pass on the side the heading already leans to.
+        heading = Wrap(toTrap + (off < 0.0f ? -kTrapPass : kTrapPass));
+    }
+    return heading;
+}
+
 EyeDecision EyeBotBrain::Decide(const EyeView& view, double now) {
     WatchHeadway(view, now);
     EyeDecision d;
@@ -109,6 +124,8 @@ EyeDecision EyeBotBrain::Decide(const EyeView& view, double now) {
         return d;
     }
     heading_ = Wrap(view.cameraYaw + *bearing);
-    d.stick = StickFor(*bearing);
+    float stepped = StepRoundTraps(view, heading_);
+    if (now < turnUntil_) turnHeading_ = stepped;
+    d.stick = StickFor(Wrap(stepped - view.cameraYaw));
     return d;
 }

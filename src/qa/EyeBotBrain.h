@@ -34,6 +34,7 @@ struct EyeView {
     std::string weapon;         // the attack button shown ("Stickbtn", "KnifeBtn"), else empty
     bool goalIsEnemy = false;   // the objective is to beat the enemy
     std::vector<Enemy> enemies; // enemies drawn inside the view
+    std::vector<Vector2> traps; // traps drawn inside the view, on the ground (x, z)
 };
 
 struct EyeDecision {
@@ -46,6 +47,7 @@ public:
     static constexpr float kStrikeReach = 3.0f; // metres: an enemy this close is struck
     static constexpr float kFaceReach = 8.0f;   // an enemy this close is turned to when it is the goal
     static constexpr float kHeadway = 0.3f;     // metres in a second below which the mouse is stuck
+    static constexpr float kTrapWary = 4.5f;    // a trap seen this close ahead is stepped round
 
     explicit EyeBotBrain(std::uint32_t seed = 1);
     // One decision at scaled game time `now` (seconds); called every quarter second of play.
@@ -60,6 +62,8 @@ private:
     // nothing shows the way.
     std::optional<float> GuidedBearing(const EyeView& view) const;
     void WatchHeadway(const EyeView& view, double now);
+    // The ground heading turned aside from any trap seen close ahead on it, as a person steps round one.
+    static float StepRoundTraps(const EyeView& view, float heading);
 
     std::mt19937 rng_;
     int stuck_ = 0;

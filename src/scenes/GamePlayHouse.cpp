@@ -344,7 +344,7 @@ HousePlaces BuildHouse() {
     // Off every walk line through a door, each with a lane beside it to pass by.
     // None lies just past an item, where a running player would overshoot into it.
     places.trapSpots = {Vector3(-15.8f, 0.0f, 10.6f), Vector3(-5.0f, 0.0f, 20.5f), Vector3(-16.2f, 0.0f, 15.2f),
-                        Vector3(15.5f, 0.0f, 13.5f), Vector3(16.5f, 0.0f, 6.5f),
+                        Vector3(6.5f, 0.0f, -5.5f), Vector3(16.5f, 0.0f, 6.5f),
                         // One to pass on the left up the hallway, and one to step round just inside the kitchen.
                         Vector3(0.0f, 0.0f, 11.5f), Vector3(-13.0f, 0.0f, 13.8f)};
     return places;

@@ -191,3 +191,29 @@ TEST(EyeBotBrainTest, ButtonsAndEnemiesOnScreen) {
         }
     }
 }
+
+TEST(EyeBotBrainTest, ATrapSeenCloseAheadIsSteppedRound) {
+    struct Case {
+        const char* what;
+        Vector2 trap;
+        float minTurn, maxTurn; // how far the stick turns off the marker straight ahead, degrees (+ right)
+    };
+    const Case cases[] = {
+        {"dead ahead, near: passed to one side", {0.0f, 2.5f}, 45.0f, 90.0f},
+        {"ahead and a little left: passed on the right", {-0.8f, 3.0f}, 40.0f, 90.0f},
+        {"ahead and a little right: passed on the left", {0.8f, 3.0f}, -90.0f, -40.0f},
+        {"far ahead: not yet", {0.0f, 8.0f}, -1.0f, 1.0f},
+        {"well to the side: no matter", {3.0f, 1.0f}, -1.0f, 1.0f},
+        {"behind: no matter", {0.0f, -2.0f}, -1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EyeView v = Screen();
+        v.markers = {{Vector2(640.0f, 600.0f), 20.0f}};
+        v.traps = {c.trap};
+        EyeBotBrain brain;
+        float turn = StickBearing(brain.Decide(v, 0.0));
+        EXPECT_GE(std::fabs(turn) < 1e-3f ? 0.0f : turn, c.minTurn);
+        EXPECT_LE(turn, c.maxTurn);
+    }
+}
