@@ -1,6 +1,10 @@
 #include "level/ThirdPersonCamera.h"
 
+#include "actors/EnemyController.h"
+#include "actors/MouseController.h"
 #include "level/CameraSight.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
@@ -16,15 +20,25 @@
 #include <cmath>
 
 namespace {
-constexpr float kMinDistance = 0.25f;       // never closer to the pivot than this
 constexpr float kSurfaceGap = 0.05f;        // kept between the camera's sphere and what it met
-constexpr float kSteepest = 65.0f;          // degrees down, when the camera climbs over furniture
-constexpr float kPitchEase = 12.0f;         // per second: how fast it flattens or climbs (in between it sees less)
+constexpr float kPivotMargin = 0.5f;        // kept round the pivot's rise from the body, besides the radius
 constexpr float kSightStep = 0.25f;         // how finely the camera comes in to see round a table top
 constexpr float kMaxFollowSpeed = 40.0f;    // faster than this is a door carrying the mouse, not running
 constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does not spin it round
 constexpr float kQuickTurn = 240.0f;        // degrees per second of the mouse's heading
 constexpr float kTurnSettle = 0.3f;         // seconds of game time after a quick turn
+// How fast a placement may change when no wall forces it: a step no larger than these per second.
+constexpr float kPitchRate = 45.0f;   // degrees
+constexpr float kDistanceRate = 6.0f; // metres
+constexpr float kSwingRate = 150.0f;  // degrees of yaw, swinging round to where there is room
+constexpr float kFightTurnRate = 200.0f;
+constexpr float kRoomWanted = 3.0f;   // less room than this behind the mouse: look round for more
+constexpr float kSwingGain = 0.75f;   // a side must offer this much more room to swing to it
+constexpr float kCeilingGap = 0.5f;   // the eye stays this far under the walls' top indoors
+constexpr float kEnemyGap = 1.2f;     // kept from every drawn part of an enemy
+constexpr float kAboveBack = 0.3f;    // in a fight the eye stays this far above the enemy's back
+constexpr float kFightSpread = 28.0f; // degrees between the mouse and the enemy's head seen from the camera
+constexpr float kFightReach = 4.0f;   // how much farther back than `distance` a fight may take the camera
 
 constexpr float kFollowCone = 45.0f; // degrees off straight ahead at which the follow has faded out
 
@@ -40,6 +54,26 @@ Vector2 LookSteer() {
     if (Input::GetKey("R")) v.y += 1.0f;
     if (Input::GetKey("F")) v.y -= 1.0f;
     return Vector2(Mathf::Clamp(v.x, -1.0f, 1.0f), Mathf::Clamp(v.y, -1.0f, 1.0f));
+}
+
+// `from` moved toward `to` by the eased share of the way, at most `most`.
+float Approach(float from, float to, float share, float most) {
+    return from + Mathf::Clamp((to - from) * share, -most, most);
+}
+
+float Angle(const Vector3& a, const Vector3& b) {
+    float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-5f || lb < 1e-5f) return 0.0f;
+    return std::acos(Mathf::Clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+}
+
+Vector3 Back(float atPitch, float atYaw) {
+    return -(QuaternionEuler(atPitch, atYaw, 0.0f) * Vec3::forward);
+}
+
+// Where a renderer's drawn shape has its centre and how far its top rises above it.
+Vector3 DrawnCentre(const MeshRenderer& r) {
+    return r.transform().TransformPoint(r.offset);
 }
 } // namespace
 
@@ -125,7 +159,8 @@ void ThirdPersonCamera::FollowPivot(float dt, bool snap) {
     // Door triggers move the mouse far in one frame: follow at once rather than glide through the wall.
     if (Vec3::Distance(at, goal) > 4.0f) t = 1.0f;
     Vector3 pivot = at + (goal - at) * t;
-    // The pivot rises from the body and stops under a table top rather than inside it.
+    // The pivot rises from the body and stops under a table top rather than inside it, and stays low until the
+    // mouse is well out from under one, so the camera behind it can still pass under the top's edge.
     Vector3 body = CameraSight::BodyCentre(*target);
     Vector3 up = pivot - body;
     float length = glm::length(up);
@@ -135,28 +170,193 @@ void ThirdPersonCamera::FollowPivot(float dt, bool snap) {
         auto large = [small](const DrawnSolids::Shape& s) { return s.extent() > small; };
         if (solids_.Cast(body, up / length, length, cameraRadius, hit, large))
             pivot = body + up / length * std::max(0.0f, hit.distance - kSurfaceGap);
+        // Near the edge of a top overhead, the pivot stays as low as under it.
+        auto bottom = [](const DrawnSolids::Shape& s) {
+            return s.center.y - (std::fabs(s.axis[0].y) * s.half.x + std::fabs(s.axis[1].y) * s.half.y +
+                                 std::fabs(s.axis[2].y) * s.half.z);
+        };
+        float floorY = body.y + cameraRadius;
+        auto overhead = [small, bottom, floorY](const DrawnSolids::Shape& s) {
+            return s.extent() > small && bottom(s) > floorY;
+        };
+        if (solids_.Cast(body, up / length, length, cameraRadius + kPivotMargin, hit, overhead))
+            pivot.y = std::max(body.y, std::min(pivot.y, bottom(*hit.shape) - cameraRadius - kSurfaceGap));
     }
     transform().SetPosition(pivot);
 }
 
-float ThirdPersonCamera::ClearDistance(const Vector3& pivot, float atPitch) const {
-    Vector3 back = -(QuaternionEuler(atPitch, yaw, 0.0f) * Vec3::forward);
-    float small = smallOccluder;
-    auto large = [small](const DrawnSolids::Shape& s) { return s.extent() > small; };
-    DrawnSolids::Hit hit;
-    if (!solids_.Cast(pivot, back, distance, cameraRadius, hit, large)) return distance;
-    return std::max(kMinDistance, hit.distance - kSurfaceGap);
+bool ThirdPersonCamera::indoors() const {
+    if (indoorsMax == indoorsMin) return false;
+    Vector3 p = transform().position();
+    return p.x >= indoorsMin.x && p.x <= indoorsMax.x && p.z >= indoorsMin.z && p.z <= indoorsMax.z;
 }
 
-float ThirdPersonCamera::SightDistance(const Vector3& pivot, const Vector3& back, float upTo,
+void ThirdPersonCamera::FindEnemy(const Vector3& pivot) {
+    // The nearest enemy within range that chases or strikes; every enemy's parts are kept off the camera.
+    const EnemyController* nearest = nullptr;
+    float best = fightRange;
+    size_t count = 0;
+    bool same = true;
+    Engine::ForEachActiveComponent<EnemyController>([&](EnemyController& e) {
+        if (count >= enemies_.size() || enemies_[count] != &e) same = false;
+        ++count;
+        if (e.dead() || e.currentState == EnemyStates::Patrolling) return;
+        float d = Vec3::Distance(e.transform().position(), target->transform().position());
+        if (d < best) {
+            best = d;
+            nearest = &e;
+        }
+    });
+    if (!same || count != enemies_.size()) {
+        enemies_.clear();
+        enemyParts_.clear();
+        Engine::ForEachActiveComponent<EnemyController>([&](EnemyController& e) {
+            enemies_.push_back(&e);
+            for (MeshRenderer* r : e.gameObject().GetComponentsInChildren<MeshRenderer>()) enemyParts_.push_back(r);
+        });
+    }
+    (void)pivot;
+    enemy_ = nearest ? Ref<GameObject>(&const_cast<EnemyController*>(nearest)->gameObject()) : Ref<GameObject>();
+    fightParts_.clear();
+    if (!enemy_) return;
+    // Its head (a part of that name; else the front of its body) and the top of its back.
+    const MeshRenderer* head = nullptr;
+    const MeshRenderer* body = nullptr;
+    for (MeshRenderer* r : enemy_->GetComponentsInChildren<MeshRenderer>()) {
+        fightParts_.push_back(r);
+        if (r->gameObject().name == "Head") head = r;
+        if (r->gameObject().name == "Body" && !body) body = r;
+    }
+    Vector3 centre = body ? DrawnCentre(*body) : enemy_->transform().position();
+    Vector3 size = body ? body->size * body->transform().lossyScale() : Vector3(0.0f);
+    enemyBack_ = centre.y + size.y * 0.5f;
+    enemyHead_ = head ? DrawnCentre(*head) : centre + enemy_->transform().forward() * (size.z * 0.5f);
+}
+
+bool ThirdPersonCamera::IsEnemyShape(const DrawnSolids::Shape& s) const {
+    return std::find(enemyParts_.begin(), enemyParts_.end(), s.renderer) != enemyParts_.end();
+}
+
+float ThirdPersonCamera::ClearDistance(const Vector3& pivot, float atYaw, float atPitch) const {
+    Vector3 back = Back(atPitch, atYaw);
+    float upTo = distance + (enemy_ ? kFightReach : 0.0f);
+    if (back.y > 1e-3f) upTo = std::min(upTo, (ceiling_ - pivot.y) / back.y);
+    if (upTo <= 0.0f) return 0.0f;
+    float small = smallOccluder;
+    auto blocks = [this, small](const DrawnSolids::Shape& s) { return s.extent() > small || IsEnemyShape(s); };
+    DrawnSolids::Hit hit;
+    if (near_.Cast(pivot, back, upTo, cameraRadius, hit, blocks)) upTo = hit.distance - kSurfaceGap;
+    return std::max(0.0f, upTo);
+}
+
+float ThirdPersonCamera::NearestAllowed(const Vector3& pivot, const Vector3& back, const Vector3& body) const {
+    // The least distance from the pivot along `back` at which the eye is far enough from the pivot and the body.
+    float m = minDistance_;
+    Vector3 v = pivot - body;
+    float b = glm::dot(v, back);
+    float disc = b * b - glm::dot(v, v) + m * m;
+    float fromBody = disc > 0.0f ? -b + std::sqrt(disc) : 0.0f;
+    return std::max(m, fromBody);
+}
+
+bool ThirdPersonCamera::FreeAt(const Vector3& eye, const Vector3& body) const {
+    if (eye.y > ceiling_ + 1e-3f) return false;
+    if (Vec3::Distance(eye, body) < minDistance_ - 1e-3f) return false;
+    if (near_.Overlaps(eye, cameraRadius)) return false;
+    auto enemy = [this](const DrawnSolids::Shape& s) { return IsEnemyShape(s); };
+    return enemyParts_.empty() || !near_.Overlaps(eye, kEnemyGap, enemy);
+}
+
+float ThirdPersonCamera::SightDistance(const Vector3& pivot, const Vector3& back, float from, float upTo,
                                        const Vector3& body) const {
     // The pivot rides above the mouse, so a table top can lie under the camera's ray yet across its view of the
     // body: come in until the view is clear of everything large (small things fade instead).
     float small = smallOccluder;
     auto largeOpaque = [small](const DrawnSolids::Shape& s) { return s.opaque && s.extent() > small; };
-    for (float d = upTo; d > kMinDistance; d -= kSightStep)
-        if (solids_.Along(pivot + back * d, body, 0.0f, largeOpaque).empty()) return d;
-    return kMinDistance;
+    for (float d = upTo; d > from; d -= kSightStep)
+        if (near_.Along(pivot + back * d, body, 0.0f, largeOpaque).empty()) return d;
+    return std::min(from, upTo);
+}
+
+float ThirdPersonCamera::FightDistance(const Vector3& pivot, float atYaw, float atPitch, const Vector3& body) const {
+    // Far enough back that the mouse and the enemy's head both fit in the middle of the picture.
+    Vector3 back = Back(atPitch, atYaw);
+    for (float d = distance; d < distance + kFightReach; d += 0.5f) {
+        Vector3 eye = pivot + back * d;
+        if (Angle(body - eye, enemyHead_ - eye) <= kFightSpread) return d;
+    }
+    return distance + kFightReach;
+}
+
+float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
+    // Returns the pitch to try at the chosen yaw. A held look drag keeps the player's heading.
+    bool looking = Time::unscaledTime() < lookUntil_;
+    Vector3 shift = pivot - lastPivot_;
+    shift.y = 0.0f;
+    float moved = snap ? 0.0f : glm::length(shift);
+    lastPivot_ = pivot;
+    // A running mouse brings its own room; swinging under a held stick would bend its path.
+    const MouseController* mouse = target->GetComponent<MouseController>();
+    bool still = moved < 1.0f * std::max(dt, 1e-4f) && (!mouse || mouse->GetJoyStickValue() < 0.1f);
+    float atPitch = snap ? pitch : placedPitch_;
+    float goal = yaw, rate = kSwingRate;
+    if (enemy_) {
+        // The fight seen from the mouse's side: the enemy beyond the mouse, turned a little to where there is room.
+        Vector3 to = enemy_->transform().position() - target->transform().position();
+        float face = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
+        float best = -INFINITY;
+        for (float off : {0.0f, 25.0f, -25.0f, 50.0f, -50.0f}) {
+            float score = ClearDistance(pivot, face + off, atPitch) - 0.02f * std::fabs(off);
+            if (score > best + 0.25f) {
+                best = score;
+                goal = face + off;
+            }
+        }
+        rate = kFightTurnRate;
+        swinging_ = false;
+        if (looking) goal = yaw;
+    } else {
+        // Flattening under a table counts as room: only a wall or a corner behind makes it swing round.
+        // At the player's own pitch: a climb of the moment is not a lack of room.
+        const float own = std::min(pitch, maxPitch);
+        auto roomAt = [&](float y) {
+            return std::max(ClearDistance(pivot, y, own), ClearDistance(pivot, y, std::min(own, 0.0f)));
+        };
+        float room = roomAt(yaw);
+        // Urgent only when no height at all leaves room where it looks (climbing over a table top does).
+        bool urgent = room < minDistance_ + 0.3f &&
+                      std::max(ClearDistance(pivot, yaw, std::min(atPitch + 14.0f, maxPitch)),
+                               ClearDistance(pivot, yaw, std::min(atPitch + 28.0f, maxPitch))) < minDistance_ + 0.3f;
+        if (swinging_ && looking && !urgent) swinging_ = false;
+        if (!swinging_ && room < std::min(distance, kRoomWanted) && (snap || (still && (urgent || !looking)))) {
+            float bestScore = room + kSwingGain;
+            for (float off = 30.0f; off <= 180.0f; off += 30.0f)
+                for (float side : {1.0f, -1.0f}) {
+                    if (off == 180.0f && side < 0.0f) continue;
+                    float score = roomAt(yaw + side * off) - 0.002f * off;
+                    if (score > bestScore) {
+                        bestScore = score;
+                        swingTo_ = yaw + side * off;
+                        swinging_ = true;
+                    }
+                }
+        }
+        if (swinging_) goal = swingTo_;
+    }
+    float delta = Mathf::DeltaAngle(yaw, goal);
+    float step = snap ? delta : Approach(0.0f, delta, Ease(6.0f, dt), rate * dt);
+    // With no room at all where it looks now, the rig cannot wait for the swing: it turns at once.
+    auto roomOf = [&](float y) {
+        return std::max(ClearDistance(pivot, y, atPitch), ClearDistance(pivot, y, std::min(atPitch, 0.0f)));
+    };
+    if (!snap && still && std::fabs(delta) > 1.0f && roomOf(yaw + step) < minDistance_ &&
+        roomOf(goal) >= minDistance_) {
+        step = delta;
+        cut_ = true;
+    }
+    yaw = std::fmod(yaw + step + 360.0f, 360.0f);
+    if (std::fabs(delta - step) < 1.0f) swinging_ = false;
+    return atPitch;
 }
 
 void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
@@ -165,72 +365,141 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         transform().SetRotation(QuaternionEuler(pitch, yaw, 0.0f));
         return;
     }
-    // Crowded in, the camera tries other heights: flatter under a low table, steeper over a sofa or a counter,
-    // so it can stay back rather than sit on the mouse's rump.
-    float bestPitch = pitch;
-    float best = ClearDistance(pivot, pitch);
-    if (best < distance * 0.6f) {
-        for (float p : {pitch * 0.5f, 0.0f, -6.0f, pitch + 18.0f, pitch + 33.0f, kSteepest}) {
-            p = std::min(p, kSteepest);
-            float d = ClearDistance(pivot, p);
+    cut_ = snap;
+    bool inside = indoors();
+    minDistance_ = inside ? minDistanceIndoors : minDistanceOutdoors;
+    ceiling_ = inside ? indoorsMax.y - kCeilingGap : INFINITY;
+    near_.TakeNear(solids_, pivot, distance + kFightReach + 2.0f);
+    FindEnemy(pivot);
+    // Rising out from under a table, the pivot passes the height of its top, where every way back meets the top's
+    // edge: it waits at its last height until a way opens.
+    if (!snap && pivot.y > placedPivotY_ + 1e-3f) {
+        float here = std::max(ClearDistance(pivot, yaw, placedPitch_), ClearDistance(pivot, yaw, maxPitch));
+        Vector3 low(pivot.x, placedPivotY_, pivot.z);
+        if (here < minDistance_ + 0.3f && ClearDistance(low, yaw, placedPitch_) >= minDistance_ + 0.3f) {
+            pivot = low;
+            transform().SetPosition(pivot);
+        }
+    }
+    placedPivotY_ = pivot.y;
+    Vector3 body = CameraSight::BodyCentre(*target);
+    ChooseYaw(pivot, dt, snap);
+
+    // The pitch: the player's, raised above the enemy's back in a fight; crowded in, other heights are tried
+    // (flatter under a low table, steeper over a sofa), never steeper than the limit.
+    const float base = std::min(pitch, maxPitch);
+    float chosen = base;
+    float want = enemy_ ? FightDistance(pivot, yaw, chosen, body) : distance;
+    if (enemy_) {
+        for (int i = 0; i < 2; ++i) {
+            float d = std::max(std::min(ClearDistance(pivot, yaw, chosen), want), 0.5f);
+            float rise = (enemyBack_ + kAboveBack - pivot.y) / d;
+            if (rise > 0.0f) chosen = std::max(chosen, std::asin(std::min(rise, 1.0f)) * Mathf::Rad2Deg);
+        }
+        chosen = std::min(chosen, maxPitch);
+    }
+    float bestPitch = chosen;
+    float best = ClearDistance(pivot, yaw, chosen);
+    if (best < std::min(want, distance) * 0.6f) {
+        for (float p : {chosen * 0.5f, 0.0f, -6.0f, chosen + 14.0f, chosen + 28.0f, maxPitch}) {
+            p = std::min(p, maxPitch);
+            if (enemy_ && p < chosen) continue; // never from below the enemy's back
+            float d = ClearDistance(pivot, yaw, p);
             if (d > best + 0.3f) {
                 best = d;
                 bestPitch = p;
             }
         }
     }
-    // The player's tilt applies at once; only the flattening under a table eases in and out, unless the angle on
-    // the way would leave the camera squeezed onto the mouse: then it takes the open angle at once.
-    float offset = bestPitch - pitch;
-    pitchOffset_ = snap ? offset : pitchOffset_ + (offset - pitchOffset_) * Ease(kPitchEase, dt);
-    if (ClearDistance(pivot, pitch + pitchOffset_) < best * 0.5f) pitchOffset_ = offset;
-    placedPitch_ = pitch + pitchOffset_;
+    // The player's tilt applies at once; what the rig adds to it (flatter, steeper, above an enemy) eases in and
+    // out, unless the angle on the way would squeeze the camera onto the mouse: then it takes the open angle.
+    float offset = bestPitch - base;
+    if (snap) {
+        pitchOffset_ = offset;
+    } else {
+        float eased = Approach(pitchOffset_, offset, Ease(8.0f, dt), kPitchRate * dt);
+        float at = std::min(base + eased, maxPitch);
+        if (ClearDistance(pivot, yaw, at) < NearestAllowed(pivot, Back(at, yaw), body)) {
+            cut_ = cut_ || std::fabs(offset - pitchOffset_) > kPitchRate * dt;
+            eased = offset;
+        }
+        pitchOffset_ = eased;
+    }
+    placedPitch_ = std::min(base + pitchOffset_, maxPitch);
+
     Quaternion rotation = QuaternionEuler(placedPitch_, yaw, 0.0f);
     Vector3 back = -(rotation * Vec3::forward);
-    Vector3 body = CameraSight::BodyCentre(*target);
-    float allowed = SightDistance(pivot, back, ClearDistance(pivot, placedPitch_), body);
-    if (snap || allowed <= current_)
-        current_ = allowed; // in at once: never a frame inside a wall
-    else
-        current_ = std::min(allowed, current_ + (allowed - current_) * Ease(pullOut, dt));
+    float least = NearestAllowed(pivot, back, body);
+    float room = ClearDistance(pivot, yaw, placedPitch_);
+    float forced = std::max(std::min(room, SightDistance(pivot, back, least, std::min(room, want), body)), 0.0f);
+    float goal = std::min(want, forced);
+    if (snap) {
+        current_ = goal;
+    } else if (current_ > forced) {
+        // In at once: never a frame inside a wall or behind what would cut the view.
+        cut_ = cut_ || current_ - forced > kDistanceRate * dt;
+        current_ = forced;
+    } else {
+        current_ = Approach(current_, goal, Ease(pullOut, dt), kDistanceRate * dt);
+    }
 
-    // Small things may not push the camera in, but the camera never sits inside one either: it takes the nearest
-    // free place along its ray, stepping past a chair rather than getting stuck in front of it.
-    if (solids_.Overlaps(pivot + back * current_, cameraRadius)) {
-        float free = kMinDistance;
-        for (float step = kSightStep * 0.5f; step < distance; step += kSightStep * 0.5f) {
-            float out = current_ + step, in = current_ - step;
-            if (out <= allowed && !solids_.Overlaps(pivot + back * out, cameraRadius)) {
-                free = out;
+    // Small things may not push the camera in, but the camera never sits inside one, nor near an enemy: it takes
+    // the nearest free place along its ray, stepping past a chair rather than getting stuck in front of it.
+    if (!FreeAt(pivot + back * current_, body)) {
+        float start = current_;
+        float limit = std::max(room, start);
+        for (float step = kSightStep * 0.5f; step < distance + kFightReach; step += kSightStep * 0.5f) {
+            float out = start + step, in = start - step;
+            if (out <= limit && FreeAt(pivot + back * out, body)) {
+                current_ = out;
                 break;
             }
-            if (in > kMinDistance && !solids_.Overlaps(pivot + back * in, cameraRadius)) {
-                free = in;
+            if (in >= least && FreeAt(pivot + back * in, body)) {
+                current_ = in;
                 break;
             }
         }
-        current_ = free;
     }
 
     transform().SetRotation(rotation);
     Vector3 eye = pivot + back * current_;
+    Quaternion view = rotation;
     if (cameraObject) {
         cameraObject->transform().localPosition = Vector3(0.0f, 0.0f, -current_);
-        // From afar the view centres above the mouse; pulled in close it turns down onto the body, which would
-        // otherwise drop out of the bottom of the picture.
-        float closeness = Mathf::Clamp01(1.0f - current_ / std::max(distance, 0.01f));
-        Vector3 aim = pivot + (body - pivot) * closeness;
+        Vector3 aimGoal;
+        if (enemy_) {
+            // Both in the middle of the picture: the view runs between the mouse and the enemy's head.
+            Vector3 a = Vec3::Normalized(body - eye), b = Vec3::Normalized(enemyHead_ - eye);
+            aimGoal = eye + Vec3::Normalized(a + b) * Vec3::Distance(eye, body);
+        } else {
+            // From afar the view centres above the mouse; pulled in close it turns down onto the body, which would
+            // otherwise drop out of the bottom of the picture.
+            float closeness = Mathf::Clamp01(1.0f - current_ / std::max(distance, 0.01f));
+            aimGoal = pivot + (body - pivot) * closeness;
+        }
+        // The aim glides with the mouse's frame (relative to the pivot), so only changes of framing ease.
+        if (snap || !haveAim_)
+            aim_ = aimGoal - pivot;
+        else
+            aim_ += (aimGoal - pivot - aim_) * Ease(10.0f, dt);
+        haveAim_ = true;
+        Vector3 aim = pivot + aim_;
         cameraObject->transform().localRotation = QuaternionIdentity();
         if (Vec3::Distance(aim, eye) > 0.05f) cameraObject->transform().LookAt(aim);
+        view = cameraObject->transform().rotation();
     }
     FadeOccluders(eye, body);
-    UpdateSight(eye);
+    UpdateSight(eye, view);
 }
 
 void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
+    // The enemy being fought never fades: it is what the player must watch.
     float small = smallOccluder;
-    auto isSmall = [small](const DrawnSolids::Shape& s) { return s.extent() <= small; };
-    std::vector<const DrawnSolids::Shape*> between = solids_.Along(eye, body, 0.1f, isSmall);
+    const std::vector<MeshRenderer*>& fight = fightParts_;
+    auto isSmall = [small, &fight](const DrawnSolids::Shape& s) {
+        return s.extent() <= small && std::find(fight.begin(), fight.end(), s.renderer) == fight.end();
+    };
+    std::vector<const DrawnSolids::Shape*> between = near_.Along(eye, body, 0.1f, isSmall);
     std::vector<Faded> keep;
     for (Faded& f : faded_) {
         if (!f.renderer) continue;
@@ -250,6 +519,7 @@ void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
         r->material.color.a = fadedAlpha;
     }
     solids_.RefreshOpacity();
+    near_.RefreshOpacity();
 }
 
 void ThirdPersonCamera::RestoreFaded() {
@@ -258,14 +528,23 @@ void ThirdPersonCamera::RestoreFaded() {
     faded_.clear();
 }
 
-void ThirdPersonCamera::UpdateSight(const Vector3& eye) {
-    const GameObject* blocker = CameraSight::Blocker(solids_, eye, CameraSight::BodyCentre(*target));
-    bool hidden = blocker != nullptr;
-    std::string by = blocker ? blocker->name : std::string();
+void ThirdPersonCamera::UpdateSight(const Vector3& eye, const Quaternion& view) {
+    CameraSight::View v;
+    v.eye = eye;
+    v.rotation = view;
+    if (cameraObject)
+        if (auto* camera = cameraObject->GetComponent<Camera>()) v.fieldOfView = camera->fieldOfView;
+    if (Screen::height() > 0) v.aspect = float(Screen::width()) / float(Screen::height());
+    CameraSight::Sight sight = CameraSight::See(near_, v, *target);
+    bool hidden = sight.hidden;
+    std::string by = sight.by ? sight.by->name : std::string();
     if (hidden != hidden_) {
         Vector3 at = target->transform().position();
         nlohmann::json fields = {{"hidden", hidden}, {"x", at.x}, {"y", at.y}, {"z", at.z}};
-        if (hidden) fields["by"] = by;
+        if (hidden) {
+            fields["by"] = by;
+            fields["seen"] = sight.seen;
+        }
         Trace::Emit("sight", fields);
     }
     hidden_ = hidden;

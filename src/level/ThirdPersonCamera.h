@@ -2,8 +2,11 @@
 // while it runs mostly ahead (never while the stick points more sideways than ahead, so a held D runs straight
 // across the view). Look drags on the free right half of the screen or with the right mouse button anywhere, the
 // pad's right stick and the look keys turn and tilt it within limits, and a look outranks the follow while it is
-// held. The camera is a sphere kept clear of everything drawn: it pulls in in front of walls, furniture and table
-// tops and eases back out, and small things between it and the mouse fade. The mouse controller reads the yaw.
+// held. The camera is a sphere kept clear of everything drawn. With no room behind the mouse it swings round to
+// the side with room before it pulls in or climbs, never nearer the mouse or an enemy than a minimum, never above
+// the walls indoors; distance and pitch ease at a bounded rate except on the frame a wall cuts the view. Small
+// things between it and the mouse fade. While an enemy nearby chases or strikes, it frames both from the mouse's
+// side of the fight. The mouse controller reads the rig's yaw.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -11,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,7 @@ public:
     float yaw = 0.0f;               // degrees about +y
     float pitch = 22.0f;            // degrees down
     float minPitch = 5.0f;
-    float maxPitch = 55.0f;
+    float maxPitch = 50.0f;
     float distance = 5.0f;
     float pivotHeight = 1.0f;      // above the target's position
     float dragTurn = 300.0f;       // degrees per window width of a look drag, across and (per pixel) up and down
@@ -39,7 +43,13 @@ public:
     float cameraRadius = 0.3f;     // the camera's sphere, kept off every drawn surface
     float smallOccluder = 1.8f;    // things no larger than this fade rather than push the camera in
     float fadedAlpha = 0.3f;
-    float pullOut = 4.0f; // per second: easing back out once the way is clear
+    float pullOut = 4.0f;             // per second: easing back out once the way is clear
+    float minDistanceIndoors = 1.5f;  // from the pivot and from the mouse's body
+    float minDistanceOutdoors = 1.2f; // also from any enemy's body, anywhere
+    float fightRange = 8.0f;          // an enemy this near that chases or strikes is framed with the mouse
+    // The house's inside, up to its walls' height (max.y); the camera stays under that height there. Both zero:
+    // everything is outdoors.
+    Vector3 indoorsMin{0.0f}, indoorsMax{0.0f};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -55,19 +65,32 @@ public:
     float currentDistance() const { return current_; }
     // The pitch the camera sits at (flatter than `pitch` under a low table).
     float placedPitch() const { return placedPitch_; }
+    // Whether this frame's placement jumped (a wall cut the view) rather than eased.
+    bool cutThisFrame() const { return cut_; }
+    // The enemy framed with the mouse this frame, or nullptr.
+    const GameObject* framedEnemy() const { return enemy_.get(); }
+    // Whether the pivot is inside the house.
+    bool indoors() const;
 
 private:
     void Look(float dt);
     float ForwardShare() const;
     void FollowPivot(float dt, bool snap);
     void PlaceCamera(float dt, bool snap);
-    float ClearDistance(const Vector3& pivot, float atPitch) const;
-    float SightDistance(const Vector3& pivot, const Vector3& back, float upTo, const Vector3& body) const;
+    float ClearDistance(const Vector3& pivot, float atYaw, float atPitch) const;
+    float SightDistance(const Vector3& pivot, const Vector3& back, float from, float upTo, const Vector3& body) const;
+    float NearestAllowed(const Vector3& pivot, const Vector3& back, const Vector3& body) const;
+    bool FreeAt(const Vector3& eye, const Vector3& body) const;
+    void FindEnemy(const Vector3& pivot);
+    bool IsEnemyShape(const DrawnSolids::Shape& s) const;
+    float ChooseYaw(const Vector3& pivot, float dt, bool snap);
+    float FightDistance(const Vector3& pivot, float atYaw, float atPitch, const Vector3& body) const;
     void FadeOccluders(const Vector3& eye, const Vector3& body);
     void RestoreFaded();
-    void UpdateSight(const Vector3& eye);
+    void UpdateSight(const Vector3& eye, const Quaternion& view);
 
     DrawnSolids solids_;
+    DrawnSolids near_; // the part of solids_ round the pivot, for this frame's many queries
     Vector3 lastTargetPos_{0.0f};
     float lastHeading_ = 0.0f;
     double turningUntil_ = -1.0; // scaled
@@ -75,7 +98,22 @@ private:
     double lookUntil_ = -1.0; // unscaled
     float current_ = 0.0f;
     float placedPitch_ = 22.0f;
-    float pitchOffset_ = 0.0f; // placed minus chosen pitch
+    float pitchOffset_ = 0.0f; // placed minus the player's pitch
+    float swingTo_ = 0.0f;     // the yaw the rig swings round to, while swinging_
+    bool swinging_ = false;
+    Vector3 lastPivot_{0.0f};
+    float placedPivotY_ = 0.0f; // the pivot's height last frame
+    bool cut_ = false;
+    float minDistance_ = 1.2f;
+    float ceiling_ = INFINITY; // the highest the eye may be
+    Ref<GameObject> enemy_;
+    std::vector<const class EnemyController*> enemies_; // the active enemies, to notice when the set changes
+    std::vector<MeshRenderer*> enemyParts_;             // the drawn parts of every enemy
+    std::vector<MeshRenderer*> fightParts_;             // those of the enemy framed this frame
+    Vector3 enemyHead_{0.0f};
+    float enemyBack_ = 0.0f; // the top of its body
+    Vector3 aim_{0.0f};
+    bool haveAim_ = false;
     bool hidden_ = false;
     std::string hiddenBy_;
     struct Faded {

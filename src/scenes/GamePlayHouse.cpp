@@ -334,6 +334,8 @@ HousePlaces BuildHouse() {
     HousePlaces places;
     GameObject& house = GameObject::Create("House");
     places.root = &house;
+    places.indoorsMin = Vector3(-18.0f, 0.0f, 0.0f);
+    places.indoorsMax = Vector3(18.0f, kWallHeight, 24.0f);
     BuildRooms(house, places.walkLines);
     BuildYard(house, places);
     GameObject& doors = GameObject::Create("Doors", &house);

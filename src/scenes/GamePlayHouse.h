@@ -23,13 +23,14 @@ inline constexpr float kWalkLineReach = 4.0f;
 
 struct HousePlaces {
     GameObject* root = nullptr;
-    GameObject* habitat = nullptr;   // "Habitat", the burrow in the front yard
-    GameObject* caveDoor = nullptr;  // "CaveDoor", inactive; layer "CaveDoor"
-    std::vector<HouseDoor> doors;    // front, back
-    std::vector<Vector3> catPatrol;  // living room and hallway loop
-    std::vector<Vector3> trapSpots;  // beside furniture, clear of every walk line
-    std::vector<WalkLine> walkLines; // through every opening: outer doors, inner doorways, the cave
-    Vector3 caveInside{0.0f};        // the middle of the cave behind the door
+    GameObject* habitat = nullptr;              // "Habitat", the burrow in the front yard
+    GameObject* caveDoor = nullptr;             // "CaveDoor", inactive; layer "CaveDoor"
+    std::vector<HouseDoor> doors;               // front, back
+    std::vector<Vector3> catPatrol;             // living room and hallway loop
+    std::vector<Vector3> trapSpots;             // beside furniture, clear of every walk line
+    std::vector<WalkLine> walkLines;            // through every opening: outer doors, inner doorways, the cave
+    Vector3 caveInside{0.0f};                   // the middle of the cave behind the door
+    Vector3 indoorsMin{0.0f}, indoorsMax{0.0f}; // the rooms inside the outer walls, up to the walls' height
 };
 
 // A static, solid box drawn at its size; part of the nav bake (its top is floor, its sides carve).

@@ -368,8 +368,11 @@ void BuildGamePlayScene(Scene& /*scene*/) {
 
     GameObject& rig = BuildCamRig();
     GameObject& player = BuildPlayer(gp, ui.joystick, rig);
-    rig.GetComponent<ThirdPersonCamera>()->target = Ref<GameObject>(player);
-    rig.GetComponent<ThirdPersonCamera>()->joystick = Ref<VariableJoystick>(ui.joystick);
+    auto* follow = rig.GetComponent<ThirdPersonCamera>();
+    follow->target = Ref<GameObject>(player);
+    follow->joystick = Ref<VariableJoystick>(ui.joystick);
+    follow->indoorsMin = house.indoorsMin;
+    follow->indoorsMax = house.indoorsMax;
     gp.PlayerCam = Ref<GameObject>(rig);
 
     gp.Cat = Ref<GameObject>(BuildCat(house.catPatrol));

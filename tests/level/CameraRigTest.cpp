@@ -388,3 +388,22 @@ TEST_F(CameraRig, ReportsWhenTheMouseIsLostAndFoundAgain) {
     EXPECT_EQ(sights[1]["hidden"], false);
 }
 } // namespace
+namespace {
+TEST_F(CameraRig, DebugProbe) {
+    struct P { float x, z, h; };
+    for (P p : {P{-10.0f, 20.5f, 0.0f}, P{-4.4f, 20.5f, 0.0f}, P{-6.0f, 2.0f, 180.0f}, P{-13.5f, 6.0f, 270.0f}}) {
+        VariableJoystick::SetHeldAll(Vector2(0.0f));
+        Player().transform().SetPosition(Vector3(p.x, 0.44f, p.z));
+        Player().transform().SetRotation(QuaternionEuler(0.0f, p.h, 0.0f));
+        Rig().Snap();
+        VariableJoystick::SetHeldAll(Vector2(0.0f, 1.0f));
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            if (i % 10 == 0)
+                printf("f%d yaw %.1f pitch %.1f dist %.2f cut %d eye %.2f %.2f %.2f mouse %.2f %.2f\n", i, Rig().yaw,
+                       Rig().placedPitch(), Rig().currentDistance(), Rig().cutThisFrame(), Eye().x, Eye().y, Eye().z,
+                       Player().transform().position().x, Player().transform().position().z);
+        }
+    }
+}
+} // namespace

@@ -90,6 +90,15 @@ void DrawnSolids::RefreshOpacity() {
     for (Shape& s : shapes_) s.opaque = s.renderer->material.color.a >= 0.999f;
 }
 
+void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float radius) {
+    shapes_.clear();
+    for (const Shape& s : all.shapes_) {
+        Vector3 v = s.center - center;
+        float reach = s.reach + radius;
+        if (glm::dot(v, v) <= reach * reach) shapes_.push_back(s);
+    }
+}
+
 bool DrawnSolids::Contains(const Shape& s, const Vector3& point, float radius) {
     Vector3 p = Local(s, point - s.center);
     Vector3 h = s.half + Vector3(radius);
