@@ -75,6 +75,7 @@ const GameObject* Blocker(const DrawnSolids& solids, const Vector3& eye, const V
 }
 
 const GameObject* FillsTheLens(const DrawnSolids& solids, const View& view) {
+    if (!solids.Overlaps(view.eye, kLensReach, Opaque)) return nullptr; // nothing that near at all
     // A 3 by 3 grid over the middle of the picture.
     constexpr int kGrid = 3;
     float ty = std::tan(view.fieldOfView * 0.5f * Mathf::Deg2Rad) * 0.7f;
@@ -97,7 +98,11 @@ const GameObject* FillsTheLens(const DrawnSolids& solids, const View& view) {
     return nullptr;
 }
 
-Sight See(const DrawnSolids& solids, const View& view, GameObject& mouse) {
+Sight See(const DrawnSolids& all, const View& view, GameObject& mouse) {
+    // Only what lies round the way from the camera to the mouse can hide it: one short list for all the tests.
+    static thread_local DrawnSolids solids;
+    Vector3 centre = BodyCentre(mouse);
+    solids.TakeNear(all, (view.eye + centre) * 0.5f, Vec3::Distance(view.eye, centre) * 0.5f + 1.5f);
     Sight sight;
     sight.seen = 0;
     const GameObject* first = nullptr;

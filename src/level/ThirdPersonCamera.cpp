@@ -32,13 +32,15 @@ constexpr float kPitchRate = 45.0f;   // degrees
 constexpr float kDistanceRate = 6.0f; // metres
 constexpr float kSwingRate = 150.0f;  // degrees of yaw, swinging round to where there is room
 constexpr float kFightTurnRate = 200.0f;
-constexpr float kRoomWanted = 3.0f;   // less room than this behind the mouse: look round for more
-constexpr float kSwingGain = 0.75f;   // a side must offer this much more room to swing to it
-constexpr float kCeilingGap = 0.5f;   // the eye stays this far under the walls' top indoors
-constexpr float kEnemyGap = 1.2f;     // kept from every drawn part of an enemy
-constexpr float kAboveBack = 0.3f;    // in a fight the eye stays this far above the enemy's back
-constexpr float kFightSpread = 28.0f; // degrees between the mouse and the enemy's head seen from the camera
-constexpr float kFightReach = 4.0f;   // how much farther back than `distance` a fight may take the camera
+constexpr float kRoomWanted = 3.0f;       // less room than this behind the mouse: look round for more
+constexpr float kSwingGain = 0.75f;       // a side must offer this much more room to swing to it
+constexpr float kCeilingGap = 0.5f;       // the eye stays this far under the walls' top indoors
+constexpr float kEnemyGap = 1.2f;         // kept from every drawn part of an enemy
+constexpr float kAboveBack = 0.3f;        // in a fight the eye stays this far above the enemy's back
+constexpr float kFightSpread = 28.0f;     // degrees between the mouse and the enemy's head seen from the camera
+constexpr float kFightPivotShare = 0.35f; // of the way from the mouse's pivot to the enemy's head
+constexpr int kFightSearchFrames = 8;     // how often the fight's side is looked for again
+constexpr float kFightReach = 4.0f;       // how much farther back than `distance` a fight may take the camera
 
 constexpr float kFollowCone = 45.0f; // degrees off straight ahead at which the follow has faded out
 
@@ -154,6 +156,10 @@ void ThirdPersonCamera::FollowPivot(float dt, bool snap) {
     if (!target) return;
     solids_.Gather({target.get()});
     Vector3 goal = target->transform().position() + Vector3(0.0f, pivotHeight, 0.0f);
+    // In a fight the camera circles a point part way toward the enemy's head (last frame's).
+    if (enemy_) goal += (enemyHead_ - goal) * kFightPivotShare;
+    // Everything the camera may meet this frame lies within its farthest reach of the pivot.
+    near_.TakeNear(solids_, goal, distance + (enemy_ ? kFightReach : 0.0f) + 2.5f);
     Vector3 at = transform().position();
     float t = snap ? 1.0f : Ease(followSharpness, dt);
     // Door triggers move the mouse far in one frame: follow at once rather than glide through the wall.
@@ -165,10 +171,11 @@ void ThirdPersonCamera::FollowPivot(float dt, bool snap) {
     Vector3 up = pivot - body;
     float length = glm::length(up);
     if (length > 1e-4f) {
+        // Enemies move and are framed, never ducked under.
         DrawnSolids::Hit hit;
         float small = smallOccluder;
-        auto large = [small](const DrawnSolids::Shape& s) { return s.extent() > small; };
-        if (solids_.Cast(body, up / length, length, cameraRadius, hit, large))
+        auto large = [this, small](const DrawnSolids::Shape& s) { return s.extent() > small && !IsEnemyShape(s); };
+        if (near_.Cast(body, up / length, length, cameraRadius, hit, large))
             pivot = body + up / length * std::max(0.0f, hit.distance - kSurfaceGap);
         // Near the edge of a top overhead, the pivot stays as low as under it.
         auto bottom = [](const DrawnSolids::Shape& s) {
@@ -176,10 +183,10 @@ void ThirdPersonCamera::FollowPivot(float dt, bool snap) {
                                  std::fabs(s.axis[2].y) * s.half.z);
         };
         float floorY = body.y + cameraRadius;
-        auto overhead = [small, bottom, floorY](const DrawnSolids::Shape& s) {
-            return s.extent() > small && bottom(s) > floorY;
+        auto overhead = [&large, bottom, floorY](const DrawnSolids::Shape& s) {
+            return large(s) && bottom(s) > floorY;
         };
-        if (solids_.Cast(body, up / length, length, cameraRadius + kPivotMargin, hit, overhead))
+        if (near_.Cast(body, up / length, length, cameraRadius + kPivotMargin, hit, overhead))
             pivot.y = std::max(body.y, std::min(pivot.y, bottom(*hit.shape) - cameraRadius - kSurfaceGap));
     }
     transform().SetPosition(pivot);
@@ -191,7 +198,7 @@ bool ThirdPersonCamera::indoors() const {
     return p.x >= indoorsMin.x && p.x <= indoorsMax.x && p.z >= indoorsMin.z && p.z <= indoorsMax.z;
 }
 
-void ThirdPersonCamera::FindEnemy(const Vector3& pivot) {
+void ThirdPersonCamera::FindEnemy() {
     // The nearest enemy within range that chases or strikes; every enemy's parts are kept off the camera.
     const EnemyController* nearest = nullptr;
     float best = fightRange;
@@ -207,30 +214,43 @@ void ThirdPersonCamera::FindEnemy(const Vector3& pivot) {
             nearest = &e;
         }
     });
+    // The parts are looked up again only when the set of enemies changed.
     if (!same || count != enemies_.size()) {
         enemies_.clear();
         enemyParts_.clear();
+        foes_.clear();
         Engine::ForEachActiveComponent<EnemyController>([&](EnemyController& e) {
             enemies_.push_back(&e);
-            for (MeshRenderer* r : e.gameObject().GetComponentsInChildren<MeshRenderer>()) enemyParts_.push_back(r);
+            Foe foe;
+            foe.from = enemyParts_.size();
+            for (MeshRenderer* r : e.gameObject().GetComponentsInChildren<MeshRenderer>()) {
+                enemyParts_.push_back(r);
+                if (r->gameObject().name == "Head") foe.head = r;
+                if (r->gameObject().name == "Body" && !foe.body) foe.body = r;
+            }
+            foe.to = enemyParts_.size();
+            foes_.push_back(foe);
         });
     }
-    (void)pivot;
-    enemy_ = nearest ? Ref<GameObject>(&const_cast<EnemyController*>(nearest)->gameObject()) : Ref<GameObject>();
-    fightParts_.clear();
-    if (!enemy_) return;
+    enemy_ = Ref<GameObject>();
+    fightFrom_ = fightTo_ = 0;
+    if (!nearest) return;
+    size_t index = std::find(enemies_.begin(), enemies_.end(), nearest) - enemies_.begin();
+    if (index >= foes_.size()) return;
+    const Foe& foe = foes_[index];
+    enemy_ = Ref<GameObject>(&const_cast<EnemyController*>(nearest)->gameObject());
+    fightFrom_ = foe.from;
+    fightTo_ = foe.to;
     // Its head (a part of that name; else the front of its body) and the top of its back.
-    const MeshRenderer* head = nullptr;
-    const MeshRenderer* body = nullptr;
-    for (MeshRenderer* r : enemy_->GetComponentsInChildren<MeshRenderer>()) {
-        fightParts_.push_back(r);
-        if (r->gameObject().name == "Head") head = r;
-        if (r->gameObject().name == "Body" && !body) body = r;
-    }
-    Vector3 centre = body ? DrawnCentre(*body) : enemy_->transform().position();
-    Vector3 size = body ? body->size * body->transform().lossyScale() : Vector3(0.0f);
+    Vector3 centre = foe.body ? DrawnCentre(*foe.body) : enemy_->transform().position();
+    Vector3 size = foe.body ? foe.body->size * foe.body->transform().lossyScale() : Vector3(0.0f);
     enemyBack_ = centre.y + size.y * 0.5f;
-    enemyHead_ = head ? DrawnCentre(*head) : centre + enemy_->transform().forward() * (size.z * 0.5f);
+    enemyHead_ = foe.head ? DrawnCentre(*foe.head) : centre + enemy_->transform().forward() * (size.z * 0.5f);
+}
+
+bool ThirdPersonCamera::IsFightShape(const DrawnSolids::Shape& s) const {
+    return std::find(enemyParts_.begin() + fightFrom_, enemyParts_.begin() + fightTo_, s.renderer) !=
+           enemyParts_.begin() + fightTo_;
 }
 
 bool ThirdPersonCamera::IsEnemyShape(const DrawnSolids::Shape& s) const {
@@ -238,12 +258,24 @@ bool ThirdPersonCamera::IsEnemyShape(const DrawnSolids::Shape& s) const {
 }
 
 float ThirdPersonCamera::ClearDistance(const Vector3& pivot, float atYaw, float atPitch) const {
+    // The same ray is asked for several times a frame (the swing, the pitch, the placement).
+    for (const RoomMemo& m : roomMemo_)
+        if (m.pivot == pivot && m.yaw == atYaw && m.pitch == atPitch) return m.room;
+    float room = CastRoom(pivot, atYaw, atPitch);
+    if (roomMemo_.size() < 16) roomMemo_.push_back({pivot, atYaw, atPitch, room});
+    return room;
+}
+
+float ThirdPersonCamera::CastRoom(const Vector3& pivot, float atYaw, float atPitch) const {
     Vector3 back = Back(atPitch, atYaw);
     float upTo = distance + (enemy_ ? kFightReach : 0.0f);
     if (back.y > 1e-3f) upTo = std::min(upTo, (ceiling_ - pivot.y) / back.y);
     if (upTo <= 0.0f) return 0.0f;
     float small = smallOccluder;
-    auto blocks = [this, small](const DrawnSolids::Shape& s) { return s.extent() > small || IsEnemyShape(s); };
+    // Enemies block, but the one being fought only keeps its gap at the end: the camera looks past it.
+    auto blocks = [this, small](const DrawnSolids::Shape& s) {
+        return IsFightShape(s) ? false : s.extent() > small || IsEnemyShape(s);
+    };
     DrawnSolids::Hit hit;
     if (near_.Cast(pivot, back, upTo, cameraRadius, hit, blocks)) upTo = hit.distance - kSurfaceGap;
     return std::max(0.0f, upTo);
@@ -272,7 +304,9 @@ float ThirdPersonCamera::SightDistance(const Vector3& pivot, const Vector3& back
     // The pivot rides above the mouse, so a table top can lie under the camera's ray yet across its view of the
     // body: come in until the view is clear of everything large (small things fade instead).
     float small = smallOccluder;
-    auto largeOpaque = [small](const DrawnSolids::Shape& s) { return s.opaque && s.extent() > small; };
+    auto largeOpaque = [this, small](const DrawnSolids::Shape& s) {
+        return s.opaque && s.extent() > small && !IsEnemyShape(s);
+    };
     for (float d = upTo; d > from; d -= kSightStep)
         if (near_.Along(pivot + back * d, body, 0.0f, largeOpaque).empty()) return d;
     return std::min(from, upTo);
@@ -300,18 +334,35 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     bool still = moved < 1.0f * std::max(dt, 1e-4f) && (!mouse || mouse->GetJoyStickValue() < 0.1f);
     float atPitch = snap ? pitch : placedPitch_;
     float goal = yaw, rate = kSwingRate;
+    float bestOffset = fightOffset_;
     if (enemy_) {
-        // The fight seen from the mouse's side: the enemy beyond the mouse, turned a little to where there is room.
+        // The fight seen from the mouse's side: the enemy beyond the mouse, turned to where the mouse shows past
+        // the enemy's body and there is room. Looked for a few times a second, and at once when the view is lost.
         Vector3 to = enemy_->transform().position() - target->transform().position();
         float face = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
-        float best = -INFINITY;
-        for (float off : {0.0f, 25.0f, -25.0f, 50.0f, -50.0f}) {
-            float score = ClearDistance(pivot, face + off, atPitch) - 0.02f * std::fabs(off);
-            if (score > best + 0.25f) {
-                best = score;
-                goal = face + off;
+        if (snap || --fightSearch_ <= 0 || hidden_ ||
+            ClearDistance(pivot, face + fightOffset_, atPitch) < minDistance_) {
+            fightSearch_ = kFightSearchFrames;
+            foe_.TakeNear(near_, enemy_->transform().position(), 4.0f,
+                          [this](const DrawnSolids::Shape& s) { return IsFightShape(s); });
+            auto points = CameraSight::BodyPoints(*target);
+            float best = -INFINITY;
+            for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f}) {
+                float room = ClearDistance(pivot, face + off, atPitch);
+                Vector3 eye = pivot + Back(atPitch, face + off) * std::min(room, distance);
+                int seen = 0;
+                for (const Vector3& p : points) seen += CameraSight::Blocker(foe_, eye, p) == nullptr;
+                float score = 2.0f * float(seen) + std::min(room, distance) - 0.01f * std::fabs(off) -
+                              (room < minDistance_ ? 20.0f : 0.0f) -
+                              0.02f * std::fabs(Mathf::DeltaAngle(off, fightOffset_));
+                if (score > best) {
+                    best = score;
+                    bestOffset = off;
+                }
             }
+            fightOffset_ = bestOffset;
         }
+        goal = face + fightOffset_;
         rate = kFightTurnRate;
         swinging_ = false;
         if (looking) goal = yaw;
@@ -349,7 +400,7 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     auto roomOf = [&](float y) {
         return std::max(ClearDistance(pivot, y, atPitch), ClearDistance(pivot, y, std::min(atPitch, 0.0f)));
     };
-    if (!snap && still && std::fabs(delta) > 1.0f && roomOf(yaw + step) < minDistance_ &&
+    if (!snap && (still || enemy_) && std::fabs(delta) > 1.0f && roomOf(yaw + step) < minDistance_ &&
         roomOf(goal) >= minDistance_) {
         step = delta;
         cut_ = true;
@@ -369,8 +420,8 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     bool inside = indoors();
     minDistance_ = inside ? minDistanceIndoors : minDistanceOutdoors;
     ceiling_ = inside ? indoorsMax.y - kCeilingGap : INFINITY;
-    near_.TakeNear(solids_, pivot, distance + kFightReach + 2.0f);
-    FindEnemy(pivot);
+    FindEnemy();
+    roomMemo_.clear();
     // Rising out from under a table, the pivot passes the height of its top, where every way back meets the top's
     // edge: it waits at its last height until a way opens.
     if (!snap && pivot.y > placedPivotY_ + 1e-3f) {
@@ -495,10 +546,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
 void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
     // The enemy being fought never fades: it is what the player must watch.
     float small = smallOccluder;
-    const std::vector<MeshRenderer*>& fight = fightParts_;
-    auto isSmall = [small, &fight](const DrawnSolids::Shape& s) {
-        return s.extent() <= small && std::find(fight.begin(), fight.end(), s.renderer) == fight.end();
-    };
+    auto isSmall = [this, small](const DrawnSolids::Shape& s) { return s.extent() <= small && !IsFightShape(s); };
     std::vector<const DrawnSolids::Shape*> between = near_.Along(eye, body, 0.1f, isSmall);
     std::vector<Faded> keep;
     for (Faded& f : faded_) {

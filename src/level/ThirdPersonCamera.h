@@ -81,8 +81,10 @@ private:
     float SightDistance(const Vector3& pivot, const Vector3& back, float from, float upTo, const Vector3& body) const;
     float NearestAllowed(const Vector3& pivot, const Vector3& back, const Vector3& body) const;
     bool FreeAt(const Vector3& eye, const Vector3& body) const;
-    void FindEnemy(const Vector3& pivot);
+    float CastRoom(const Vector3& pivot, float atYaw, float atPitch) const;
+    void FindEnemy();
     bool IsEnemyShape(const DrawnSolids::Shape& s) const;
+    bool IsFightShape(const DrawnSolids::Shape& s) const;
     float ChooseYaw(const Vector3& pivot, float dt, bool snap);
     float FightDistance(const Vector3& pivot, float atYaw, float atPitch, const Vector3& body) const;
     void FadeOccluders(const Vector3& eye, const Vector3& body);
@@ -108,8 +110,22 @@ private:
     float ceiling_ = INFINITY; // the highest the eye may be
     Ref<GameObject> enemy_;
     std::vector<const class EnemyController*> enemies_; // the active enemies, to notice when the set changes
-    std::vector<MeshRenderer*> enemyParts_;             // the drawn parts of every enemy
-    std::vector<MeshRenderer*> fightParts_;             // those of the enemy framed this frame
+    std::vector<MeshRenderer*> enemyParts_;             // the drawn parts of every enemy, enemy after enemy
+    struct Foe {
+        size_t from = 0, to = 0; // its parts in enemyParts_
+        const MeshRenderer* head = nullptr;
+        const MeshRenderer* body = nullptr;
+    };
+    std::vector<Foe> foes_;              // as enemies_
+    size_t fightFrom_ = 0, fightTo_ = 0; // the parts of the enemy framed this frame
+    DrawnSolids foe_;                    // their shapes
+    float fightOffset_ = 0.0f;           // the fight's view: this much round from facing the enemy
+    int fightSearch_ = 0;                // frames until that side is looked for again
+    struct RoomMemo {
+        Vector3 pivot;
+        float yaw, pitch, room;
+    };
+    mutable std::vector<RoomMemo> roomMemo_; // this frame's ClearDistance answers
     Vector3 enemyHead_{0.0f};
     float enemyBack_ = 0.0f; // the top of its body
     Vector3 aim_{0.0f};

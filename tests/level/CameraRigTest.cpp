@@ -1,10 +1,13 @@
-// The play camera in the authored house: it keeps clear of everything drawn, keeps the mouse in sight round the
-// furniture of every room, pulls in at once and eases out, turns a quarter round for a drag across a third of
-// any window (the right button anywhere, presses nothing), tilts with vertical drags within its limits, turns
-// with the right stick and the look keys, swings gently behind a mouse running ahead unless a look drag holds it
-// (never after one sent sideways), fades small things in the way and reports lost sight.
+// The play camera in the authored house: it keeps clear of everything drawn and its distances from the mouse,
+// stays under the walls indoors, swings round to where there is room, keeps the mouse in sight round the
+// furniture of every room, changes distance and pitch at a bounded rate except on a cut, frames both sides of a
+// fight, turns a quarter round for a drag across a third of any window (the right button anywhere, presses
+// nothing), tilts with vertical drags within its limits, turns with the right stick and the look keys, swings
+// gently behind a mouse running ahead unless a look drag holds it (never after one sent sideways), fades small
+// things in the way and reports lost sight (five points of the body, and the lens).
 #include "LevelTestSupport.h"
 
+#include "actors/EnemyController.h"
 #include "level/CameraSight.h"
 #include "level/ThirdPersonCamera.h"
 #include "platform/core/Camera.h"
@@ -27,6 +30,26 @@
 using namespace level_test;
 
 namespace {
+// Where the eye sits inside a solid collider, its name; else empty.
+std::string InsideCollider(const Vector3& p) {
+    for (auto* box : FindObjectsOfType<BoxCollider>()) {
+        if (box->isTrigger) continue;
+        Vector3 local = box->transform().InverseTransformPoint(p) - box->center;
+        Vector3 half = box->size * 0.5f;
+        if (std::fabs(local.x) < half.x && std::fabs(local.y) < half.y && std::fabs(local.z) < half.z)
+            return box->gameObject().name;
+    }
+    return "";
+}
+
+std::string InsideDrawn(const Vector3& p, float radius) {
+    DrawnSolids solids;
+    solids.Gather({GamePlayHandler::instance->Player.get()});
+    for (const auto& s : solids.shapes())
+        if (DrawnSolids::Contains(s, p, radius)) return s.renderer->gameObject().name;
+    return "";
+}
+
 class CameraRig : public LevelRigTest {
 protected:
     void SetUp() override {
@@ -73,89 +96,125 @@ protected:
         s << what << " facing " << heading;
         return s.str();
     }
+
+    // The eye against the rules of placement: as far from the pivot and the body as the place asks, no steeper than
+    // the limit, under the walls indoors, inside nothing drawn, clear of every enemy.
+    static void ExpectPlacedWell(const Vector3& eye, bool indoors) {
+        const float least = indoors ? Rig().minDistanceIndoors : Rig().minDistanceOutdoors;
+        EXPECT_EQ(Rig().indoors(), indoors);
+        EXPECT_GE(Rig().currentDistance(), least - 0.01f);
+        EXPECT_GE(Vec3::Distance(eye, CameraSight::BodyCentre(Player())), least - 0.01f) << "too near the mouse";
+        EXPECT_LE(Rig().placedPitch(), 50.0f + 1e-3f);
+        if (indoors) {
+            EXPECT_LE(eye.y, 4.0f) << "above the walls: the next room shows";
+        }
+        EXPECT_EQ(InsideCollider(eye), "");
+        EXPECT_EQ(InsideDrawn(eye, 0.15f), "") << "the near plane would cut into it";
+        for (auto* enemy : FindObjectsOfType<EnemyController>())
+            for (auto* part : enemy->gameObject().GetComponentsInChildren<MeshRenderer>())
+                EXPECT_GT(Vec3::Distance(eye, part->transform().TransformPoint(part->offset)) -
+                              0.5f * std::max(part->size.x, std::max(part->size.y, part->size.z)),
+                          1.2f)
+                    << "near the enemy's " << part->gameObject().name;
+    }
 };
 
-// Where the eye sits inside a solid collider, its name; else empty.
-std::string InsideCollider(const Vector3& p) {
-    for (auto* box : FindObjectsOfType<BoxCollider>()) {
-        if (box->isTrigger) continue;
-        Vector3 local = box->transform().InverseTransformPoint(p) - box->center;
-        Vector3 half = box->size * 0.5f;
-        if (std::fabs(local.x) < half.x && std::fabs(local.y) < half.y && std::fabs(local.z) < half.z)
-            return box->gameObject().name;
-    }
-    return "";
-}
-
-std::string InsideDrawn(const Vector3& p, float radius) {
-    DrawnSolids solids;
-    solids.Gather({GamePlayHandler::instance->Player.get()});
-    for (const auto& s : solids.shapes())
-        if (DrawnSolids::Contains(s, p, radius)) return s.renderer->gameObject().name;
-    return "";
-}
-
-TEST_F(CameraRig, NeverInsideAnythingAndTheMouseInSightRoundTheFurniture) {
+TEST_F(CameraRig, PlacedWellAndTheMouseInSightEverywhere) {
     struct Spot {
         const char* what;
         float x, z;
+        bool indoors;
     };
+    // Each spot is tried facing four ways, so the mouse stands with its back to each wall or thing near it.
     const Spot spots[] = {
-        {"kitchen: under the table", -11.0f, 17.5f},
-        {"kitchen: by a table leg", -13.6f, 16.4f},
-        {"kitchen: under a chair", -11.0f, 15.0f},
-        {"kitchen: before the counter", -9.0f, 21.5f},
-        {"kitchen: before the stove", -4.4f, 21.5f},
-        {"kitchen: by the fridge", -15.0f, 21.3f},
-        {"living room: under the coffee table", -12.5f, 6.0f},
-        {"living room: before the television", -5.4f, 2.5f},
-        {"living room: by the sofa", -14.9f, 6.0f},
-        {"living room: before the bookshelf", -9.0f, 1.9f},
-        {"living room: in a corner", -17.2f, 11.0f},
-        {"hallway: by the plant", -1.1f, 20.6f},
-        {"hallway: by the open front door leaf", -1.2f, 2.2f},
-        {"hallway: by the shoe rack", 1.3f, 10.5f},
-        {"bathroom: by the tub", 14.0f, 5.2f},
-        {"bedroom: under the desk", 11.0f, 13.2f},
-        {"bedroom: by the bed", 10.6f, 18.0f},
-        {"yard: by a tree", -30.0f, -6.4f},
+        {"kitchen: under the table", -11.0f, 17.5f, true},
+        {"kitchen: by a table leg", -13.6f, 16.4f, true},
+        {"kitchen: under a chair", -11.0f, 15.0f, true},
+        {"kitchen: before the counter", -9.0f, 21.5f, true},
+        {"kitchen: before the stove", -4.4f, 21.5f, true},
+        {"kitchen: by the fridge", -15.0f, 21.3f, true},
+        {"kitchen: by the wall to the living room", -14.0f, 13.0f, true},
+        {"kitchen: in the corner by the fridge side", -17.0f, 13.0f, true},
+        {"living room: under the coffee table", -12.5f, 6.0f, true},
+        {"living room: before the television", -5.4f, 2.5f, true},
+        {"living room: by the sofa", -14.9f, 6.0f, true},
+        {"living room: at the sofa's end", -16.0f, 9.6f, true},
+        {"living room: before the bookshelf", -9.0f, 1.9f, true},
+        {"living room: by the front wall", -14.0f, 0.9f, true},
+        {"living room: in a corner", -17.2f, 11.0f, true},
+        {"hallway: by the plant", -1.1f, 20.6f, true},
+        {"hallway: by the open front door leaf", -1.2f, 2.2f, true},
+        {"hallway: by the shoe rack", 1.3f, 10.5f, true},
+        {"hallway: by its left wall", -2.0f, 12.0f, true},
+        {"hallway: in the corner by the back door", 2.0f, 23.0f, true},
+        {"bathroom: by the tub", 14.0f, 5.2f, true},
+        {"bathroom: by the right wall", 17.0f, 6.3f, true},
+        {"bedroom: under the desk", 11.0f, 13.2f, true},
+        {"bedroom: by the bed", 10.6f, 18.0f, true},
+        {"bedroom: by the back wall", 7.5f, 23.0f, true},
+        {"yard: by a tree", -30.0f, -6.4f, false},
+        {"yard: before the burrow", -36.0f, -25.8f, false},
+        {"yard: beside the burrow's mound", -33.0f, -28.6f, false},
+        {"yard: by the hedge, house side", -23.6f, 0.0f, false},
+        {"yard: by the hedge, wild side", -26.4f, -10.0f, false},
+        {"yard: by the south fence", 10.0f, -34.0f, false},
+        {"yard: by the east fence", 44.0f, 20.0f, false},
+        {"cave: by its back wall", 24.0f, 48.7f, false},
+        {"cave: by its left wall", 19.3f, 46.0f, false},
+        {"cave: in its front corner", 28.7f, 43.3f, false},
     };
     for (const Spot& s : spots) {
         for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
             SCOPED_TRACE(Where(s.what, heading));
             Stand(s.x, s.z, heading);
             Vector3 eye = Eye();
-            EXPECT_EQ(InsideCollider(eye), "");
-            EXPECT_EQ(InsideDrawn(eye, 0.15f), "") << "the near plane would cut into it";
-            DrawnSolids solids;
-            solids.Gather({&Player()});
-            const GameObject* blocker = CameraSight::Blocker(solids, eye, CameraSight::BodyCentre(Player()));
-            EXPECT_EQ(blocker ? blocker->name : std::string(), "") << "the mouse is out of sight";
-            EXPECT_FALSE(Rig().mouseHidden());
+            ExpectPlacedWell(eye, s.indoors);
+            EXPECT_FALSE(Rig().mouseHidden()) << "hidden by " << Rig().hiddenBy();
         }
     }
 }
 
-TEST_F(CameraRig, PullsInAtOnceBeforeAWallAndEasesBackOut) {
-    // Backed up to the living room's wall with the kitchen: the camera behind would be inside it.
-    Stand(-14.0f, 10.9f, 180.0f);
-    float close = Rig().currentDistance();
+TEST_F(CameraRig, SwingsRoundToRoomRatherThanPullingInBeforeAWall) {
+    // 2.2 m out from the living room's wall with the kitchen, looking at the open room.
+    Stand(-7.0f, 9.6f, 0.0f);
+    const float open = Rig().currentDistance();
+    EXPECT_NEAR(open, Rig().distance, 0.05f);
+    // Turned round with its back to the wall, standing still: the camera eases round to the side with room.
+    Player().transform().SetRotation(QuaternionEuler(0.0f, 180.0f, 0.0f));
+    Rig().yaw = 180.0f;
+    float last = Rig().yaw;
+    float turned = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        float step = std::fabs(Mathf::DeltaAngle(last, Rig().yaw));
+        EXPECT_LE(step, 150.0f / 60.0f + 0.01f) << "eases round, frame " << frame;
+        turned += step;
+        last = Rig().yaw;
+        EXPECT_GE(Rig().currentDistance(), Rig().minDistanceIndoors - 0.01f);
+    }
+    EXPECT_GT(std::fabs(Mathf::DeltaAngle(180.0f, Rig().yaw)), 45.0f) << "swung round, " << turned;
+    EXPECT_GT(Rig().currentDistance(), 3.0f) << "stands back";
+
+    // A held look drag keeps the player's heading toward the wall: the camera pulls in at once, never nearer
+    // than its minimum, and eases back out once the view turns to the open room.
+    const Vector2 hold(Screen::width() * 0.8f, Screen::height() * 0.5f);
+    Stand(-7.0f, 10.2f, 0.0f);
+    Input::QueuePointer({PointerEvent::Type::Down, hold, 5});
+    Frames(1);
+    Rig().yaw = 180.0f;
+    Frames(1);
+    const float close = Rig().currentDistance();
     EXPECT_LT(close, 2.0f);
+    EXPECT_GE(close, Rig().minDistanceIndoors - 0.01f);
+    EXPECT_NEAR(Mathf::DeltaAngle(180.0f, Rig().yaw), 0.0f, 0.01f) << "the held drag wins";
     EXPECT_EQ(InsideCollider(Eye()), "");
-    // Turned round toward the open room: no jump out, but all the way out within a few seconds.
-    Player().transform().SetRotation(QuaternionIdentity());
     Rig().yaw = 0.0f;
     Frames(1);
     EXPECT_GT(Rig().currentDistance(), close);
-    EXPECT_LT(Rig().currentDistance(), close + 0.5f) << "eases out rather than jumping";
+    EXPECT_LT(Rig().currentDistance(), close + 0.15f) << "eases out rather than jumping";
+    Input::QueuePointer({PointerEvent::Type::Up, hold, 5});
     Seconds(3.0);
     EXPECT_NEAR(Rig().currentDistance(), Rig().distance, 0.1f);
-    // Back to the wall: in within the frame.
-    Rig().yaw = 180.0f;
-    Player().transform().SetRotation(QuaternionEuler(0.0f, 180.0f, 0.0f));
-    Frames(1);
-    EXPECT_LT(Rig().currentDistance(), close + 0.05f);
-    EXPECT_EQ(InsideCollider(Eye()), "");
 }
 
 TEST_F(CameraRig, EasesOutPastAChairRatherThanStoppingBeforeIt) {
@@ -386,24 +445,5 @@ TEST_F(CameraRig, ReportsWhenTheMouseIsLostAndFoundAgain) {
     EXPECT_EQ(sights[0]["by"], "Crate");
     EXPECT_NEAR(sights[0]["x"].get<float>(), 10.0f, 0.1f);
     EXPECT_EQ(sights[1]["hidden"], false);
-}
-} // namespace
-namespace {
-TEST_F(CameraRig, DebugProbe) {
-    struct P { float x, z, h; };
-    for (P p : {P{-10.0f, 20.5f, 0.0f}, P{-4.4f, 20.5f, 0.0f}, P{-6.0f, 2.0f, 180.0f}, P{-13.5f, 6.0f, 270.0f}}) {
-        VariableJoystick::SetHeldAll(Vector2(0.0f));
-        Player().transform().SetPosition(Vector3(p.x, 0.44f, p.z));
-        Player().transform().SetRotation(QuaternionEuler(0.0f, p.h, 0.0f));
-        Rig().Snap();
-        VariableJoystick::SetHeldAll(Vector2(0.0f, 1.0f));
-        for (int i = 0; i < 120; ++i) {
-            Frames(1);
-            if (i % 10 == 0)
-                printf("f%d yaw %.1f pitch %.1f dist %.2f cut %d eye %.2f %.2f %.2f mouse %.2f %.2f\n", i, Rig().yaw,
-                       Rig().placedPitch(), Rig().currentDistance(), Rig().cutThisFrame(), Eye().x, Eye().y, Eye().z,
-                       Player().transform().position().x, Player().transform().position().z);
-        }
-    }
 }
 } // namespace

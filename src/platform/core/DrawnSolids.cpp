@@ -90,12 +90,12 @@ void DrawnSolids::RefreshOpacity() {
     for (Shape& s : shapes_) s.opaque = s.renderer->material.color.a >= 0.999f;
 }
 
-void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float radius) {
+void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float radius, const Filter& keep) {
     shapes_.clear();
     for (const Shape& s : all.shapes_) {
         Vector3 v = s.center - center;
         float reach = s.reach + radius;
-        if (glm::dot(v, v) <= reach * reach) shapes_.push_back(s);
+        if (glm::dot(v, v) <= reach * reach && (!keep || keep(s))) shapes_.push_back(s);
     }
 }
 

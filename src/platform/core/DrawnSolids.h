@@ -41,7 +41,7 @@ public:
     void RefreshOpacity();
     // Holds only the shapes of `all` that come within `radius` of `center`, as they are there: many queries in one
     // neighbourhood then walk a short list.
-    void TakeNear(const DrawnSolids& all, const Vector3& center, float radius);
+    void TakeNear(const DrawnSolids& all, const Vector3& center, float radius, const Filter& keep = {});
 
     // The nearest shape that a sphere of `radius` moving from `origin` along `direction` (unit) touches within
     // `maxDistance`; radius 0 is a ray. Shapes the sphere starts in are passed through. Boxes are widened by the
