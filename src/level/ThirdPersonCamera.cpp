@@ -28,19 +28,20 @@ constexpr float kFollowBehindOnly = 120.0f; // running toward the camera does no
 constexpr float kQuickTurn = 240.0f;        // degrees per second of the mouse's heading
 constexpr float kTurnSettle = 0.3f;         // seconds of game time after a quick turn
 // How fast a placement may change when no wall forces it: a step no larger than these per second.
-constexpr float kPitchRate = 45.0f;   // degrees
-constexpr float kDistanceRate = 6.0f; // metres
-constexpr float kSwingRate = 150.0f;  // degrees of yaw, swinging round to where there is room
+constexpr float kPitchRate = 45.0f;    // degrees
+constexpr float kDistanceRate = 10.0f; // metres: more than the mouse runs, so backing up to a wall is no cut
+constexpr float kSwingRate = 150.0f;   // degrees of yaw, swinging round to where there is room
 constexpr float kFightTurnRate = 200.0f;
-constexpr float kRoomWanted = 3.0f;       // less room than this behind the mouse: look round for more
-constexpr float kSwingGain = 0.75f;       // a side must offer this much more room to swing to it
-constexpr float kCeilingGap = 0.5f;       // the eye stays this far under the walls' top indoors
-constexpr float kEnemyGap = 1.2f;         // kept from every drawn part of an enemy
-constexpr float kAboveBack = 0.3f;        // in a fight the eye stays this far above the enemy's back
-constexpr float kFightSpread = 28.0f;     // degrees between the mouse and the enemy's head seen from the camera
-constexpr float kFightPivotShare = 0.35f; // of the way from the mouse's pivot to the enemy's head
-constexpr int kFightSearchFrames = 8;     // how often the fight's side is looked for again
-constexpr float kFightReach = 4.0f;       // how much farther back than `distance` a fight may take the camera
+constexpr float kUrgentSwingRate = 600.0f; // with no room at all where it looks
+constexpr float kRoomWanted = 3.0f;        // less room than this behind the mouse: look round for more
+constexpr float kSwingGain = 0.75f;        // a side must offer this much more room to swing to it
+constexpr float kCeilingGap = 0.5f;        // the eye stays this far under the walls' top indoors
+constexpr float kEnemyGap = 1.2f;          // kept from every drawn part of an enemy
+constexpr float kAboveBack = 0.3f;         // in a fight the eye stays this far above the enemy's back
+constexpr float kFightSpread = 28.0f;      // degrees between the mouse and the enemy's head seen from the camera
+constexpr float kFightPivotShare = 0.35f;  // of the way from the mouse's pivot to the enemy's head
+constexpr int kFightSearchFrames = 8;      // how often the fight's side is looked for again
+constexpr float kFightReach = 4.0f;        // how much farther back than `distance` a fight may take the camera
 
 constexpr float kFollowCone = 45.0f; // degrees off straight ahead at which the follow has faded out
 
@@ -293,6 +294,7 @@ float ThirdPersonCamera::NearestAllowed(const Vector3& pivot, const Vector3& bac
 
 bool ThirdPersonCamera::FreeAt(const Vector3& eye, const Vector3& body) const {
     if (eye.y > ceiling_ + 1e-3f) return false;
+    if (enemy_ && eye.y < enemyBack_ + 0.05f) return false; // never from below the enemy's back
     if (Vec3::Distance(eye, body) < minDistance_ - 1e-3f) return false;
     if (near_.Overlaps(eye, cameraRadius)) return false;
     auto enemy = [this](const DrawnSolids::Shape& s) { return IsEnemyShape(s); };
@@ -340,26 +342,28 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
         // the enemy's body and there is room. Looked for a few times a second, and at once when the view is lost.
         Vector3 to = enemy_->transform().position() - target->transform().position();
         float face = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
-        if (snap || --fightSearch_ <= 0 || hidden_ ||
+        if (snap || --fightSearch_ <= 0 || hidden_ || !placedFree_ ||
             ClearDistance(pivot, face + fightOffset_, atPitch) < minDistance_) {
             fightSearch_ = kFightSearchFrames;
             foe_.TakeNear(near_, enemy_->transform().position(), 4.0f,
                           [this](const DrawnSolids::Shape& s) { return IsFightShape(s); });
             auto points = CameraSight::BodyPoints(*target);
+            Vector3 body = CameraSight::BodyCentre(*target);
             float best = -INFINITY;
-            for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f}) {
-                float room = ClearDistance(pivot, face + off, atPitch);
-                Vector3 eye = pivot + Back(atPitch, face + off) * std::min(room, distance);
-                int seen = 0;
-                for (const Vector3& p : points) seen += CameraSight::Blocker(foe_, eye, p) == nullptr;
-                float score = 2.0f * float(seen) + std::min(room, distance) - 0.01f * std::fabs(off) -
-                              (room < minDistance_ ? 20.0f : 0.0f) -
-                              0.02f * std::fabs(Mathf::DeltaAngle(off, fightOffset_));
-                if (score > best) {
-                    best = score;
-                    bestOffset = off;
+            for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 135.0f, -135.0f})
+                for (float p : {atPitch, maxPitch}) {
+                    float room = ClearDistance(pivot, face + off, p);
+                    Vector3 eye = pivot + Back(p, face + off) * std::min(room, distance);
+                    int seen = 0;
+                    for (const Vector3& point : points) seen += CameraSight::Blocker(foe_, eye, point) == nullptr;
+                    float score = 2.0f * float(seen) + std::min(room, distance) - 0.01f * std::fabs(off) -
+                                  (room < minDistance_ || !FreeAt(eye, body) ? 20.0f : 0.0f) -
+                                  0.02f * std::fabs(Mathf::DeltaAngle(off, fightOffset_)) - (p > atPitch ? 0.5f : 0.0f);
+                    if (score > best) {
+                        best = score;
+                        bestOffset = off;
+                    }
                 }
-            }
             fightOffset_ = bestOffset;
         }
         goal = face + fightOffset_;
@@ -379,7 +383,7 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
                       std::max(ClearDistance(pivot, yaw, std::min(atPitch + 14.0f, maxPitch)),
                                ClearDistance(pivot, yaw, std::min(atPitch + 28.0f, maxPitch))) < minDistance_ + 0.3f;
         if (swinging_ && looking && !urgent) swinging_ = false;
-        if (!swinging_ && room < std::min(distance, kRoomWanted) && (snap || (still && (urgent || !looking)))) {
+        if (!swinging_ && room < std::min(distance, kRoomWanted) && (snap || urgent || (still && !looking))) {
             float bestScore = room + kSwingGain;
             for (float off = 30.0f; off <= 180.0f; off += 30.0f)
                 for (float side : {1.0f, -1.0f}) {
@@ -396,14 +400,24 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     }
     float delta = Mathf::DeltaAngle(yaw, goal);
     float step = snap ? delta : Approach(0.0f, delta, Ease(6.0f, dt), rate * dt);
+    // An enemy came at the camera: it leaves for the side found at once rather than stay too near.
+    if (enemy_ && !placedFree_ && !snap && std::fabs(delta) > 1.0f) {
+        step = delta;
+        cut_ = true;
+    }
     // With no room at all where it looks now, the rig cannot wait for the swing: it turns at once.
     auto roomOf = [&](float y) {
         return std::max(ClearDistance(pivot, y, atPitch), ClearDistance(pivot, y, std::min(atPitch, 0.0f)));
     };
-    if (!snap && (still || enemy_) && std::fabs(delta) > 1.0f && roomOf(yaw + step) < minDistance_ &&
-        roomOf(goal) >= minDistance_) {
-        step = delta;
-        cut_ = true;
+    if (!snap && std::fabs(delta) > 1.0f && roomOf(yaw + step) < minDistance_ && roomOf(goal) >= minDistance_) {
+        // A quick pan if that finds room on the way, else a cut.
+        float quick = Mathf::Clamp(delta, -kUrgentSwingRate * dt, kUrgentSwingRate * dt);
+        if (roomOf(yaw + quick) >= minDistance_) {
+            step = quick;
+        } else {
+            step = delta;
+            cut_ = true;
+        }
     }
     yaw = std::fmod(yaw + step + 360.0f, 360.0f);
     if (std::fabs(delta - step) < 1.0f) swinging_ = false;
@@ -465,12 +479,14 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     // The player's tilt applies at once; what the rig adds to it (flatter, steeper, above an enemy) eases in and
     // out, unless the angle on the way would squeeze the camera onto the mouse: then it takes the open angle.
     float offset = bestPitch - base;
+    pitchOffset_ = std::min(pitchOffset_, maxPitch - base);
     if (snap) {
         pitchOffset_ = offset;
     } else {
         float eased = Approach(pitchOffset_, offset, Ease(8.0f, dt), kPitchRate * dt);
         float at = std::min(base + eased, maxPitch);
-        if (ClearDistance(pivot, yaw, at) < NearestAllowed(pivot, Back(at, yaw), body)) {
+        if (ClearDistance(pivot, yaw, at) < NearestAllowed(pivot, Back(at, yaw), body) &&
+            best >= NearestAllowed(pivot, Back(bestPitch, yaw), body)) {
             cut_ = cut_ || std::fabs(offset - pitchOffset_) > kPitchRate * dt;
             eased = offset;
         }
@@ -484,6 +500,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     float room = ClearDistance(pivot, yaw, placedPitch_);
     float forced = std::max(std::min(room, SightDistance(pivot, back, least, std::min(room, want), body)), 0.0f);
     float goal = std::min(want, forced);
+    const float previous = current_;
     if (snap) {
         current_ = goal;
     } else if (current_ > forced) {
@@ -499,6 +516,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     if (!FreeAt(pivot + back * current_, body)) {
         float start = current_;
         float limit = std::max(room, start);
+        float before = previous;
         for (float step = kSightStep * 0.5f; step < distance + kFightReach; step += kSightStep * 0.5f) {
             float out = start + step, in = start - step;
             if (out <= limit && FreeAt(pivot + back * out, body)) {
@@ -510,10 +528,26 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
                 break;
             }
         }
+        cut_ = cut_ || std::fabs(current_ - before) > kDistanceRate * dt + 1e-4f;
+    }
+    // Pressed by an enemy with no free place on this ray: up to the steepest view over it.
+    if (enemy_ && !FreeAt(pivot + back * current_, body) && placedPitch_ < maxPitch) {
+        Vector3 steep = Back(maxPitch, yaw);
+        for (float d = std::min(ClearDistance(pivot, yaw, maxPitch), want); d >= minDistance_; d -= kSightStep)
+            if (FreeAt(pivot + steep * d, body)) {
+                placedPitch_ = maxPitch;
+                pitchOffset_ = maxPitch - base;
+                rotation = QuaternionEuler(placedPitch_, yaw, 0.0f);
+                back = steep;
+                current_ = d;
+                cut_ = true;
+                break;
+            }
     }
 
     transform().SetRotation(rotation);
     Vector3 eye = pivot + back * current_;
+    placedFree_ = FreeAt(eye, body);
     Quaternion view = rotation;
     if (cameraObject) {
         cameraObject->transform().localPosition = Vector3(0.0f, 0.0f, -current_);

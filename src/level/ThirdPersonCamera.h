@@ -106,6 +106,7 @@ private:
     Vector3 lastPivot_{0.0f};
     float placedPivotY_ = 0.0f; // the pivot's height last frame
     bool cut_ = false;
+    bool placedFree_ = true; // last frame's eye kept every gap
     float minDistance_ = 1.2f;
     float ceiling_ = INFINITY; // the highest the eye may be
     Ref<GameObject> enemy_;

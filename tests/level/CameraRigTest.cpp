@@ -50,16 +50,9 @@ std::string InsideDrawn(const Vector3& p, float radius) {
     return "";
 }
 
-class CameraRig : public LevelRigTest {
+// What the camera tests share: the rig, the eye and the rules of placement.
+class CameraTest : public LevelRigTest {
 protected:
-    void SetUp() override {
-        LevelRigTest::SetUp();
-        UseAuthoredGamePlay();
-        Play(3); // indoors and out, no traps, no cat
-        Seconds(7.0);
-        ASSERT_TRUE(Player().activeSelf());
-    }
-
     static ThirdPersonCamera& Rig() { return *Handler().PlayerCam->GetComponent<ThirdPersonCamera>(); }
     static Vector3 Eye() { return Camera::main()->transform().position(); }
 
@@ -110,12 +103,30 @@ protected:
         }
         EXPECT_EQ(InsideCollider(eye), "");
         EXPECT_EQ(InsideDrawn(eye, 0.15f), "") << "the near plane would cut into it";
-        for (auto* enemy : FindObjectsOfType<EnemyController>())
-            for (auto* part : enemy->gameObject().GetComponentsInChildren<MeshRenderer>())
-                EXPECT_GT(Vec3::Distance(eye, part->transform().TransformPoint(part->offset)) -
-                              0.5f * std::max(part->size.x, std::max(part->size.y, part->size.z)),
-                          1.2f)
-                    << "near the enemy's " << part->gameObject().name;
+        EXPECT_EQ(NearAnEnemy(eye), "");
+    }
+
+    // The enemy part whose drawn surface lies within 1.2 of the eye (the shape grown by 1.2 on every side).
+    static std::string NearAnEnemy(const Vector3& eye) {
+        DrawnSolids solids;
+        solids.Gather({&Player()});
+        for (const auto& s : solids.shapes()) {
+            const GameObject* go = &s.renderer->gameObject();
+            while (go && !go->GetComponent<EnemyController>()) go = go->parent();
+            if (go && DrawnSolids::Contains(s, eye, 1.2f)) return s.renderer->gameObject().name;
+        }
+        return "";
+    }
+};
+
+class CameraRig : public CameraTest {
+protected:
+    void SetUp() override {
+        CameraTest::SetUp();
+        UseAuthoredGamePlay();
+        Play(3); // indoors and out, no traps, no cat
+        Seconds(7.0);
+        ASSERT_TRUE(Player().activeSelf());
     }
 };
 
@@ -362,8 +373,8 @@ TEST_F(CameraRig, SwingsGentlyBehindAMouseRunningAheadUnlessALookDragHoldsIt) {
     EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), 0.0f, 0.01f) << "the held look drag wins";
     Input::QueuePointer({PointerEvent::Type::Up, Vector2(Screen::width() * 0.8f, Screen::height() * 0.5f), 3});
 
-    // Running at the camera does not spin it round.
-    Stand(10.0f, -24.0f, 0.0f);
+    // Running at the camera does not spin it round (from where the run ends short of the fence).
+    Stand(10.0f, -14.0f, 0.0f);
     VariableJoystick::SetHeldAll(Vector2(0.0f, -1.0f));
     Seconds(1.5);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
@@ -446,4 +457,198 @@ TEST_F(CameraRig, ReportsWhenTheMouseIsLostAndFoundAgain) {
     EXPECT_NEAR(sights[0]["x"].get<float>(), 10.0f, 0.1f);
     EXPECT_EQ(sights[1]["hidden"], false);
 }
+
+// The hidden measure: fewer than three of the body's five points in sight, or one thing right at the lens over
+// most of the picture. The sofa seat and a table top over half the mouse count as hidden even where the line to
+// the body's middle is clear; a chair back just before the lens does; open views stay visible.
+TEST_F(CameraRig, FivePointsAndTheLensTellWhenTheMouseIsHidden) {
+    struct Case {
+        const char* what;
+        float x, z, heading;
+        Vector3 eye;
+        bool middleClear; // the single line to the body's middle, as the old measure saw it
+        bool hidden;
+        const char* by;
+    };
+    const Case cases[] = {
+        {"behind the sofa seat's end", -16.0f, 9.6f, 0.0f, Vector3(-12.94f, 1.92f, 6.92f), true, true, "Sofa"},
+        {"behind the coffee table's top", -15.0f, 6.0f, 0.0f, Vector3(-13.5f, 1.42f, 3.29f), true, true, "Top"},
+        {"behind a chair back at the lens", -11.0f, 17.0f, 0.0f, Vector3(-11.0f, 2.1f, 14.0f), false, true, "Back"},
+        {"the sofa's end from the open room", -16.0f, 9.6f, 0.0f, Vector3(-12.0f, 3.0f, 10.5f), true, false, ""},
+        {"open lawn from behind", 10.0f, -24.0f, 0.0f, Vector3(10.0f, 3.0f, -29.0f), true, false, ""},
+        {"under the kitchen table, seen under its top", -11.0f, 17.5f, 90.0f, Vector3(-15.0f, 0.9f, 17.5f), true, false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig().SetEnabled(true);
+        Stand(c.x, c.z, c.heading);
+        Rig().SetEnabled(false); // nothing faded: the measure alone
+        DrawnSolids solids;
+        solids.Gather({&Player()});
+        Vector3 middle = CameraSight::BodyCentre(Player());
+        EXPECT_EQ(CameraSight::Blocker(solids, c.eye, middle) == nullptr, c.middleClear);
+        CameraSight::View view;
+        view.eye = c.eye;
+        view.rotation = QuaternionLookRotation(middle - c.eye);
+        view.aspect = 720.0f / 1280.0f; // portrait
+        CameraSight::Sight sight = CameraSight::See(solids, view, Player());
+        EXPECT_EQ(sight.hidden, c.hidden) << sight.seen << " points seen";
+        EXPECT_EQ(sight.by ? sight.by->name : std::string(), c.by);
+    }
+    // The lens alone: a board a hand's width before the camera over the upper two thirds of the picture, which
+    // centres above the mouse as the rig's does; the mouse in sight below the board.
+    Rig().SetEnabled(true);
+    Stand(10.0f, -24.0f, 0.0f);
+    Rig().SetEnabled(false);
+    DrawnSolids solids;
+    Vector3 eye(10.0f, 1.0f, -28.0f);
+    Vector3 middle = CameraSight::BodyCentre(Player());
+    HouseBlock(*Find("House"), "Board", eye + Vector3(0.0f, 0.47f, 0.3f), Vector3(3.0f, 1.0f, 0.05f),
+               Vector4(0.6f, 0.4f, 0.2f, 1.0f));
+    solids.Gather({&Player()});
+    CameraSight::View view;
+    view.eye = eye;
+    view.rotation = QuaternionLookRotation(middle + Vector3(0.0f, 1.0f, 0.0f) - eye);
+    CameraSight::Sight sight = CameraSight::See(solids, view, Player());
+    EXPECT_EQ(sight.seen, CameraSight::kPoints);
+    EXPECT_TRUE(sight.hidden);
+    EXPECT_EQ(sight.by ? sight.by->name : std::string(), "Board");
+}
+
+// Holds the stick toward (x, z) relative to the camera's heading until the mouse is there (or `seconds` pass),
+// calling `each` after every frame.
+void WalkTo(float x, float z, double seconds, const std::function<void()>& each) {
+    for (int frame = 0; frame < int(seconds * 60.0); ++frame) {
+        Vector3 at = GamePlayHandler::instance->Player->transform().position();
+        Vector3 to(x - at.x, 0.0f, z - at.z);
+        if (glm::length(to) < 0.5f) break;
+        to = Vec3::Normalized(to);
+        float yaw = GamePlayHandler::instance->PlayerCam->GetComponent<ThirdPersonCamera>()->yaw * Mathf::Deg2Rad;
+        Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw)), right(std::cos(yaw), 0.0f, -std::sin(yaw));
+        VariableJoystick::SetHeldAll(Vector2(glm::dot(to, right), glm::dot(to, forward)));
+        Frames(1);
+        each();
+    }
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+}
+
+// Distance and pitch ease: at most 10 m and 45 degrees a second (1/6 m and 0.75 degrees a frame at 60 fps), except
+// on the frame a wall cuts the view (a doorway's edge, or no room at all where it looks), and such cuts are rare.
+TEST_F(CameraRig, AWalkThroughEveryRoomChangesDistanceAndPitchAtABoundedRate) {
+    struct Leg {
+        float x, z;
+    };
+    // From the front door through the living room, the kitchen, the hallway, the bedroom and the bathroom.
+    const Leg legs[] = {{0.0f, 6.3f},   {-6.0f, 6.3f},  {-7.0f, 10.0f}, {-10.0f, 11.0f}, {-10.0f, 13.5f},
+                        {-7.0f, 14.0f}, {-7.0f, 17.7f}, {0.0f, 17.7f},  {7.0f, 17.7f},   {7.0f, 15.0f},
+                        {7.0f, 17.7f},  {0.0f, 17.7f},  {0.0f, 6.3f},   {7.0f, 6.3f},    {12.0f, 7.0f}};
+    Stand(0.0f, 3.5f, 0.0f);
+    constexpr float kDistanceStep = 10.0f / 60.0f + 1e-3f, kPitchStep = 45.0f / 60.0f + 1e-3f;
+    float lastDistance = Rig().currentDistance(), lastPitch = Rig().placedPitch();
+    int frames = 0, cuts = 0;
+    float worstDistance = 0.0f, worstPitch = 0.0f;
+    auto each = [&]() {
+        ++frames;
+        float dd = std::fabs(Rig().currentDistance() - lastDistance), dp = std::fabs(Rig().placedPitch() - lastPitch);
+        if (Rig().cutThisFrame()) {
+            ++cuts;
+        } else {
+            worstDistance = std::max(worstDistance, dd);
+            worstPitch = std::max(worstPitch, dp);
+        }
+        lastDistance = Rig().currentDistance();
+        lastPitch = Rig().placedPitch();
+        EXPECT_GE(Rig().currentDistance(), Rig().minDistanceIndoors - 0.01f) << "frame " << frames;
+        EXPECT_LE(Eye().y, 4.0f) << "frame " << frames;
+    };
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(::testing::Message() << "to " << leg.x << "," << leg.z);
+        WalkTo(leg.x, leg.z, 12.0, each);
+        Vector3 at = Player().transform().position();
+        EXPECT_LT(Vec3::Distance(Vector3(at.x, 0.0f, at.z), Vector3(leg.x, 0.0f, leg.z)), 1.0f) << "got there";
+    }
+    EXPECT_GT(frames, 400);
+    EXPECT_LE(worstDistance, kDistanceStep);
+    EXPECT_LE(worstPitch, kPitchStep);
+    EXPECT_LE(cuts * 50, frames) << cuts << " cuts in " << frames << " frames";
+}
+
+// Both fights: the enemy chases and strikes the mouse, which stands, runs round it and backs away. The enemy's
+// head stays in the picture (95 % of the fight's frames), both in the middle band (90 %), the enemy drawn whole;
+// the camera above its back and clear of it but for a few frames in which the enemy pins it (counted, bounded).
+class CameraFight : public CameraTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CameraFight, FramesTheEnemysHeadFromAboveItsBack) {
+    UseAuthoredGamePlay();
+    Play(GetParam());
+    Seconds(7.0);
+    ASSERT_TRUE(Player().activeSelf());
+    EnemyController* enemy = nullptr;
+    for (auto* e : FindObjectsOfType<EnemyController>())
+        if (e->gameObject().activeInHierarchy()) enemy = e;
+    ASSERT_NE(enemy, nullptr);
+    auto& rig = Rig();
+    // The mouse a few steps from the enemy, on open floor (the cave floor for the scorpion).
+    Vector3 start = GetParam() == 4 ? Vector3(24.0f, 0.35f, 44.0f) : Vector3(-7.0f, 0.35f, 6.0f);
+    if (GetParam() == 4) enemy->transform().SetPosition(Vector3(24.0f, 0.0f, 47.0f));
+    Player().transform().SetPosition(start);
+    rig.Snap();
+    GameObject* head = nullptr;
+    GameObject* body = nullptr;
+    for (auto* r : enemy->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject().name == "Head") head = &r->gameObject();
+        if (r->gameObject().name == "Body" && !body) body = &r->gameObject();
+    }
+    ASSERT_NE(body, nullptr);
+    const int w = Screen::width(), h = Screen::height();
+    int fight = 0, headShown = 0, bothInTheMiddle = 0, strikes = 0, tooNear = 0, below = 0;
+    float lastHealth = Mouse().Health;
+    const Vector2 moves[] = {Vector2(0.0f), Vector2(1.0f, 0.0f), Vector2(0.0f), Vector2(-1.0f, 0.3f),
+                             Vector2(0.0f, -1.0f)};
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        VariableJoystick::SetHeldAll(moves[(frame / 120) % 5]);
+        Mouse().Health = std::max(Mouse().Health, 50);
+        Frames(1);
+        if (Mouse().Health < lastHealth) ++strikes;
+        lastHealth = Mouse().Health;
+        if (rig.framedEnemy() != &enemy->gameObject()) continue;
+        ++fight;
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        auto* bodyRenderer = body->GetComponent<MeshRenderer>();
+        Vector3 centre = bodyRenderer->transform().TransformPoint(bodyRenderer->offset);
+        Vector3 headAt = head ? head->transform().TransformPoint(head->GetComponent<MeshRenderer>()->offset)
+                              : centre + enemy->transform().forward() * (bodyRenderer->size.z * 0.5f);
+        float back = centre.y + bodyRenderer->size.y * 0.5f;
+        Vector3 eye = Eye();
+        below += eye.y < back;
+        Vector3 onScreen = Camera::main()->WorldToScreenPoint(headAt, w, h);
+        bool shown =
+            onScreen.z > 0.0f && onScreen.x >= 0.0f && onScreen.x <= w && onScreen.y >= 0.0f && onScreen.y <= h;
+        headShown += shown;
+        Vector3 mouseOnScreen = Camera::main()->WorldToScreenPoint(CameraSight::BodyCentre(Player()), w, h);
+        auto middle = [&](const Vector3& p) { return p.z > 0.0f && p.y >= 0.25f * h && p.y <= 0.9f * h; };
+        bothInTheMiddle += middle(onScreen) && middle(mouseOnScreen);
+        for (auto* part : enemy->gameObject().GetComponentsInChildren<MeshRenderer>())
+            EXPECT_GE(part->material.color.a, 0.999f) << part->gameObject().name << " faded";
+        EXPECT_LE(rig.placedPitch(), 50.0f + 1e-3f);
+        if (rig.indoors()) {
+            EXPECT_LE(eye.y, 4.0f);
+        }
+        // The enemy can run at the camera faster than it gets away: such frames are counted, and few.
+        tooNear += !NearAnEnemy(eye).empty() || !InsideDrawn(eye, 0.15f).empty();
+    }
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    EXPECT_GT(fight, 60 * 10) << "the fight lasted";
+    EXPECT_GT(strikes, 0) << "the enemy struck";
+    EXPECT_GE(headShown * 100, fight * 95) << headShown << " of " << fight;
+    EXPECT_GE(bothInTheMiddle * 100, fight * 90) << bothInTheMiddle << " of " << fight;
+    EXPECT_LE(tooNear * 100, fight * 2) << tooNear << " of " << fight << " frames within 1.2 of the enemy or in it";
+    EXPECT_LE(below * 100, fight) << below << " of " << fight << " frames from below the enemy's back";
+    printf("fight on level %d: %d frames, head shown %d, both in the middle band %d, too near %d, below its back %d, "
+           "strikes %d\n",
+           GetParam(), fight, headShown, bothInTheMiddle, tooNear, below, strikes);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScorpionAndCat, CameraFight, ::testing::Values(4, 9));
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(MouseBody, PushedIntoWallsAndTheCounterTheHeadStaysOut) {
         {"the kitchen counter", -10.0f, 20.5f, 0.0f, "Counter"},
         {"the stove", -4.4f, 20.5f, 0.0f, "Stove"},
         {"the front wall", -6.0f, 2.0f, 180.0f, "FrontWall0"},
-        {"the sofa", -13.5f, 6.0f, 270.0f, "Sofa"},
+        {"the sofa", -13.0f, 3.5f, 270.0f, "Sofa"}, // clear of the coffee table, so the camera keeps its heading
     };
     for (const Push& p : pushes) {
         SCOPED_TRACE(p.what);

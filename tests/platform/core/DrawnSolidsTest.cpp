@@ -210,4 +210,24 @@ TEST_F(DrawnSolidsTest, CastsAnswerAsTestingEveryShapeExactly) {
         EXPECT_EQ(solids.Overlaps(to, radius), overlaps);
     }
 }
+TEST_F(DrawnSolidsTest, ANeighbourhoodHoldsTheShapesThatReachIntoItAndAnswersAsTheWhole) {
+    Shape("Near", PrimitiveMesh::Box, Vector3(0, 0, 3), Vector3(1, 1, 1));
+    Shape("LongWall", PrimitiveMesh::Box, Vector3(30, 0, 0), Vector3(1, 4, 70)); // far centre, reaches in
+    Shape("Far", PrimitiveMesh::Sphere, Vector3(0, 0, 40), Vector3(2, 2, 2));
+    Shape("Kept", PrimitiveMesh::Box, Vector3(-3, 0, 0), Vector3(1, 1, 1));
+    DrawnSolids all, near;
+    all.Gather();
+    near.TakeNear(all, Vector3(0), 5.0f);
+    std::vector<std::string> names;
+    for (const auto& s : near.shapes()) names.push_back(s.renderer->gameObject().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Near", "LongWall", "Kept"}));
+    DrawnSolids::Hit a, b;
+    ASSERT_TRUE(all.Cast(Vector3(0), Vector3(0, 0, 1), 4.0f, 0.2f, a));
+    ASSERT_TRUE(near.Cast(Vector3(0), Vector3(0, 0, 1), 4.0f, 0.2f, b));
+    EXPECT_FLOAT_EQ(a.distance, b.distance);
+    // A filter keeps a part of it.
+    near.TakeNear(all, Vector3(0), 5.0f,
+                  [](const DrawnSolids::Shape& s) { return s.renderer->gameObject().name == "Kept"; });
+    ASSERT_EQ(near.shapes().size(), 1u);
+}
 } // namespace
