@@ -61,14 +61,22 @@ const GameObject* Blocker(const DrawnSolids& solids, const Vector3& eye, const V
     Vector3 delta = body - eye;
     float length = glm::length(delta);
     if (length < 1e-5f) return nullptr;
+    Vector3 dir = delta / length;
+    // Walked here rather than through a list of hits: five of these run every frame.
     const DrawnSolids::Shape* nearest = nullptr;
     float best = INFINITY;
-    for (const DrawnSolids::Shape* s : solids.Along(eye, body, 0.0f, Opaque)) {
+    for (const DrawnSolids::Shape& s : solids.shapes()) {
+        if (!s.opaque) continue;
+        Vector3 v = s.center - eye;
+        float along = Mathf::Clamp(glm::dot(v, dir), 0.0f, length);
+        Vector3 off = v - dir * along;
+        if (glm::dot(off, off) > s.reach * s.reach * 1.01f + 1e-4f) continue;
         float enter, exit;
-        DrawnSolids::Span(*s, eye, delta / length, 0.0f, enter, exit);
+        if (!DrawnSolids::Span(s, eye, dir, 0.0f, enter, exit)) continue;
+        if (exit < 0.0f || enter > length) continue;
         if (enter < best) {
             best = enter;
-            nearest = s;
+            nearest = &s;
         }
     }
     return nearest ? &nearest->renderer->gameObject() : nullptr;

@@ -517,7 +517,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         float start = current_;
         float limit = std::max(room, start);
         float before = previous;
-        for (float step = kSightStep * 0.5f; step < distance + kFightReach; step += kSightStep * 0.5f) {
+        for (float step = kSightStep; step < distance + kFightReach; step += kSightStep) {
             float out = start + step, in = start - step;
             if (out <= limit && FreeAt(pivot + back * out, body)) {
                 current_ = out;
