@@ -379,9 +379,11 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
         };
         float room = roomAt(yaw);
         // Urgent only when no height at all leaves room where it looks (climbing over a table top does).
-        bool urgent = room < minDistance_ + 0.3f &&
-                      std::max(ClearDistance(pivot, yaw, std::min(atPitch + 14.0f, maxPitch)),
-                               ClearDistance(pivot, yaw, std::min(atPitch + 28.0f, maxPitch))) < minDistance_ + 0.3f;
+        bool urgent =
+            (room < minDistance_ + 0.3f &&
+             std::max(ClearDistance(pivot, yaw, std::min(atPitch + 14.0f, maxPitch)),
+                      ClearDistance(pivot, yaw, std::min(atPitch + 28.0f, maxPitch))) < minDistance_ + 0.3f) ||
+            ClearDistance(pivot, yaw, atPitch) < minDistance_; // squeezed where it is now
         if (swinging_ && looking && !urgent) swinging_ = false;
         if (!swinging_ && room < std::min(distance, kRoomWanted) && (snap || urgent || (still && !looking))) {
             float bestScore = room + kSwingGain;

@@ -209,7 +209,7 @@ TEST_F(CameraRig, SwingsRoundToRoomRatherThanPullingInBeforeAWall) {
     // A held look drag keeps the player's heading toward the wall: the camera pulls in at once, never nearer
     // than its minimum, and eases back out once the view turns to the open room.
     const Vector2 hold(Screen::width() * 0.8f, Screen::height() * 0.5f);
-    Stand(-7.0f, 10.2f, 0.0f);
+    Stand(-7.0f, 9.9f, 0.0f);
     Input::QueuePointer({PointerEvent::Type::Down, hold, 5});
     Frames(1);
     Rig().yaw = 180.0f;
@@ -222,7 +222,7 @@ TEST_F(CameraRig, SwingsRoundToRoomRatherThanPullingInBeforeAWall) {
     Rig().yaw = 0.0f;
     Frames(1);
     EXPECT_GT(Rig().currentDistance(), close);
-    EXPECT_LT(Rig().currentDistance(), close + 0.15f) << "eases out rather than jumping";
+    EXPECT_LT(Rig().currentDistance(), close + 10.0f / 60.0f + 0.01f) << "eases out rather than jumping";
     Input::QueuePointer({PointerEvent::Type::Up, hold, 5});
     Seconds(3.0);
     EXPECT_NEAR(Rig().currentDistance(), Rig().distance, 0.1f);
@@ -539,10 +539,12 @@ TEST_F(CameraRig, AWalkThroughEveryRoomChangesDistanceAndPitchAtABoundedRate) {
     struct Leg {
         float x, z;
     };
-    // From the front door through the living room, the kitchen, the hallway, the bedroom and the bathroom.
-    const Leg legs[] = {{0.0f, 6.3f},   {-6.0f, 6.3f},  {-7.0f, 10.0f}, {-10.0f, 11.0f}, {-10.0f, 13.5f},
-                        {-7.0f, 14.0f}, {-7.0f, 17.7f}, {0.0f, 17.7f},  {7.0f, 17.7f},   {7.0f, 15.0f},
-                        {7.0f, 17.7f},  {0.0f, 17.7f},  {0.0f, 6.3f},   {7.0f, 6.3f},    {12.0f, 7.0f}};
+    // From the front door through the living room (to the sofa's end), the kitchen (under its table), the hallway,
+    // the bedroom and the bathroom.
+    const Leg legs[] = {{0.0f, 6.3f},    {-6.0f, 6.3f},   {-9.0f, 9.6f},   {-15.5f, 9.8f}, {-9.0f, 9.6f},
+                        {-7.0f, 10.0f},  {-10.0f, 11.0f}, {-10.0f, 13.5f}, {-7.0f, 14.0f}, {-7.0f, 17.7f},
+                        {-11.0f, 17.5f}, {-7.0f, 17.7f},  {0.0f, 17.7f},   {7.0f, 17.7f},  {7.0f, 15.0f},
+                        {7.0f, 17.7f},   {0.0f, 17.7f},   {0.0f, 6.3f},    {7.0f, 6.3f},   {12.0f, 7.0f}};
     Stand(0.0f, 3.5f, 0.0f);
     constexpr float kDistanceStep = 10.0f / 60.0f + 1e-3f, kPitchStep = 45.0f / 60.0f + 1e-3f;
     float lastDistance = Rig().currentDistance(), lastPitch = Rig().placedPitch();
