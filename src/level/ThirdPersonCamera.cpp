@@ -101,13 +101,33 @@ void ThirdPersonCamera::Snap() {
     haveLast_ = true;
     FollowPivot(0.0f, true);
     PlaceCamera(0.0f, true);
+    Steer(0.0f, true);
 }
 
 void ThirdPersonCamera::LateUpdate() {
     float dt = Time::deltaTime();
+    float before = yaw;
     Look(dt);
+    float looked = Mathf::DeltaAngle(before, yaw);
     FollowPivot(dt, false);
     PlaceCamera(dt, false);
+    Steer(looked, false);
+}
+
+void ThirdPersonCamera::Steer(float looked, bool snap) {
+    // The player's own look (and the gentle follow) turns the steering at once; the rig's swings only once the
+    // stick is let go or pushed a new way (more than 45 degrees round from where it was).
+    Vector2 stick = joystick ? joystick->Direction() : Vector2(0.0f);
+    bool held = glm::length(stick) > 0.05f;
+    bool sameWay = held && glm::length(steerStick_) > 0.05f &&
+                   glm::dot(glm::normalize(stick), glm::normalize(steerStick_)) > std::cos(45.0f * Mathf::Deg2Rad);
+    if (snap || !sameWay) {
+        steerYaw_ = yaw;
+        steerStick_ = stick;
+    } else {
+        steerYaw_ = std::fmod(steerYaw_ + looked, 360.0f);
+    }
+    if (steering) steering->transform().SetRotation(QuaternionEuler(0.0f, steerYaw_, 0.0f));
 }
 
 void ThirdPersonCamera::Look(float dt) {
@@ -421,7 +441,7 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
             cut_ = true;
         }
     }
-    yaw = std::fmod(yaw + step + 360.0f, 360.0f);
+    yaw = std::fmod(yaw + step, 360.0f);
     if (std::fabs(delta - step) < 1.0f) swinging_ = false;
     return atPitch;
 }

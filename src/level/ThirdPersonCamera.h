@@ -28,6 +28,9 @@ public:
     Ref<GameObject> target;         // the mouse
     Ref<GameObject> cameraObject;   // the child carrying the Camera, pulled in front of what is drawn
     Ref<VariableJoystick> joystick; // the stick the mouse runs by; without it the rig never follows on its own
+    // The mouse steers by this object's yaw: the view's, except that while the stick is held on one way the rig's
+    // own swings (room behind, fights) leave it be, so the mouse keeps running the way it was pushed.
+    Ref<GameObject> steering;
     float yaw = 0.0f;               // degrees about +y
     float pitch = 22.0f;            // degrees down
     float minPitch = 5.0f;
@@ -75,6 +78,7 @@ public:
 private:
     void Look(float dt);
     float ForwardShare() const;
+    void Steer(float looked, bool snap);
     void FollowPivot(float dt, bool snap);
     void PlaceCamera(float dt, bool snap);
     float ClearDistance(const Vector3& pivot, float atYaw, float atPitch) const;
@@ -91,6 +95,8 @@ private:
     void RestoreFaded();
     void UpdateSight(const Vector3& eye, const Quaternion& view);
 
+    float steerYaw_ = 0.0f;
+    Vector2 steerStick_{0.0f}; // the stick's way when the steering last took the view's yaw
     DrawnSolids solids_;
     DrawnSolids near_; // the part of solids_ round the pivot, for this frame's many queries
     Vector3 lastTargetPos_{0.0f};

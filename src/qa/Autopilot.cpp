@@ -168,6 +168,13 @@ std::string Autopilot::Describe(const Result& r) {
     return s.str();
 }
 
+float Autopilot::SteerYaw(const GameObject& mouse) {
+    auto* controller = mouse.GetComponent<MouseController>();
+    if (controller && controller->Cam) return controller->Cam->transform().eulerAngles().y;
+    GameObject* cam = GameObject::Find("PlayerCam");
+    return cam ? cam->transform().eulerAngles().y : 0.0f;
+}
+
 bool Autopilot::StickToward(const Vector3& goal) {
     auto* gp = GamePlayHandler::instance.get();
     GameObject* mouse = gp ? gp->Player.get() : nullptr;
@@ -180,9 +187,7 @@ bool Autopilot::StickToward(const Vector3& goal) {
         VariableJoystick::SetHeldAll(Vector2(0.0f));
         return true;
     }
-    float camYaw = 0.0f;
-    if (GameObject* cam = GameObject::Find("PlayerCam")) camYaw = cam->transform().eulerAngles().y;
-    float rel = (std::atan2(d.x, d.z) * Mathf::Rad2Deg - camYaw) * Mathf::Deg2Rad;
+    float rel = (std::atan2(d.x, d.z) * Mathf::Rad2Deg - SteerYaw(*mouse)) * Mathf::Deg2Rad;
     VariableJoystick::SetHeldAll(Vector2(std::sin(rel), std::cos(rel)));
     return false;
 }
@@ -456,10 +461,8 @@ void Autopilot::Steer(GameObject& mouse, Vector3 goal, bool allowPath) {
         return;
     }
     // The stick is read relative to the camera's heading.
-    float camYaw = 0.0f;
-    if (GameObject* cam = GameObject::Find("PlayerCam")) camYaw = cam->transform().eulerAngles().y;
     float heading = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
-    float rel = (heading - camYaw) * Mathf::Deg2Rad;
+    float rel = (heading - SteerYaw(mouse)) * Mathf::Deg2Rad;
     Hold(Vector2(std::sin(rel), std::cos(rel)));
 }
 

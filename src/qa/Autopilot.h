@@ -51,6 +51,8 @@ public:
     // Holds the joystick toward the ground point `goal` from where the mouse stands, relative to the camera's
     // heading; true (and the stick released) once the mouse is within half a unit of it or there is no mouse.
     static bool StickToward(const Vector3& goal);
+    // The yaw the mouse steers its stick by (the camera's, held through the rig's own swings).
+    static float SteerYaw(const GameObject& mouse);
     // "level=3 won=1 seconds=61.2 health=100 ads=2 hidden=0.4 limit=150 share=41 guided=100 damage=0" (and
     // note=... when set).
     static std::string Describe(const Result& r);

@@ -157,7 +157,9 @@ GameObject& BuildPlayer(GamePlayHandler& gp, VariableJoystick* joystick, GameObj
     auto& mouse = player.AddComponent<MouseController>();
     mouse.controller = Ref<CharacterController>(cc);
     mouse.animatorController = Ref<Animator>(animator);
-    mouse.Cam = Ref<GameObject>(camRig);
+    // The mouse steers by the rig's steering yaw, which a held stick keeps through the rig's own swings.
+    auto* rigFollow = camRig.GetComponent<ThirdPersonCamera>();
+    mouse.Cam = rigFollow && rigFollow->steering ? rigFollow->steering : Ref<GameObject>(camRig);
     mouse.variableJoystick = Ref<VariableJoystick>(joystick);
     mouse.AttackTrigger = Ref<GameObject>(attack);
     mouse.Stick = Ref<GameObject>(stick);
@@ -182,6 +184,7 @@ GameObject& BuildCamRig() {
     camera.nearClipPlane = 0.1f;
     auto& follow = rig.AddComponent<ThirdPersonCamera>();
     follow.cameraObject = Ref<GameObject>(cam);
+    follow.steering = Ref<GameObject>(GameObject::Create("PlayerSteering"));
     rig.SetActive(false);
     return rig;
 }
