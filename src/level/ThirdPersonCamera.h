@@ -31,8 +31,8 @@ public:
     // The mouse steers by this object's yaw: the view's, except that while the stick is held on one way the rig's
     // own swings (room behind, fights) leave it be, so the mouse keeps running the way it was pushed.
     Ref<GameObject> steering;
-    float yaw = 0.0f;               // degrees about +y
-    float pitch = 22.0f;            // degrees down
+    float yaw = 0.0f;    // degrees about +y
+    float pitch = 22.0f; // degrees down
     float minPitch = 5.0f;
     float maxPitch = 50.0f;
     float distance = 5.0f;
