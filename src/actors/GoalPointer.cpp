@@ -3,7 +3,10 @@
 #include "actors/LevelGoal.h"
 #include "actors/WayPoint.h"
 #include "level/GamePlayHandler.h"
+#include "level/HudElement.h"
+#include "level/HudRects.h"
 #include "level/UIManager.h"
+#include "monetization/BannerClearance.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -88,11 +91,28 @@ void GoalPointer::LateUpdate() {
         angle = std::atan2(dir.y, dir.x) * Mathf::Rad2Deg - 90.0f;
     }
     if (!Pointer->activeSelf()) Pointer->SetActive(true);
-    if (auto* rt = Pointer->GetComponent<RectTransform>()) rt->SetScreenPosition(Vector3(place.x, place.y, 0.0f));
+    if (auto* rt = Pointer->GetComponent<RectTransform>()) {
+        rt->SetScreenPosition(Vector3(place.x, place.y, 0.0f));
+        KeepClear(*rt);
+    }
     if (Arrow) Arrow->transform().localRotation = QuaternionEuler(0.0f, 0.0f, angle);
     if (Distance) Distance->text = WayPoint::DistanceText(distance);
     aimed_ = Ref<GameObject>(target);
     atEdge_ = !onScreen;
+}
+
+void GoalPointer::KeepClear(RectTransform& pointer) {
+    Rect shown;
+    if (!HudRects::Footprint(pointer.gameObject(), shown)) return;
+    std::vector<Rect> obstacles = HudElement::Shown();
+    // Never over the mouse: a goal behind the camera would put the arrow at its feet.
+    if (Rect mouse; HudRects::Mouse(mouse)) obstacles.push_back(mouse);
+    float scale = 1.0f;
+    Rect placed = BannerClearance::Place(shown, HudRects::Screen(), obstacles, scale);
+    Vector2 move = placed.center() - shown.center();
+    if (move == Vector2(0.0f)) return;
+    Vector3 at = pointer.screenPosition();
+    pointer.SetScreenPosition(Vector3(at.x + move.x, at.y + move.y, at.z));
 }
 
 bool GoalPointer::GuidesToward(GameObject& goal) {

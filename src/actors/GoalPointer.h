@@ -1,5 +1,6 @@
 // Shows the way to the level's current goal when no way-point marker does: over the goal while it is on screen,
-// else at the edge of the screen, turned toward it (a goal behind the camera or off to a side).
+// else at the edge of the screen, turned toward it (a goal behind the camera or off to a side). It keeps clear of
+// the mouse on screen and of the play screen's bars, buttons and texts (HudElement).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -30,6 +31,8 @@ public:
 
 private:
     void Hide();
+    // Moves the placed pointer (with its label) to the nearest place clear of the HUD and the mouse.
+    static void KeepClear(RectTransform& pointer);
     Ref<GameObject> aimed_;
     bool atEdge_ = false;
 };

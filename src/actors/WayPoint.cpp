@@ -1,6 +1,9 @@
 #include "actors/WayPoint.h"
 
 #include "level/GamePlayHandler.h"
+#include "level/HudElement.h"
+#include "level/HudRects.h"
+#include "monetization/BannerClearance.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -45,6 +48,18 @@ void WayPoint::Update() {
     } else if (distance > 1.0f) {
         marker.SetActive(screen.z > 0.0f);
     }
+    if (marker.activeInHierarchy()) KeepClearOfHud(*WayPointf);
+}
+
+void WayPoint::KeepClearOfHud(RectTransform& marker) {
+    Rect shown;
+    if (!HudRects::Footprint(marker.gameObject(), shown)) return;
+    float scale = 1.0f;
+    Rect placed = BannerClearance::Place(shown, HudRects::Screen(), HudElement::Shown(), scale);
+    Vector2 move = placed.center() - shown.center();
+    if (move == Vector2(0.0f)) return;
+    Vector3 at = marker.screenPosition();
+    marker.SetScreenPosition(Vector3(at.x + move.x, at.y + move.y, at.z));
 }
 
 void WayPoint::OnDisable() {

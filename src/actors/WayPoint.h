@@ -1,5 +1,6 @@
 // An on-screen marker over a target object: held inside the screen, labelled with the distance from the mouse
-// in whole units ("12m"), hidden when the mouse is within 1 unit or the target is behind the camera.
+// in whole units ("12m"), hidden when the mouse is within 1 unit or the target is behind the camera. Marker and
+// label move to the nearest place clear of the play screen's bars, buttons and texts (HudElement).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -23,6 +24,8 @@ public:
 
     // "12m" for 12.3 units.
     static std::string DistanceText(float units);
+    // Moves a placed marker (with its label) to the nearest place where it covers no shown HudElement.
+    static void KeepClearOfHud(RectTransform& marker);
 
 private:
     Ref<GameObject> Player;

@@ -42,6 +42,7 @@
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 #include "scenes/EnemyTuning.h"
+#include "scenes/GamePlayUi.h"
 
 #include <algorithm>
 #include <functional>
@@ -610,4 +611,6 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
                 if (won) shot->subjects.emplace_back(won);
         }
     }
+    // Last: it lays its line out after everything it keeps clear of has moved in the frame.
+    if (Scene* s = gp.gameObject().scene()) AttachControlsHintRow(*s);
 }

@@ -2,10 +2,13 @@
 #include "monetization/BannerClearance.h"
 
 #include "actors/MouseController.h"
+#include "level/ControlsHintRow.h"
 #include "level/FightHud.h"
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
-#include "menus/ControlsText.h"
+#include "level/HudElement.h"
+#include "level/TextOutline.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
@@ -21,7 +24,22 @@ namespace {
 const Vector4 kBox{0.12f, 0.14f, 0.22f, 0.94f};
 const Vector4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
 const Vector4 kLight{1.0f, 0.97f, 0.9f, 1.0f};
-constexpr const char* kControlsKeys = "WASD move  drag look  E act  Space strike  Shift sprint  Esc pause";
+const Vector4 kOutline{0.05f, 0.06f, 0.1f, 0.9f};
+// The counter's icon (110) and its labels beside it (12 + 70 + 90).
+const Vector2 kCounter(290.0f, 110.0f);
+// The controls the line names, as the keys and as a game controller's buttons call them.
+const std::vector<ControlsHintRow::Entry>& HintEntries() {
+    using C = ControlsHintRow::Control;
+    static const std::vector<ControlsHintRow::Entry> entries = {
+        {C::Move, "WASD move", "L stick move"},
+        {C::Look, "drag look", "R stick look"},
+        {C::Act, "E act", "A act"},
+        {C::Attack, "Space strike", "X strike"},
+        {C::Sprint, "Shift sprint", "LB sprint"},
+        {C::Pause, "Esc pause", "Start pause"},
+    };
+    return entries;
+}
 
 void DefineSprites() {
     MenuStyle::DefineSprites();
@@ -104,9 +122,25 @@ Image& Bar(GameObject& parent, const std::string& name, const UiRect& rect, Vect
     image.raycastTarget = false;
     image.type = Image::Type::Filled;
     image.fillMethod = Image::FillMethod::Horizontal;
+    // A dark outline behind the digits: they read over the fill's edge and over an empty or a full bar alike.
+    GameObject& outline = UiBuild::Rect(back, name + "TextOutline", UiRect::Fill(8.0f));
+    std::vector<Ref<Text>> copies;
+    for (Vector2 at : {Vector2(-2.5f, -2.5f), Vector2(2.5f, -2.5f), Vector2(-2.5f, 2.5f), Vector2(2.5f, 2.5f)}) {
+        UiRect r = UiRect::Fill();
+        r.position = at;
+        Text& copy = *UiBuild::Text(outline, name + "TextOutline" + std::to_string(copies.size()), "", r, 34,
+                                    TextAnchor::MiddleCenter, kOutline)
+                          .GetComponent<Text>();
+        copy.bold = true;
+        copies.emplace_back(copy);
+    }
     label = UiBuild::Text(back, name + "Text", "", UiRect::Fill(8.0f), 34, TextAnchor::MiddleCenter, kLight)
                 .GetComponent<Text>();
     label->bold = true;
+    auto& follow = outline.AddComponent<TextOutline>();
+    follow.source = Ref<Text>(label);
+    follow.copies = std::move(copies);
+    back.AddComponent<HudElement>();
     return image;
 }
 
@@ -209,11 +243,8 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
                                          UiRect::At(Vector2(0.5f, 0), Vector2(0, 175), Vector2(980, 50)), "", kDim);
     hintBar.GetComponent<Image>()->raycastTarget = false;
     GameObject& hint =
-        UiBuild::Text(hintBar, "ControlsHint", kControlsKeys, UiRect::Fill(4.0f), 28, TextAnchor::MiddleCenter, kLight);
+        UiBuild::Text(hintBar, "ControlsHint", "", UiRect::Fill(4.0f), 28, TextAnchor::MiddleCenter, kLight);
     hint.GetComponent<Text>()->raycastTarget = false;
-    auto& hintText = hint.AddComponent<ControlsText>();
-    hintText.keysText = kControlsKeys;
-    hintText.padText = "L stick move   R stick look   A act   X strike   LB sprint   Start pause";
 
     // Where the banner spans the bottom of the screen (a portrait window) the controls rise clear of it, the
     // weapon buttons clear of the sprint button, and the hint line clear of them all; elsewhere they stay put.
@@ -257,15 +288,27 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     info.AddComponent<BannerClearance>().alsoClearOf = top;
     top.emplace_back(info);
     hud.EnemyHealthBar->AddComponent<BannerClearance>().alsoClearOf = top;
+    top.emplace_back(*hud.EnemyHealthBar);
 
+    // The level's counter icon with its "0/5" beside it, under the top buttons; where the objective line or a
+    // health bar comes down there (a narrow screen) the counter moves clear of them.
+    GameObject& counter = UiBuild::Rect(main, "CounterBox", UiRect::At(Vector2(0, 1), Vector2(36, -176), kCounter));
+    counter.AddComponent<BannerClearance>().alsoClearOf = top;
+    counter.AddComponent<HudElement>();
     for (size_t i = 0; i < records.size(); ++i) {
         std::string sprite = records[i].counterSprite.empty() ? "Counter_home" : "Counter_" + records[i].counterSprite;
-        GameObject& img = UiBuild::Image(main, "Image" + std::to_string(i),
-                                         UiRect::At(Vector2(0, 1), Vector2(36, -176), Vector2(110, 110)), sprite);
+        GameObject& img = UiBuild::Image(counter, "Image" + std::to_string(i),
+                                         UiRect::At(Vector2(0, 0.5f), Vector2(0, 0), Vector2(110, 110)), sprite);
         img.GetComponent<Image>()->raycastTarget = false;
         img.SetActive(false);
         out.counterImages.push_back(img.GetComponent<Image>());
     }
+    // What guidance keeps clear of: the bars, buttons and texts of the screen and the controls of play.
+    for (GameObject* go :
+         {&pauseBtn.gameObject(), &objectiveBtn.gameObject(), &clock, &info, &stick, &sprint.gameObject()})
+        go->AddComponent<HudElement>();
+    for (Button* b : {ui.EatBtn.get(), ui.PickBtn.get(), ui.FlameBtn.get(), ui.Stickbtn.get(), ui.KnifeBtn.get()})
+        b->gameObject().AddComponent<HudElement>();
 
     // Panels over everything.
     // The controls come up with play; over an opening cut-scene only the objective shows.
@@ -331,4 +374,35 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     PanelButton(*box, "MainMenuBtn", "HOME", UiRect::Centered(Vector2(215, -150), Vector2(380, 130)),
                 UiOp(&UIManager::MainMenuBtn), "MenuButtonDark");
     return out;
+}
+
+namespace {
+GameObject* FindUnder(const std::vector<std::unique_ptr<GameObject>>& list, const std::string& name) {
+    for (auto& go : list) {
+        if (go->name == name) return go.get();
+        if (GameObject* f = FindUnder(go->children(), name)) return f;
+    }
+    return nullptr;
+}
+} // namespace
+
+void AttachControlsHintRow(Scene& scene) {
+    // During the build nothing is found by the usual search yet.
+    const auto find = [&scene](const std::string& name) { return FindUnder(scene.roots(), name); };
+    GameObject* managerObject = find("UIManager");
+    auto* ui = managerObject ? managerObject->GetComponent<UIManager>() : nullptr;
+    GameObject* bar = find("ControlsHintBar");
+    if (!ui || !bar) return;
+    auto& row = managerObject->AddComponent<ControlsHintRow>();
+    row.Bar = Ref<GameObject>(bar);
+    if (GameObject* label = find("ControlsHint")) row.Label = Ref<Text>(label->GetComponent<Text>());
+    if (GameObject* stick = find("VariableJoystick"))
+        row.Joystick = Ref<VariableJoystick>(stick->GetComponent<VariableJoystick>());
+    row.entries = HintEntries();
+    using C = ControlsHintRow::Control;
+    for (Button* b : {ui->EatBtn.get(), ui->PickBtn.get(), ui->FlameBtn.get()}) row.Watch(*b, C::Act);
+    for (Button* b : {ui->Stickbtn.get(), ui->KnifeBtn.get()}) row.Watch(*b, C::Attack);
+    if (ui->SprintBtn) row.Watch(*ui->SprintBtn, C::Sprint);
+    if (GameObject* pause = find("PauseBtn"))
+        if (auto* b = pause->GetComponent<Button>()) row.Watch(*b, C::Pause);
 }

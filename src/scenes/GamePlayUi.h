@@ -5,6 +5,7 @@
 #include "level/LevelCatalog.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/VariableJoystick.h"
 
@@ -20,3 +21,7 @@ struct GamePlayUi {
 // Creates the "UIManager" object first, so its scene start runs before the orchestrator's. Buttons that act on
 // the mouse or the orchestrator reach them through their instances when pressed.
 GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records);
+
+// Puts the controls line's keeper on the UIManager object. Called last in the scene's build, so it lays the line
+// out after the camera, the markers and the goal pointer have moved in the frame.
+void AttachControlsHintRow(Scene& scene);

@@ -118,7 +118,7 @@ inline void BuildBoot(Scene&) {
     data._GA = &GameAssets::ga();
 }
 
-inline void BuildRig(Scene&) {
+inline void BuildRig(Scene& scene) {
     GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
     std::vector<LevelRecordData> records(10);
     for (int i = 0; i < 10; ++i) {
@@ -210,6 +210,7 @@ inline void BuildRig(Scene&) {
         level.LevelTime = cfg.time;
         gp.levels.push_back(level);
     }
+    AttachControlsHintRow(scene); // last, as the scene's build does
 }
 
 class LevelRigTest : public ::testing::Test {

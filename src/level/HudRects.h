@@ -1,0 +1,22 @@
+// Where things of play are on screen, in screen pixels: a UI element with what it draws around it, and the
+// mouse's body seen through the play camera. Layout code keeps its boxes apart with these.
+#pragma once
+
+#include "platform/ui/Rect.h"
+
+#include <vector>
+
+class GameObject;
+
+namespace HudRects {
+// The smallest rectangle holding every shown graphic (image, text) of `ui` and its children; false when none
+// shows (inactive, under a disabled canvas, or holding no graphic).
+bool Footprint(const GameObject& ui, Rect& out);
+// The mouse in play as the main camera draws it: its body's drawn parts projected to the screen. False when no
+// mouse shows or a part lies behind the camera.
+bool Mouse(Rect& out);
+// The whole screen.
+Rect Screen();
+// The smallest rectangle holding both.
+Rect Join(const Rect& a, const Rect& b);
+} // namespace HudRects
