@@ -1,8 +1,9 @@
-// The target marker: projected through the main camera, clamped inside the screen by its image's size, labelled
+// The target marker: projected through the main camera, held inside the screen with its label, labelled
 // with the whole distance, hidden within 1 unit or behind the camera, and following the component's state.
 #include "level/ItemsTestSupport.h"
 
 #include "actors/WayPoint.h"
+#include "level/HudRects.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Screen.h"
 
@@ -81,17 +82,33 @@ TEST_F(Markers, WithinOneUnitOfTheMouseItHides) {
     EXPECT_TRUE(Shown().activeSelf());
 }
 
-TEST_F(Markers, AFarTargetIsHeldInsideTheScreenByHalfTheImageSize) {
-    target->transform().SetPosition(Vector3(-500.0f, 0.5f, 5.0f));
-    Frames(2);
-    EXPECT_NEAR(At().x, 50.0f, 1.0f);
+// The image (100 x 80) with its label under it (120 x 40, 60 below the image's centre) stays whole on screen, as
+// near the edge the target is beyond as the screen allows.
+TEST_F(Markers, AFarTargetIsHeldInsideTheScreenWithItsLabel) {
+    struct Case {
+        const char* where;
+        Vector3 target;
+        Rect edge; // the band along the screen's edge where the marker with its label must lie
+    };
+    const Case cases[] = {
+        {"left", {-500.0f, 0.5f, 5.0f}, {0.0f, 0.0f, 130.0f, 1080.0f}},
+        {"top", {0.0f, 400.0f, 5.0f}, {0.0f, 1080.0f - 130.0f, 1920.0f, 130.0f}},
+        {"bottom right", {500.0f, -400.0f, 5.0f}, {1920.0f - 130.0f, 0.0f, 130.0f, 130.0f}},
+    };
+    const Rect screen{0.0f, 0.0f, 1920.0f, 1080.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        target->transform().SetPosition(c.target);
+        Frames(2);
+        Rect shown;
+        ASSERT_TRUE(HudRects::Footprint(Shown(), shown));
+        EXPECT_TRUE(screen.Holds(shown)) << shown.x << ", " << shown.y;
+        EXPECT_TRUE(c.edge.Holds(shown)) << shown.x << ", " << shown.y;
+    }
+    // Where the label has room the image alone decides: half its size from the edge.
     target->transform().SetPosition(Vector3(0.0f, 400.0f, 5.0f));
     Frames(1);
     EXPECT_NEAR(At().y, 1080.0f - 40.0f, 1.0f);
-    target->transform().SetPosition(Vector3(500.0f, -400.0f, 5.0f));
-    Frames(1);
-    EXPECT_NEAR(At().x, 1920.0f - 50.0f, 1.0f);
-    EXPECT_NEAR(At().y, 40.0f, 1.0f);
 }
 
 TEST_F(Markers, DisablingTheComponentHidesAtOnceAndAHiddenMouseFreezesTheMarker) {

@@ -3,11 +3,19 @@
 // home lands on no button of the screen that follows.
 #include "state/GameTestSupport.h"
 
+#include "actors/GoalPointer.h"
 #include "actors/MouseController.h"
+#include "actors/WayPoint.h"
+#include "level/ControlsHintRow.h"
+#include "level/FightHud.h"
 #include "level/GamePlayHandler.h"
+#include "level/HudRects.h"
+#include "level/ThirdPersonCamera.h"
 #include "level/UIManager.h"
 #include "monetization/MonetizationManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -16,6 +24,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/VariableJoystick.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +39,16 @@ struct Size {
 const std::vector<Size> kSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 // Those, a phone held upright and a 4:3 window.
 const std::vector<Size> kAllSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
+
+// Every window shape the play screen is laid out for: a small window, 4:3, the reference window and canvas, a
+// tall phone held sideways, 4K, and phones held upright.
+const std::vector<Size> kHudSizes = {{640, 360},   {1024, 768},  {1280, 720}, {1920, 1080},
+                                     {2340, 1080}, {3840, 2160}, {720, 1280}, {1080, 1920}};
+
+struct Shown {
+    std::string name;
+    Rect rect;
+};
 
 Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
@@ -254,4 +273,158 @@ TEST_F(GamePlayLayoutTest, ASecondTapOnRestartNextOrHomeLandsOnNoButtonOfTheNext
             Restart();
         }
     }
+}
+
+namespace {
+// What shows of `name` (an element with its children), if it shows.
+void AddShown(std::vector<Shown>& out, const std::string& name) {
+    GameObject* go = GameObject::Find(name);
+    Rect r;
+    if (go && HudRects::Footprint(*go, r)) out.push_back({name, r});
+}
+
+// The bars, buttons and texts that guidance keeps clear of.
+std::vector<Shown> HudShown() {
+    std::vector<Shown> out;
+    for (const char* name : {"MouseHealthBar", "EnemyHealthBar", "TimeBox", "InfoBar", "CounterBox", "PauseBtn",
+                             "OpenObjectivePanelGamePlayBtn"})
+        AddShown(out, name);
+    return out;
+}
+
+// The way-point markers (with their labels) and the goal pointer (with its label) that show.
+std::vector<Shown> GuidanceShown() {
+    std::vector<Shown> out;
+    Rect r;
+    for (WayPoint* wp : FindObjectsOfType<WayPoint>())
+        if (wp->WayPointf && HudRects::Footprint(wp->WayPointf->gameObject(), r))
+            out.push_back({"marker of " + wp->gameObject().name, r});
+    if (auto* p = GoalPointer::instance.get())
+        if (p->Pointer && HudRects::Footprint(*p->Pointer, r)) out.push_back({"GoalPointer", r});
+    return out;
+}
+
+// How the play camera sees the level at its start, and turned round so the goal lies behind it.
+enum class View { Start, TurnedRound, AtTheEnemy };
+
+void Look(View view) {
+    auto* gp = GamePlayHandler::instance.get();
+    GameObject& mouse = *gp->Player;
+    if (view == View::TurnedRound) {
+        mouse.transform().SetRotation(QuaternionEuler(0.0f, mouse.transform().eulerAngles().y + 180.0f, 0.0f));
+    } else if (view == View::AtTheEnemy) {
+        // Beside the level's enemy, facing it: its health bar comes up.
+        GameObject* enemy = gp->Cat.get();
+        ASSERT_NE(enemy, nullptr);
+        Vector3 at = enemy->transform().position();
+        mouse.transform().SetPosition(Vector3(at.x, mouse.transform().position().y, at.z - 3.0f));
+        mouse.transform().SetRotation(QuaternionEuler(0.0f, 0.0f, 0.0f));
+    }
+    if (view != View::Start && gp->PlayerCam)
+        if (auto* rig = gp->PlayerCam->GetComponent<ThirdPersonCamera>()) rig->Snap();
+}
+
+const char* Name(View v) {
+    return v == View::Start ? "start" : v == View::TurnedRound ? "turned" : "fight";
+}
+} // namespace
+
+// At every window shape, in levels 0, 3 (the stick counter), 4 and 9, at the level's start, turned round (the
+// goal behind the camera) and at level 9's fight: no marker, label or goal pointer lies under a health bar, the
+// clock, the counter, the objective line or a top button; the goal pointer is not over the mouse; and the
+// controls line (where it shows) covers neither the mouse nor any guidance. Prints the table of what it saw.
+TEST_F(GamePlayLayoutTest, GuidanceTheControlsLineAndTheMouseKeepClearOfEachOther) {
+    struct Case {
+        int level;
+        View view;
+    };
+    const Case cases[] = {{0, View::Start},       {0, View::TurnedRound}, {3, View::Start},
+                          {3, View::TurnedRound}, {4, View::Start},       {4, View::TurnedRound},
+                          {9, View::Start},       {9, View::TurnedRound}, {9, View::AtTheEnemy}};
+    std::printf("%-10s %-5s %-6s %-6s %-26s %s\n", "window", "level", "view", "line", "mouse", "guidance");
+    int lineShown = 0, guidanceSeen = 0, enemyBarSeen = 0;
+    for (const Case& c : cases) {
+        for (const Size& size : kHudSizes) {
+            const std::string where = std::to_string(size.width) + "x" + std::to_string(size.height) + " level " +
+                                      std::to_string(c.level) + " " + Name(c.view);
+            SCOPED_TRACE(where);
+            Screen::SetSize(size.width, size.height);
+            Play(c.level);
+            Look(c.view);
+            Frames(4);
+            Rect mouse;
+            const bool mouseShows = HudRects::Mouse(mouse);
+            EXPECT_TRUE(mouseShows) << "the mouse is on screen";
+            const std::vector<Shown> hud = HudShown(), guidance = GuidanceShown();
+            for (const Shown& h : hud) enemyBarSeen += h.name == "EnemyHealthBar";
+            guidanceSeen += !guidance.empty();
+            const Rect screen = HudRects::Screen();
+            for (const Shown& g : guidance) {
+                EXPECT_TRUE(screen.Holds(g.rect)) << g.name << " " << Describe(g.rect) << " leaves the screen";
+                for (const Shown& h : hud)
+                    EXPECT_FALSE(g.rect.Overlaps(h.rect))
+                        << g.name << " " << Describe(g.rect) << " under " << h.name << " " << Describe(h.rect);
+                if (g.name == "GoalPointer" && mouseShows) {
+                    EXPECT_FALSE(g.rect.Overlaps(mouse))
+                        << "the pointer " << Describe(g.rect) << " over the mouse " << Describe(mouse);
+                }
+            }
+            GameObject* line = GameObject::Find("ControlsHintBar");
+            std::string placed = "hidden";
+            if (line && line->activeInHierarchy()) {
+                ++lineShown;
+                const Rect r = ScreenRectOf("ControlsHintBar");
+                placed = UIManager::instance->GetComponent<ControlsHintRow>()->place() == 0 ? "low" : "top";
+                if (mouseShows) {
+                    EXPECT_FALSE(r.Overlaps(mouse))
+                        << "the line " << Describe(r) << " over the mouse " << Describe(mouse);
+                }
+                for (const Shown& g : guidance)
+                    EXPECT_FALSE(r.Overlaps(g.rect))
+                        << "the line " << Describe(r) << " over " << g.name << " " << Describe(g.rect);
+            }
+            std::string seen;
+            for (const Shown& g : guidance) seen += g.name + " " + Describe(g.rect) + " ";
+            std::printf("%-10s %-5d %-6s %-6s %-26s %s\n",
+                        (std::to_string(size.width) + "x" + std::to_string(size.height)).c_str(), c.level, Name(c.view),
+                        placed.c_str(), mouseShows ? Describe(mouse).c_str() : "-", seen.c_str());
+            Restart();
+        }
+    }
+    // The checks above saw something: the line showed, guidance showed and the fight's bar came up.
+    EXPECT_GT(lineShown, static_cast<int>(kHudSizes.size()));
+    EXPECT_GT(guidanceSeen, static_cast<int>(kHudSizes.size()));
+    EXPECT_GE(enemyBarSeen, static_cast<int>(kHudSizes.size()));
+}
+
+// The counter with its "0/5" and the objective line never overlap, nor does the counter meet the health bars,
+// the clock or the top buttons, in any level with a counter, at any window shape.
+TEST_F(GamePlayLayoutTest, TheCounterKeepsClearOfTheObjectiveLineAndTheTopOfTheScreen) {
+    int counted = 0;
+    for (int level : {1, 2, 3, 5, 7, 8}) {
+        for (const Size& size : kHudSizes) {
+            SCOPED_TRACE(::testing::Message() << "level " << level << " " << size.width << "x" << size.height);
+            Screen::SetSize(size.width, size.height);
+            Play(level);
+            Frames(4); // the level script shows its counter
+            std::vector<Shown> hud = HudShown();
+            const Shown* counter = nullptr;
+            for (const Shown& h : hud)
+                if (h.name == "CounterBox") counter = &h;
+            if (!counter) {
+                ADD_FAILURE() << "no counter shows";
+                Restart();
+                continue;
+            }
+            ++counted;
+            EXPECT_TRUE(HudRects::Screen().Holds(counter->rect)) << Describe(counter->rect);
+            for (const Shown& h : hud)
+                if (&h != counter) {
+                    EXPECT_FALSE(counter->rect.Overlaps(h.rect))
+                        << "the counter " << Describe(counter->rect) << " over " << h.name << " " << Describe(h.rect);
+                }
+            Restart();
+        }
+    }
+    EXPECT_EQ(counted, 6 * static_cast<int>(kHudSizes.size()));
 }
