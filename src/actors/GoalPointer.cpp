@@ -24,6 +24,8 @@ namespace {
 constexpr float kSideMargin = 0.06f, kBottomMargin = 0.32f, kTopMargin = 0.2f;
 // Closer than this the mouse stands at its goal and its action button shows instead.
 constexpr float kArrived = 1.5f;
+// How steeply the arrow for a goal behind points down: shallow, so it reaches the lower corner of its side.
+constexpr float kBehindDrop = 0.3f;
 // A way-point marker this close to the goal shows the same place.
 constexpr float kSamePlace = 2.5f;
 
@@ -78,10 +80,11 @@ void GoalPointer::LateUpdate() {
     if (onScreen) {
         place = Vector2(Mathf::Clamp(screen.x, x0, x1), Mathf::Clamp(screen.y + h * 0.06f, y0, y1));
     } else {
-        // The direction in the camera's own frame; a goal behind reads as below, to its side.
+        // The direction in the camera's own frame. A goal behind reads as below, toward the side to turn to: in the
+        // lower corner of that side, never at the mouse's feet in the middle.
         Vector3 local = glm::inverse(cam->transform().rotation()) * (at - cam->transform().position());
         Vector2 dir(local.x, local.y);
-        if (local.z <= 0.0f) dir = Vector2(local.x, -std::fabs(local.z) * 0.5f - std::fabs(local.y));
+        if (local.z <= 0.0f) dir = Vector2(local.x < 0.0f ? -1.0f : 1.0f, -kBehindDrop);
         if (glm::length(dir) < 1e-4f) dir = Vector2(0.0f, -1.0f);
         dir = glm::normalize(dir);
         float hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
