@@ -54,6 +54,39 @@ TEST_F(HudTest, TheMouseBarFollowsItsHealthAndEachHitFlashesTheView) {
     EXPECT_EQ(Hud().MouseHealthText->text, "HEALTH  0");
 }
 
+// The digits read over any fill: dark copies of the label, drawn before it and a little off each way, spell the
+// same words at a full, a half and an empty bar.
+TEST_F(HudTest, TheHealthDigitsHaveADarkOutlineAtAnyFill) {
+    Play(1);
+    Frames(2);
+    GameObject* outline = Find("MouseHealthBarTextOutline");
+    ASSERT_NE(outline, nullptr);
+    const std::vector<Text*> copies = outline->GetComponentsInChildren<Text>();
+    ASSERT_EQ(copies.size(), 4u);
+    GameObject& bar = *outline->parent();
+    const auto index = [&](const GameObject& child) {
+        for (int i = 0; i < bar.childCount(); ++i)
+            if (&bar.GetChild(i) == &child) return i;
+        return -1;
+    };
+    EXPECT_LT(index(*outline), index(Hud().MouseHealthText->gameObject())) << "drawn under the digits";
+    for (int hurt : {0, 50, 50}) {
+        Mouse().DeductHealth(hurt);
+        Frames(1);
+        SCOPED_TRACE(Hud().MouseHealthText->text);
+        std::vector<Vector2> offsets;
+        for (Text* copy : copies) {
+            EXPECT_EQ(copy->text, Hud().MouseHealthText->text);
+            EXPECT_LT(copy->color.x + copy->color.y + copy->color.z, 0.5f) << "dark";
+            EXPECT_EQ(copy->fontSize, Hud().MouseHealthText->fontSize);
+            offsets.push_back(copy->GetComponent<RectTransform>()->anchoredPosition);
+        }
+        for (size_t i = 0; i < offsets.size(); ++i)
+            for (size_t j = i + 1; j < offsets.size(); ++j) EXPECT_NE(offsets[i], offsets[j]) << "each way once";
+    }
+    EXPECT_FLOAT_EQ(Hud().MouseHealthFill->fillAmount, 0.0f);
+}
+
 TEST_F(HudTest, TheFoughtEnemysBarShowsWhileItIsNearAndAMomentAfterItsDeath) {
     Play(1);
     Frames(2);

@@ -382,6 +382,9 @@ TEST_F(GamePlayLayoutTest, GuidanceTheControlsLineAndTheMouseKeepClearOfEachOthe
                 for (const Shown& g : guidance)
                     EXPECT_FALSE(r.Overlaps(g.rect))
                         << "the line " << Describe(r) << " over " << g.name << " " << Describe(g.rect);
+                for (const Shown& h : hud)
+                    EXPECT_FALSE(r.Overlaps(h.rect))
+                        << "the line " << Describe(r) << " over " << h.name << " " << Describe(h.rect);
             }
             std::string seen;
             for (const Shown& g : guidance) seen += g.name + " " + Describe(g.rect) + " ";
