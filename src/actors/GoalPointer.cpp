@@ -111,7 +111,7 @@ void GoalPointer::KeepClear(RectTransform& pointer) {
     // Never over the mouse: a goal behind the camera would put the arrow at its feet.
     if (Rect mouse; HudRects::Mouse(mouse)) obstacles.push_back(mouse);
     float scale = 1.0f;
-    Rect placed = BannerClearance::Place(shown, HudRects::Screen(), obstacles, scale);
+    Rect placed = BannerClearance::Nudge(shown, HudRects::Screen(), obstacles, scale);
     Vector2 move = placed.center() - shown.center();
     if (move == Vector2(0.0f)) return;
     Vector3 at = pointer.screenPosition();

@@ -55,7 +55,7 @@ void WayPoint::KeepClearOfHud(RectTransform& marker) {
     Rect shown;
     if (!HudRects::Footprint(marker.gameObject(), shown)) return;
     float scale = 1.0f;
-    Rect placed = BannerClearance::Place(shown, HudRects::Screen(), HudElement::Shown(), scale);
+    Rect placed = BannerClearance::Nudge(shown, HudRects::Screen(), HudElement::Shown(), scale);
     Vector2 move = placed.center() - shown.center();
     if (move == Vector2(0.0f)) return;
     Vector3 at = marker.screenPosition();

@@ -121,7 +121,7 @@ void ControlsHintRow::LateUpdate() {
     std::vector<Rect> fixed = BannerClearance::BannerRects(false);
     for (const Rect& r : HudElement::Shown()) fixed.push_back(r);
     float topScale = 1.0f;
-    const Rect high = BannerClearance::Place(atTop, screen, fixed, topScale);
+    const Rect high = BannerClearance::Nudge(atTop, screen, fixed, topScale);
 
     place_ = Choose({low, high}, Guidance(), place_);
     if (place_ < 0) {

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Graphic.h"
 
@@ -39,16 +40,37 @@ bool HudRects::Mouse(Rect& out) {
     GameObject* mouse = gp && gp->Player && gp->Player->activeInHierarchy() ? gp->Player.get() : nullptr;
     Camera* cam = Camera::main();
     if (!mouse || !cam) return false;
+    // Asked several times a frame by the layout: the answer holds while neither the mouse nor the camera moves.
+    struct Memo {
+        int64_t frame = -1;
+        const GameObject* mouse = nullptr;
+        Matrix4x4 mouseAt{0.0f};
+        Matrix4x4 view{0.0f};
+        Vector2 screen{0.0f};
+        bool any = false;
+        Rect rect;
+    };
+    static Memo memo;
+    const Matrix4x4 mouseAt = mouse->transform().localToWorldMatrix(), view = cam->viewMatrix();
+    const Vector2 screen(static_cast<float>(::Screen::width()), static_cast<float>(::Screen::height()));
+    if (memo.frame == Time::frameCount() && memo.mouse == mouse && memo.mouseAt == mouseAt && memo.view == view &&
+        memo.screen == screen) {
+        if (memo.any) out = memo.rect;
+        return memo.any;
+    }
+    memo = Memo{Time::frameCount(), mouse, mouseAt, view, screen, false, {}};
+    // Every drawn part's corners on screen, through one frozen projection.
+    const ScreenProjection project = cam->Projection();
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (MeshRenderer* r : mouse->GetComponentsInChildren<MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
-        const Transform& t = r->transform();
+        const Matrix4x4 m = r->transform().localToWorldMatrix();
         const Vector3 half = r->size * 0.5f;
         for (int corner = 0; corner < 8; ++corner) {
             Vector3 local((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
                           (corner & 4) ? half.z : -half.z);
-            Vector3 s = cam->WorldToScreenPoint(t.TransformPoint(local));
+            Vector3 s = project(Vector3(m * Vector4(r->offset + local, 1.0f)));
             if (s.z <= 0.0f) return false;
             if (!any) {
                 x0 = x1 = s.x;
@@ -62,6 +84,7 @@ bool HudRects::Mouse(Rect& out) {
         }
     }
     if (!any) return false;
-    out = {x0, y0, x1 - x0, y1 - y0};
+    memo.any = true;
+    memo.rect = out = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }

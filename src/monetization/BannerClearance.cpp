@@ -42,6 +42,38 @@ std::vector<Rect> BannerClearance::BannerRects(bool withBigBanner) {
     return out;
 }
 
+Rect BannerClearance::Nudge(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
+    scale = 1.0f;
+    const auto clear = [&](const Rect& r) {
+        if (!screen.Holds(r)) return false;
+        for (const Rect& o : obstacles)
+            if (r.Overlaps(o)) return false;
+        return true;
+    };
+    if (clear(box) || box.width <= 0.0f || box.height <= 0.0f) return box;
+    // Candidate corners: where the box stays, or sits just beside an obstacle's edge or the screen's.
+    std::vector<float> xs = {box.x, screen.x + kMargin, screen.xMax() - kMargin - box.width};
+    std::vector<float> ys = {box.y, screen.y + kMargin, screen.yMax() - kMargin - box.height};
+    for (const Rect& o : obstacles) {
+        xs.push_back(o.x - kMargin - box.width);
+        xs.push_back(o.xMax() + kMargin);
+        ys.push_back(o.y - kMargin - box.height);
+        ys.push_back(o.yMax() + kMargin);
+    }
+    Rect best = box;
+    float bestDistance = INFINITY;
+    for (float x : xs)
+        for (float y : ys) {
+            Rect r{x, y, box.width, box.height};
+            float d = glm::length(r.center() - box.center());
+            if (d < bestDistance && clear(r)) {
+                bestDistance = d;
+                best = r;
+            }
+        }
+    return bestDistance < INFINITY ? best : Place(box, screen, obstacles, scale);
+}
+
 Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
     scale = 1.0f;
     const auto clear = [&](const Rect& r) {

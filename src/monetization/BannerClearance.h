@@ -25,6 +25,9 @@ public:
     // Where a box of `box` (screen pixels) goes on a `screen` with `obstacles`: the same rectangle when it is
     // clear, else the nearest clear place at the largest scale up to 1. `scale` is what the box was scaled by.
     static Rect Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale);
+    // As Place, for a box that moves every frame (a marker): first the nearest clear place at full size among
+    // those touching an obstacle's edge, which costs little; Place only when none is clear.
+    static Rect Nudge(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale);
     // The banner's and (with `withBigBanner`) the big banner's rectangles on screen, as the manager places them;
     // none without a mediation manager.
     static std::vector<Rect> BannerRects(bool withBigBanner);

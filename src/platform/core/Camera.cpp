@@ -42,12 +42,23 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world, int w, int h) const {
-    Vector3 v = Vector3(viewMatrix() * Vector4(world, 1.0f));
-    float aspect = static_cast<float>(w) / static_cast<float>(h);
-    float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    ScreenProjection p{viewMatrix(), std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f),
+                       static_cast<float>(w) / static_cast<float>(h), w, h};
+    return p(world);
+}
+
+ScreenProjection Camera::Projection() const {
+    return {viewMatrix(), std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f),
+            static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()), Screen::width(),
+            Screen::height()};
+}
+
+Vector3 ScreenProjection::operator()(const Vector3& world) const {
+    Vector3 v = Vector3(view * Vector4(world, 1.0f));
     float z = v.z;
     float dz = std::fabs(z) < 1e-6f ? 1e-6f : z;
-    float ndcX = v.x / (dz * t * aspect);
-    float ndcY = v.y / (dz * t);
-    return Vector3((ndcX + 1.0f) * 0.5f * static_cast<float>(w), (ndcY + 1.0f) * 0.5f * static_cast<float>(h), z);
+    float ndcX = v.x / (dz * tanHalf * aspect);
+    float ndcY = v.y / (dz * tanHalf);
+    return Vector3((ndcX + 1.0f) * 0.5f * static_cast<float>(width), (ndcY + 1.0f) * 0.5f * static_cast<float>(height),
+                   z);
 }
