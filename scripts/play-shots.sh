@@ -14,7 +14,8 @@
 # enemy's state, the closing flag, the panels), so a change of pace in the game moves the moment, not the subject.
 # A line per picture says what the snapshot saw (the camera's sight of the mouse, the trail's length ...).
 # Usage: scripts/play-shots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build)
-#   ONLY='fight pause'  takes only the pictures whose names contain one of the words; JOBS=N runs N at once.
+#   ONLY='fight pause'  takes only the pictures whose names contain one of the words; JOBS=N runs N at once;
+#   TRACES=DIR keeps each run's script and trace there.
 # Exit status 1 when any picture failed (its line on stderr names it), 2 when the game binary is missing.
 set -u
 OUT="${1:-shots}"
@@ -166,6 +167,7 @@ shot() {
     "$GAME" --quiet --data-dir "$WORK/$name.data" --width "$width" --height "$height" --pref "$SAVE" \
         --start-scene GamePlay --max-seconds 400 --trace "$WORK/$name.jsonl" --script "$WORK/$name.script" "$@"
     local rc=$?
+    [ -n "${TRACES:-}" ] && mkdir -p "$TRACES" && cp "$WORK/$name.jsonl" "$WORK/$name.script" "$TRACES/" 2>/dev/null
     if [ "$rc" -ne 0 ]; then
         echo "$name: no picture (the run exited $rc)" >&2
         grep '"kind":"error"' "$WORK/$name.jsonl" 2>/dev/null | head -5 | sed "s/^/$name:   /" >&2
@@ -234,12 +236,13 @@ until scene MainMenu 30
 call GameManager.ChangeScene Level
 until scene Level 10
 wait 1
+# From here the networks fill interstitials: the one loaded after the level's start comes up with the pause.
+ads first fill interstitial yes
+ads second fill interstitial yes
 tap levelButtons0
 until scene GamePlay 30
 until active SkipCutCam 10
 tap SkipCutCam
-ads first fill interstitial yes
-ads second fill interstitial yes
 wait 8
 tap PauseBtn
 until active PausePanel 5
