@@ -53,7 +53,7 @@ burst() {
 # KIND: single (one picture), pause, fight, closing.
 pick() {
     python3 - "$WORK" "$1" "$2" "$OUT" <<'PY'
-import json, os, shutil, sys
+import json, math, os, shutil, sys
 
 work, name, kind, out = sys.argv[1:5]
 shots = []  # [path, ok, state after it]
@@ -108,15 +108,24 @@ elif kind == "fight":
     def fighting(s, wanted):
         e = s.get("Enemy") or {}
         return e.get("state") == wanted and e.get("health", 0) > 0 and play(s).get("player", {}).get("active")
+    def framed(s):
+        # The mouse in sight, the camera well back and the enemy ahead of it (within 35 degrees of its heading).
+        cam, e, m = play(s).get("camera", {}), s.get("Enemy") or {}, play(s).get("player", {})
+        bearing = math.degrees(math.atan2(e.get("x", 0) - m.get("x", 0), e.get("z", 0) - m.get("z", 0)))
+        off = abs((bearing - cam.get("yaw", 0) + 180) % 360 - 180)
+        return (not cam.get("hidden")) + (cam.get("distance", 0) >= 1.5) + (off <= 35)
     for wanted in (2, 1):
         hits = [x for x in shots if fighting(x[2], wanted)]
-        seen = [x for x in hits if not play(x[2]).get("camera", {}).get("hidden")]
-        hits = seen or hits
         if hits:
-            chosen = hits[len(hits) // 2]
+            best = max(framed(x[2]) for x in hits)
+            best_hits = [x for x in hits if framed(x[2]) == best]
+            chosen = best_hits[len(best_hits) // 2]
             break
     if not chosen:
         fail("the enemy never chased or struck the mouse in the pictures taken")
+    fights = [x for x in shots if fighting(x[2], 1) or fighting(x[2], 2)]
+    close = sum(1 for x in fights if play(x[2]).get("camera", {}).get("distance", 9) < 1.0)
+    hidden = sum(1 for x in fights if play(x[2]).get("camera", {}).get("hidden"))
 elif kind == "closing":
     before = [x for x in shots
               if play(x[2]).get("closing") and "LevelCompletePanel" not in x[2].get("active", [])]
@@ -145,7 +154,8 @@ if kind == "pause":
     note = [f"pause panel open, big banner {b['width']}x{b['height']} at ({b['x']}, {b['y']}), "
             f"interstitials shown {ads.get('shown', {}).get('interstitial', 0)}"]
 if kind == "fight":
-    note = [enemy(s), sight(s), f"mouse health {play(s).get('player', {}).get('health')}"]
+    note = [enemy(s), sight(s), f"mouse health {play(s).get('player', {}).get('health')}",
+            f"of {len(fights)} fight pictures the camera was under 1 m back in {close}, lost the mouse in {hidden}"]
 if kind == "closing":
     note = [f"closing cut-scene, picture {shots.index(chosen) + 1} of {len(shots)}, "
             f"the last before the level complete panel"]
