@@ -15,7 +15,7 @@
 # A line per picture says what the snapshot saw (the camera's sight of the mouse, the trail's length ...).
 # Usage: scripts/play-shots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build)
 #   ONLY='fight pause'  takes only the pictures whose names contain one of the words; JOBS=N runs N at once;
-#   TRACES=DIR keeps each run's script and trace there.
+#   TRACES=DIR keeps each run's script and trace there; PLAY_SECONDS=S moves the play-level pictures (default 8).
 # Exit status 1 when any picture failed (its line on stderr names it), 2 when the game binary is missing.
 set -u
 OUT="${1:-shots}"
