@@ -99,7 +99,8 @@ def enemy(s):
         return None
     mouse = play(s).get("player", {})
     d = ((e.get("x", 0) - mouse.get("x", 0)) ** 2 + (e.get("z", 0) - mouse.get("z", 0)) ** 2) ** 0.5
-    return f"{e.get('type')} {states.get(e.get('state'), e.get('state'))} {d:.1f} m from the mouse, its health {e.get('health', 0):.0f}"
+    doing = states.get(e.get("state"), e.get("state"))
+    return f"{e.get('type')} {doing} {d:.1f} m from the mouse, its health {e.get('health', 0):.0f}"
 
 chosen = None
 if kind in ("single", "pause"):
