@@ -33,15 +33,15 @@ TEST(scenario, autopilot_wins_every_level_within_its_time) {
         // mouse pressed against the cat's front legs in the narrow hallway still drops out of sight in about 7 %.
         EXPECT_LE(r.value("hidden", 100.0), level == 9 ? 10.0 : 2.0) << "level " << level << ": " << r.dump();
         EXPECT_DOUBLE_EQ(r.value("limit", 0.0), records[static_cast<size_t>(level)].LevelTime) << r.dump();
-        // Near-optimal play takes a quarter to a bit under a half of the limit, so a person has time to spare and
-        // still has to keep moving; the tutorial outlasts its two 5 s hints.
+        // The limits are set for a person following the screen (the eye-bot walks them in at most 70 %), so
+        // near-optimal play takes a fifth to under a half of them; the tutorial outlasts its two 5 s hints.
         double share = 100.0 * seconds / records[static_cast<size_t>(level)].LevelTime;
         if (level == 0) {
             // Home is reached (the closing cut-scene starts) only after both hints.
             const auto& endCut = records[0].endCut;
             EXPECT_GT(seconds - (endCut ? endCut->duration : 0.0), 10.0) << r.dump();
         } else {
-            EXPECT_GE(share, 25.0) << "level " << level << ": " << r.dump();
+            EXPECT_GE(share, 20.0) << "level " << level << ": " << r.dump();
             EXPECT_LE(share, 45.0) << "level " << level << ": " << r.dump();
         }
     }

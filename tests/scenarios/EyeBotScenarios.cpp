@@ -70,3 +70,32 @@ TEST(scenario, eyebot_with_another_bot_is_a_bad_command_line) {
         std::filesystem::remove_all(dir);
     }
 }
+
+// The time limits are set for a person who follows the screen: the eye-bot wins every level walking within
+// 70 % of its limit (50 % on the tutorial) and sprinting within 50 %.
+TEST(scenario, eyebot_wins_every_level_with_time_to_spare) {
+    const std::string save = R"(GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,)"
+                             R"("CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false})";
+    const std::regex line("won=([01]) seconds=[0-9.]+ limit=[0-9.]+ share=([0-9]+)");
+    for (const char* option : {"--eyebot", "--eyebot-sprint"}) {
+        const bool sprint = std::string(option) == "--eyebot-sprint";
+        for (int level = 0; level < 10; ++level) {
+            SCOPED_TRACE(std::string(option) + " " + std::to_string(level));
+            auto dir =
+                std::filesystem::temp_directory_path() /
+                ("hm-eyebot-all-" + std::to_string(sprint) + std::to_string(level) + "-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(dir);
+            ProcessRun run =
+                RunProcess({GameBinary().string(), "--headless", "--quiet", "--data-dir", (dir / "data").string(),
+                            "--pref", save, option, std::to_string(level), "--max-seconds", "900"},
+                           dir);
+            ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(run.stdoutText, m, line)) << run.stdoutText;
+            EXPECT_EQ(m[1], "1") << run.stdoutText;
+            const int most = sprint ? 50 : level == 0 ? 50 : 70;
+            EXPECT_LE(std::stoi(m[2]), most) << run.stdoutText;
+            std::filesystem::remove_all(dir);
+        }
+    }
+}
