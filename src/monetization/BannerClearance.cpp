@@ -17,6 +17,14 @@ namespace {
 // Room kept between a moved box and the screen's edge or a banner.
 constexpr float kMargin = 8.0f;
 
+// On the screen and off every obstacle.
+bool Clear(const Rect& r, const Rect& screen, const std::vector<Rect>& obstacles) {
+    if (!screen.Holds(r)) return false;
+    for (const Rect& o : obstacles)
+        if (r.Overlaps(o)) return false;
+    return true;
+}
+
 Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
             static_cast<float>(r.height)};
@@ -44,12 +52,7 @@ std::vector<Rect> BannerClearance::BannerRects(bool withBigBanner) {
 
 Rect BannerClearance::Nudge(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
     scale = 1.0f;
-    const auto clear = [&](const Rect& r) {
-        if (!screen.Holds(r)) return false;
-        for (const Rect& o : obstacles)
-            if (r.Overlaps(o)) return false;
-        return true;
-    };
+    const auto clear = [&](const Rect& r) { return Clear(r, screen, obstacles); };
     if (clear(box) || box.width <= 0.0f || box.height <= 0.0f) return box;
     // Candidate corners: where the box stays, or sits just beside an obstacle's edge or the screen's.
     std::vector<float> xs = {box.x, screen.x + kMargin, screen.xMax() - kMargin - box.width};
@@ -76,12 +79,7 @@ Rect BannerClearance::Nudge(const Rect& box, const Rect& screen, const std::vect
 
 Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
     scale = 1.0f;
-    const auto clear = [&](const Rect& r) {
-        if (!screen.Holds(r)) return false;
-        for (const Rect& o : obstacles)
-            if (r.Overlaps(o)) return false;
-        return true;
-    };
+    const auto clear = [&](const Rect& r) { return Clear(r, screen, obstacles); };
     if (clear(box) || box.width <= 0.0f || box.height <= 0.0f) return box;
 
     // The free rectangles: every span between two edges (the screen's, the obstacles') on each axis that meets

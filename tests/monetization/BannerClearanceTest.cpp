@@ -49,4 +49,37 @@ TEST(BannerClearanceTest, PlaceKeepsAClearBoxAndMovesOrShrinksOneThatIsNot) {
         for (const Rect& o : c.obstacles) EXPECT_FALSE(r.Overlaps(o));
     }
 }
+TEST(BannerClearanceTest, NudgeMovesAMarkerToTheNearestClearPlaceAtFullSize) {
+    const Rect screen{0, 0, 1280, 720};
+    const Rect bar{1010, 580, 250, 50}, clock{1080, 640, 180, 70};
+    struct Case {
+        const char* what;
+        Rect box;
+        std::vector<Rect> obstacles;
+        Vector2 expectNear; // the placed centre
+    };
+    const Case cases[] = {
+        {"clear: stays", {600, 300, 90, 90}, {bar, clock}, {645, 345}},
+        {"under the health bar: just below it", {1100, 560, 90, 90}, {bar, clock}, {1145, 527}},
+        {"past the screen's edge: back inside", {1250, 300, 90, 90}, {bar}, {1227, 345}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float scale = 0.0f;
+        Rect r = BannerClearance::Nudge(c.box, screen, c.obstacles, scale);
+        EXPECT_FLOAT_EQ(scale, 1.0f);
+        EXPECT_FLOAT_EQ(r.width, c.box.width);
+        EXPECT_FLOAT_EQ(r.height, c.box.height);
+        EXPECT_NEAR(r.center().x, c.expectNear.x, 1.0f);
+        EXPECT_NEAR(r.center().y, c.expectNear.y, 1.0f);
+        EXPECT_TRUE(screen.Holds(r));
+        for (const Rect& o : c.obstacles) EXPECT_FALSE(r.Overlaps(o));
+    }
+    // No clear place at full size: it falls back to shrinking, as Place does.
+    float scale = 1.0f;
+    const Rect big{0, 0, 700, 700};
+    Rect r = BannerClearance::Nudge(big, screen, {Rect{600, 0, 100, 720}}, scale);
+    EXPECT_LT(scale, 1.0f);
+    EXPECT_FALSE(r.Overlaps(Rect{600, 0, 100, 720}));
+}
 } // namespace
