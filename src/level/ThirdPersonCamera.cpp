@@ -41,6 +41,10 @@ constexpr float kAboveBack = 0.3f;         // in a fight the eye stays this far 
 constexpr float kFightSpread = 28.0f;      // degrees between the mouse and the enemy's head seen from the camera
 constexpr float kFightPivotShare = 0.35f;  // of the way from the mouse's pivot to the enemy's head
 constexpr int kFightSearchFrames = 8;      // how often the fight's side is looked for again
+constexpr float kFightYawStep = 15.0f;     // degrees between the fight's views looked at
+constexpr float kFightSeenGain = 8.0f;     // a view that shows the mouse outranks any amount of room
+constexpr float kFaceSharpness = 5.0f;     // how fast the fight's framing follows the way to the enemy
+constexpr float kFightCutAngle = 20.0f;    // a lost mouse farther round than this is cut to, not panned to
 constexpr float kFightReach = 4.0f;        // how much farther back than `distance` a fight may take the camera
 
 constexpr float kFollowCone = 45.0f; // degrees off straight ahead at which the follow has faded out
@@ -121,7 +125,8 @@ void ThirdPersonCamera::Steer(float looked, bool snap) {
     bool held = glm::length(stick) > 0.05f;
     bool sameWay = held && glm::length(steerStick_) > 0.05f &&
                    glm::dot(glm::normalize(stick), glm::normalize(steerStick_)) > std::cos(45.0f * Mathf::Deg2Rad);
-    if (snap || !sameWay) {
+    // A cut in a fight shows a new picture: the stick is read in it at once.
+    if (snap || !sameWay || fightCut_) {
         steerYaw_ = yaw;
         steerStick_ = stick;
     } else {
@@ -344,6 +349,17 @@ float ThirdPersonCamera::FightDistance(const Vector3& pivot, float atYaw, float 
     return distance + kFightReach;
 }
 
+float ThirdPersonCamera::AboveBack(const Vector3& pivot, float atYaw, float atPitch, float want) const {
+    // Steep enough that the eye, as far back as it will be, stays above the enemy's back.
+    float chosen = atPitch;
+    for (int i = 0; i < 2; ++i) {
+        float d = std::max(std::min(ClearDistance(pivot, atYaw, chosen), want), 0.5f);
+        float rise = (enemyBack_ + kAboveBack - pivot.y) / d;
+        if (rise > 0.0f) chosen = std::max(chosen, std::asin(std::min(rise, 1.0f)) * Mathf::Rad2Deg);
+    }
+    return std::min(chosen, maxPitch);
+}
+
 float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     // Returns the pitch to try at the chosen yaw. A held look drag keeps the player's heading.
     bool looking = Time::unscaledTime() < lookUntil_;
@@ -361,30 +377,58 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
         // The fight seen from the mouse's side: the enemy beyond the mouse, turned to where the mouse shows past
         // the enemy's body and there is room. Looked for a few times a second, and at once when the view is lost.
         Vector3 to = enemy_->transform().position() - target->transform().position();
-        float face = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
-        if (snap || --fightSearch_ <= 0 || hidden_ || !placedFree_ ||
+        // A mouse pressed against the enemy is shoved to and fro every frame: the way to it eases, or the view
+        // would shake with it and settle between two framings, neither of which it judged.
+        float facing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
+        bool fresh = snap || enemy_.get() != fightWith_;
+        if (fresh)
+            fightFace_ = facing;
+        else
+            fightFace_ =
+                std::fmod(fightFace_ + Mathf::DeltaAngle(fightFace_, facing) * Ease(kFaceSharpness, dt), 360.0f);
+        fightWith_ = enemy_.get();
+        const float face = fightFace_;
+        if (fresh || --fightSearch_ <= 0 || hidden_ || !placedFree_ ||
             ClearDistance(pivot, face + fightOffset_, atPitch) < minDistance_) {
             fightSearch_ = kFightSearchFrames;
             foe_.TakeNear(near_, enemy_->transform().position(), 4.0f,
                           [this](const DrawnSolids::Shape& s) { return IsFightShape(s); });
             auto points = CameraSight::BodyPoints(*target);
             Vector3 body = CameraSight::BodyCentre(*target);
+            const float base = std::min(pitch, maxPitch);
+            // Each view is judged from where the camera would settle for it (raised above the enemy's back, as far
+            // back as the fight wants), since that is where its legs or body may stand in the way.
+            auto seenFrom = [&](const Vector3& eye) {
+                int seen = 0;
+                for (const Vector3& point : points) seen += CameraSight::Blocker(foe_, eye, point) == nullptr;
+                return seen;
+            };
             float best = -INFINITY;
-            for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 135.0f, -135.0f})
-                for (float p : {atPitch, maxPitch}) {
-                    float room = ClearDistance(pivot, face + off, p);
-                    Vector3 eye = pivot + Back(p, face + off) * std::min(room, distance);
-                    int seen = 0;
-                    for (const Vector3& point : points) seen += CameraSight::Blocker(foe_, eye, point) == nullptr;
-                    float score = 2.0f * float(seen) + std::min(room, distance) - 0.01f * std::fabs(off) -
+            float bestPitch = fightPitch_;
+            fightSees_ = false;
+            for (float off = -165.0f; off <= 180.0f; off += kFightYawStep)
+                for (float p : {base, base + 14.0f, base + 28.0f, maxPitch}) {
+                    p = std::min(p, maxPitch);
+                    float at = face + off;
+                    float want = FightDistance(pivot, at, p, body);
+                    float placed = AboveBack(pivot, at, p, want);
+                    float room = ClearDistance(pivot, at, placed);
+                    float d = std::min(room, want);
+                    Vector3 eye = pivot + Back(placed, at) * d;
+                    int seen = seenFrom(eye);
+                    float score = 2.0f * float(seen) + (seen >= CameraSight::kSeenAtLeast ? kFightSeenGain : 0.0f) +
+                                  std::min(room, distance) - 0.01f * std::fabs(off) -
                                   (room < minDistance_ || !FreeAt(eye, body) ? 20.0f : 0.0f) -
-                                  0.02f * std::fabs(Mathf::DeltaAngle(off, fightOffset_)) - (p > atPitch ? 0.5f : 0.0f);
+                                  0.02f * std::fabs(Mathf::DeltaAngle(off, fightOffset_)) - 0.02f * (p - base);
                     if (score > best) {
                         best = score;
                         bestOffset = off;
+                        bestPitch = p;
+                        fightSees_ = seen >= CameraSight::kSeenAtLeast;
                     }
                 }
             fightOffset_ = bestOffset;
+            fightPitch_ = bestPitch;
         }
         goal = face + fightOffset_;
         rate = kFightTurnRate;
@@ -419,6 +463,7 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
                 }
         }
         if (swinging_) goal = swingTo_;
+        fightWith_ = nullptr;
     }
     float delta = Mathf::DeltaAngle(yaw, goal);
     float step = snap ? delta : Approach(0.0f, delta, Ease(6.0f, dt), rate * dt);
@@ -426,6 +471,12 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     if (enemy_ && !placedFree_ && !snap && std::fabs(delta) > 1.0f) {
         step = delta;
         cut_ = true;
+    }
+    // The mouse lost behind the enemy, with a view found that shows it: a cut there, not a pan across the enemy.
+    if (enemy_ && hidden_ && fightSees_ && !snap && std::fabs(delta) > kFightCutAngle) {
+        step = delta;
+        cut_ = true;
+        fightCut_ = true;
     }
     // With no room at all where it looks now, the rig cannot wait for the swing: it turns at once.
     auto roomOf = [&](float y) {
@@ -453,6 +504,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         return;
     }
     cut_ = snap;
+    fightCut_ = false;
     bool inside = indoors();
     minDistance_ = inside ? minDistanceIndoors : minDistanceOutdoors;
     ceiling_ = inside ? indoorsMax.y - kCeilingGap : INFINITY;
@@ -475,16 +527,9 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     // The pitch: the player's, raised above the enemy's back in a fight; crowded in, other heights are tried
     // (flatter under a low table, steeper over a sofa), never steeper than the limit.
     const float base = std::min(pitch, maxPitch);
-    float chosen = base;
+    float chosen = enemy_ ? std::max(base, std::min(fightPitch_, maxPitch)) : base;
     float want = enemy_ ? FightDistance(pivot, yaw, chosen, body) : distance;
-    if (enemy_) {
-        for (int i = 0; i < 2; ++i) {
-            float d = std::max(std::min(ClearDistance(pivot, yaw, chosen), want), 0.5f);
-            float rise = (enemyBack_ + kAboveBack - pivot.y) / d;
-            if (rise > 0.0f) chosen = std::max(chosen, std::asin(std::min(rise, 1.0f)) * Mathf::Rad2Deg);
-        }
-        chosen = std::min(chosen, maxPitch);
-    }
+    if (enemy_) chosen = AboveBack(pivot, yaw, chosen, want);
     float bestPitch = chosen;
     float best = ClearDistance(pivot, yaw, chosen);
     if (best < std::min(want, distance) * 0.6f) {
@@ -502,7 +547,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     // out, unless the angle on the way would squeeze the camera onto the mouse: then it takes the open angle.
     float offset = bestPitch - base;
     pitchOffset_ = std::min(pitchOffset_, maxPitch - base);
-    if (snap) {
+    if (snap || fightCut_) {
         pitchOffset_ = offset;
     } else {
         float eased = Approach(pitchOffset_, offset, Ease(8.0f, dt), kPitchRate * dt);
@@ -523,7 +568,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     float forced = std::max(std::min(room, SightDistance(pivot, back, least, std::min(room, want), body)), 0.0f);
     float goal = std::min(want, forced);
     const float previous = current_;
-    if (snap) {
+    if (snap || fightCut_) {
         current_ = goal;
     } else if (current_ > forced) {
         // In at once: never a frame inside a wall or behind what would cut the view.

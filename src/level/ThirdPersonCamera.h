@@ -6,7 +6,8 @@
 // the side with room before it pulls in or climbs, never nearer the mouse or an enemy than a minimum, never above
 // the walls indoors; distance and pitch ease at a bounded rate except on the frame a wall cuts the view. Small
 // things between it and the mouse fade. While an enemy nearby chases or strikes, it frames both from the mouse's
-// side of the fight. The mouse controller reads the rig's yaw.
+// side of the fight, from a side and height at which the enemy's legs and body leave the mouse in sight, and cuts
+// there when the mouse was lost behind the enemy. The mouse controller reads the rig's yaw.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -91,6 +92,7 @@ private:
     bool IsFightShape(const DrawnSolids::Shape& s) const;
     float ChooseYaw(const Vector3& pivot, float dt, bool snap);
     float FightDistance(const Vector3& pivot, float atYaw, float atPitch, const Vector3& body) const;
+    float AboveBack(const Vector3& pivot, float atYaw, float atPitch, float want) const;
     void FadeOccluders(const Vector3& eye, const Vector3& body);
     void RestoreFaded();
     void UpdateSight(const Vector3& eye, const Quaternion& view);
@@ -123,11 +125,16 @@ private:
         const MeshRenderer* head = nullptr;
         const MeshRenderer* body = nullptr;
     };
-    std::vector<Foe> foes_;              // as enemies_
-    size_t fightFrom_ = 0, fightTo_ = 0; // the parts of the enemy framed this frame
-    DrawnSolids foe_;                    // their shapes
-    float fightOffset_ = 0.0f;           // the fight's view: this much round from facing the enemy
-    int fightSearch_ = 0;                // frames until that side is looked for again
+    std::vector<Foe> foes_;                 // as enemies_
+    size_t fightFrom_ = 0, fightTo_ = 0;    // the parts of the enemy framed this frame
+    DrawnSolids foe_;                       // their shapes
+    float fightOffset_ = 0.0f;              // the fight's view: this much round from facing the enemy
+    const GameObject* fightWith_ = nullptr; // the enemy fightFace_ was eased for
+    float fightFace_ = 0.0f;                // the way from the mouse to it, eased
+    float fightPitch_ = 0.0f;               // and at least this pitch, to look over what stands in the way
+    bool fightSees_ = false;                // the view found shows the mouse
+    bool fightCut_ = false;                 // this frame cut to that view
+    int fightSearch_ = 0;                   // frames until that side is looked for again
     struct RoomMemo {
         Vector3 pivot;
         float yaw, pitch, room;

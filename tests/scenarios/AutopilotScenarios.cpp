@@ -29,9 +29,8 @@ TEST(scenario, autopilot_wins_every_level_within_its_time) {
         EXPECT_GT(r.value("health", 0), 0) << r.dump();
         // Guidance toward the current goal showed in every play frame that had one.
         EXPECT_DOUBLE_EQ(r.value("guided", 0.0), 100.0) << "level " << level << ": " << r.dump();
-        // The camera kept the mouse in sight: hidden in at most 2 % of play frames, but for the cat fight, where a
-        // mouse pressed against the cat's front legs in the narrow hallway still drops out of sight in about 7 %.
-        EXPECT_LE(r.value("hidden", 100.0), level == 9 ? 10.0 : 2.0) << "level " << level << ": " << r.dump();
+        // The camera kept the mouse in sight: hidden in at most 2 % of play frames, the cat fight too.
+        EXPECT_LE(r.value("hidden", 100.0), 2.0) << "level " << level << ": " << r.dump();
         EXPECT_DOUBLE_EQ(r.value("limit", 0.0), records[static_cast<size_t>(level)].LevelTime) << r.dump();
         // The limits are set for a person following the screen (the eye-bot walks them in at most 70 %), so
         // near-optimal play takes a fifth to under a half of them; the tutorial outlasts its two 5 s hints.
