@@ -660,4 +660,47 @@ TEST_P(CameraFight, FramesTheEnemysHeadFromAboveItsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScorpionAndCat, CameraFight, ::testing::Values(4, 9));
+
+// Pressed against the cat's front legs in the hallway (6 m wide, so the camera cannot always stand behind the
+// mouse): the rig finds a side and a height from which the legs and the body leave the mouse in sight, in all but
+// 2 % of the fight's frames, by the same five-point measure as the `sight` record.
+TEST_F(CameraRig, PressedAgainstTheCatsLegsTheMouseStaysInSight) {
+    struct Spot {
+        float x, z;   // the mouse, facing the cat
+        float cx, cz; // the cat
+    };
+    const Spot spots[] = {{-1.6f, 11.4f, -0.5f, 11.4f}, {0.6f, 13.0f, 0.2f, 11.9f}, {-1.3f, 10.5f, -0.1f, 11.5f}};
+    UseAuthoredGamePlay();
+    Play(9);
+    Seconds(7.0);
+    ASSERT_TRUE(Player().activeSelf());
+    EnemyController* cat = nullptr;
+    for (auto* e : FindObjectsOfType<EnemyController>())
+        if (e->gameObject().activeInHierarchy()) cat = e;
+    ASSERT_NE(cat, nullptr);
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(::testing::Message() << "mouse at " << spot.x << "," << spot.z);
+        cat->transform().SetPosition(Vector3(spot.cx, 0.0f, spot.cz));
+        Player().transform().SetPosition(Vector3(spot.x, 0.35f, spot.z));
+        Rig().Snap();
+        int fight = 0, hidden = 0;
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            Mouse().Health = 100;
+            Vector3 at = Player().transform().position(), to = cat->transform().position() - at;
+            to.y = 0.0f;
+            to = Vec3::Normalized(to);
+            float yaw = SteerYaw() * Mathf::Deg2Rad;
+            Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw)), right(std::cos(yaw), 0.0f, -std::sin(yaw));
+            VariableJoystick::SetHeldAll(Vector2(glm::dot(to, right), glm::dot(to, forward)));
+            Frames(1);
+            if (Rig().framedEnemy() != &cat->gameObject()) continue;
+            ++fight;
+            hidden += Rig().mouseHidden();
+        }
+        VariableJoystick::SetHeldAll(Vector2(0.0f));
+        EXPECT_GT(fight, 60 * 4) << "the fight lasted";
+        EXPECT_LE(hidden * 100, fight * 2) << hidden << " of " << fight << " frames hidden";
+        printf("pressed against the cat at %.1f,%.1f: %d of %d fight frames hidden\n", spot.x, spot.z, hidden, fight);
+    }
+}
 } // namespace
