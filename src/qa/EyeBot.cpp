@@ -14,7 +14,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Physics.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VariableJoystick.h"
@@ -44,20 +43,6 @@ std::optional<Vector2> RoutePoint(const nlohmann::json& p) {
     if (p.is_object() && p.contains("x") && p.contains("z") && p["x"].is_number() && p["z"].is_number())
         return Vector2(p["x"].get<float>(), p["z"].get<float>());
     return std::nullopt;
-}
-
-// Whether `what` shows from `eye`: drawn in the view is not enough, a wall or a closed door may stand between.
-// The mouse itself does not count: a player sees past it.
-bool InSight(const Vector3& eye, const Vector3& point, const GameObject& what, const GameObject& mouse) {
-    Vector3 d = point - eye;
-    float length = glm::length(d);
-    if (length < 1e-3f) return true;
-    RaycastHit hit;
-    if (!Physics::Raycast(eye, d / length, length, hit) || !hit.collider) return true;
-    const Transform* t = hit.transform();
-    for (; t; t = t->parent())
-        if (&t->gameObject() == &what || &t->gameObject() == &mouse) return true;
-    return hit.distance >= length - 0.3f;
 }
 
 // The turn about the screen's normal of a UI element, degrees anticlockwise.
@@ -197,9 +182,7 @@ EyeView EyeBot::See(GameObject& mouse) {
             if (e->dead() || !e->gameObject().activeInHierarchy()) continue;
             Vector3 at = e->transform().position();
             Vector3 s = cam->WorldToScreenPoint(at + Vector3(0.0f, 0.3f, 0.0f));
-            if (!inView(s) ||
-                !InSight(cam->transform().position(), at + Vector3(0.0f, 0.3f, 0.0f), e->gameObject(), mouse))
-                continue;
+            if (!inView(s)) continue;
             v.enemies.push_back({Vector2(s.x, s.y), std::hypot(at.x - p.x, at.z - p.z)});
         }
         auto* gp = GamePlayHandler::instance.get();

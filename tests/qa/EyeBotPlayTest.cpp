@@ -1,9 +1,6 @@
 // The eye-bot in the real gameplay scene: it steers by what the screen shows, so with the navigation mesh gone
 // it still walks toward the goal its marker or pointer shows, and it gets its line out at the outcome.
 #include "actors/LevelGoal.h"
-#include "level/GamePlayHandler.h"
-#include "level/ThirdPersonCamera.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "qa/EyeBot.h"
@@ -84,38 +81,5 @@ TEST_F(EyeBotPlayTest, ItFollowsTheRouteTrailOfTheGoalRecord) {
         Vector3 p = mouse->transform().position();
         EXPECT_LT(std::hypot(p.x - target.x, p.z - target.z), 4.0f) << "it did not walk the trail";
         Snapshot::Unregister("Goal");
-    }
-}
-
-// An enemy drawn inside the view but behind a wall or the closed cave door is not seen: the bot neither strikes
-// at it nor turns to it.
-TEST_F(EyeBotPlayTest, AnEnemyBehindTheClosedCaveDoorIsNotSeen) {
-    GamePlayHandler* gp = OpenGamePlay(4);
-    ASSERT_NE(gp, nullptr);
-    EyeBot::Begin(4, false, false);
-    for (int i = 0; i < 600 && !(gp->Player && gp->Player->activeInHierarchy()); ++i) Frames(1);
-    ASSERT_TRUE(gp->Player->activeInHierarchy());
-    GameObject* scorpion = GameObject::Find("Scorpion");
-    ASSERT_NE(scorpion, nullptr);
-    GameObject& mouse = *gp->Player;
-    struct Case {
-        const char* what;
-        Vector3 enemyAt;
-        size_t seen;
-    };
-    const Case cases[] = {
-        {"inside the cave, behind its front wall and door", {22.5f, 0.0f, 44.0f}, 0u},
-        {"out on the grass in front of the mouse", {21.5f, 0.0f, 37.5f}, 1u},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Facing the cave from the grass, the camera behind: the cave's front and the enemy's place both in view.
-        mouse.transform().SetPosition(Vector3(20.6f, 0.35f, c.seen ? 33.0f : 40.5f));
-        mouse.transform().SetRotation(QuaternionEuler(0.0f, 0.0f, 0.0f));
-        if (auto* rig = gp->PlayerCam->GetComponent<ThirdPersonCamera>()) rig->Snap();
-        scorpion->transform().SetPosition(c.enemyAt);
-        Frames(1);
-        EyeView view = EyeBot::See(mouse);
-        EXPECT_EQ(view.enemies.size(), c.seen);
     }
 }
