@@ -7,7 +7,10 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
 
 #include <algorithm>
 
@@ -21,17 +24,66 @@ Rect HudRects::Screen() {
     return {0.0f, 0.0f, static_cast<float>(::Screen::width()), static_cast<float>(::Screen::height())};
 }
 
-bool HudRects::Footprint(const GameObject& ui, Rect& out) {
-    bool any = false;
-    for (Graphic* g : ui.GetComponentsInChildren<Graphic>()) {
-        if (!g->isVisible()) continue;
-        // A clear holder (alpha 0) only groups what it holds.
-        if (g->color.w <= 0.0f) continue;
-        Rect r = g->screenRect();
-        if (r.width <= 0.0f || r.height <= 0.0f) continue;
-        out = any ? Join(out, r) : r;
-        any = true;
+namespace {
+// Where a walk down a UI tree stands: the layout children place themselves in, whether the object itself has a
+// rectangle, and the canvases above (a graphic shows under one, and under none switched off).
+struct Place {
+    UiLayout layout;
+    bool hasRect = false;
+    bool underCanvas = false;
+    bool canvasOff = false;
+    int rectDepth = 0; // RectTransforms from the root down to here
+};
+
+// Deeper chains than this are laid out from the root (UiLayout::Of caps its chain there).
+constexpr int kDeepChain = 60;
+
+// One walk down the tree instead of a list of graphics each laid out from the root and checked up to it: the
+// same graphics, in the same order, with the same rectangles.
+void Grow(const GameObject& go, const Place& at, Rect& out, bool& any) {
+    if (at.underCanvas && !at.canvasOff && at.hasRect)
+        for (const auto& c : go.components()) {
+            auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (!g || c->isDestroyed() || !g->isActiveAndEnabled()) continue;
+            // A clear holder (alpha 0) only groups what it holds.
+            if (g->color.w <= 0.0f) continue;
+            const Rect& r = at.layout.rect;
+            if (r.width <= 0.0f || r.height <= 0.0f) continue;
+            out = any ? HudRects::Join(out, r) : r;
+            any = true;
+        }
+    for (const auto& child : go.children()) {
+        if (!child->activeInHierarchy()) continue;
+        Place next = at;
+        const RectTransform* rt = UiComponents::Exact<RectTransform>(*child);
+        next.hasRect = rt != nullptr;
+        if (rt) ++next.rectDepth;
+        if (const Canvas* canvas = UiComponents::Exact<Canvas>(*child)) {
+            next.underCanvas = true;
+            next.canvasOff = next.canvasOff || !canvas->enabled();
+            next.layout = UiLayout::Of(*child); // a canvas sets the scale of all below it
+        } else if (rt) {
+            next.layout = next.rectDepth > kDeepChain ? UiLayout::Of(*child) : at.layout.Child(*rt);
+        }
+        Grow(*child, next, out, any);
     }
+}
+} // namespace
+
+bool HudRects::Footprint(const GameObject& ui, Rect& out) {
+    if (!ui.activeInHierarchy()) return false;
+    Place root;
+    root.layout = UiLayout::Of(ui);
+    root.hasRect = UiComponents::Exact<RectTransform>(ui) != nullptr;
+    for (const GameObject* p = &ui; p; p = p->parent()) {
+        if (UiComponents::Exact<RectTransform>(*p)) ++root.rectDepth;
+        if (const Canvas* c = UiComponents::Exact<Canvas>(*p)) {
+            root.underCanvas = true;
+            root.canvasOff = root.canvasOff || !c->enabled();
+        }
+    }
+    bool any = false;
+    Grow(ui, root, out, any);
     return any;
 }
 
