@@ -46,8 +46,11 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
     next_.clear();
     const uint64_t now = Transform::moveCount();
     size_t cursor = 0; // renderers come in the same order each time, so the last gather is walked alongside
-    Engine::ForEachActiveComponent<MeshRenderer>([&](MeshRenderer& r) {
-        if (r.isDestroyed() || !r.solid || Under(&r.gameObject(), skip)) return;
+    // Straight over the registry's list: nothing here adds or removes components, and most renderers (a trail's
+    // dots, the skipped trees) are passed by with one look at their flags.
+    for (const auto& entry : Engine::ComponentsOfType<MeshRenderer>()) {
+        MeshRenderer& r = *entry.second;
+        if (!r.solid || !r.isActiveAndEnabled() || Under(&r.gameObject(), skip)) continue;
         const Transform& t = r.transform();
         const Cached* old = nullptr;
         for (size_t i = cursor; i < cache_.size(); ++i)
@@ -82,7 +85,7 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
         }
         Shape& s = shapes_.emplace_back(next_.back().shape);
         s.opaque = r.material.color.a >= 0.999f;
-    });
+    }
     cache_.swap(next_);
 }
 
