@@ -9,7 +9,9 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
@@ -38,12 +40,21 @@ struct Place {
 // Deeper chains than this are laid out from the root (UiLayout::Of caps its chain there).
 constexpr int kDeepChain = 60;
 
+// The graphic a component is, if any; the common exact types are told apart without a dynamic_cast.
+const Graphic* AsGraphic(const Component& c) {
+    const TypeInfo* type = &c.GetType();
+    if (type == &RectTransform::StaticType()) return nullptr;
+    if (type == &Image::StaticType()) return static_cast<const Image*>(&c);
+    if (type == &Text::StaticType()) return static_cast<const Text*>(&c);
+    return dynamic_cast<const Graphic*>(&c);
+}
+
 // One walk down the tree instead of a list of graphics each laid out from the root and checked up to it: the
 // same graphics, in the same order, with the same rectangles.
 void Grow(const GameObject& go, const Place& at, Rect& out, bool& any) {
     if (at.underCanvas && !at.canvasOff && at.hasRect)
         for (const auto& c : go.components()) {
-            auto* g = dynamic_cast<const Graphic*>(c.get());
+            const Graphic* g = AsGraphic(*c);
             if (!g || c->isDestroyed() || !g->isActiveAndEnabled()) continue;
             // A clear holder (alpha 0) only groups what it holds.
             if (g->color.w <= 0.0f) continue;
