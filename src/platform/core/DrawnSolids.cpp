@@ -13,8 +13,10 @@
 
 namespace {
 bool Under(const GameObject* go, const std::vector<const GameObject*>& roots) {
+    if (roots.empty()) return false;
     for (; go; go = go->parent())
-        if (std::find(roots.begin(), roots.end(), go) != roots.end()) return true;
+        for (const GameObject* root : roots)
+            if (go == root) return true;
     return false;
 }
 
