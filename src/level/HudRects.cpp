@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Screen.h"
+#include "platform/core/SkinnedMeshRenderer.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -79,6 +80,49 @@ void Grow(const GameObject& go, const Place& at, Rect& out, bool& any) {
         Grow(*child, next, out, any);
     }
 }
+// The screen box of drawn corners seen so far.
+struct Corners {
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The renderer a component is, if any; the common exact types without a dynamic_cast.
+const MeshRenderer* AsRenderer(const Component& c) {
+    const TypeInfo* type = &c.GetType();
+    if (type == &MeshRenderer::StaticType()) return static_cast<const MeshRenderer*>(&c);
+    if (type == &SkinnedMeshRenderer::StaticType()) return static_cast<const SkinnedMeshRenderer*>(&c);
+    return dynamic_cast<const MeshRenderer*>(&c);
+}
+
+// Adds the corners of every active drawn part of `go` and its active children (depth first, each object's own
+// parts first); false as soon as one lies behind the camera.
+bool SeeParts(const GameObject& go, const ScreenProjection& project, Corners& seen) {
+    if (!go.activeInHierarchy()) return true;
+    for (const auto& c : go.components()) {
+        const MeshRenderer* r = AsRenderer(*c);
+        if (!r || c->isDestroyed() || !r->isActiveAndEnabled()) continue;
+        const Matrix4x4 m = r->transform().localToWorldMatrix();
+        const Vector3 half = r->size * 0.5f;
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 local((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                          (corner & 4) ? half.z : -half.z);
+            Vector3 s = project(Vector3(m * Vector4(r->offset + local, 1.0f)));
+            if (s.z <= 0.0f) return false;
+            if (!seen.any) {
+                seen.x0 = seen.x1 = s.x;
+                seen.y0 = seen.y1 = s.y;
+                seen.any = true;
+            }
+            seen.x0 = std::min(seen.x0, s.x);
+            seen.x1 = std::max(seen.x1, s.x);
+            seen.y0 = std::min(seen.y0, s.y);
+            seen.y1 = std::max(seen.y1, s.y);
+        }
+    }
+    for (const auto& child : go.children())
+        if (!SeeParts(*child, project, seen)) return false;
+    return true;
+}
 } // namespace
 
 bool HudRects::Footprint(const GameObject& ui, Rect& out) {
@@ -124,30 +168,9 @@ bool HudRects::Mouse(Rect& out) {
     memo = Memo{Time::frameCount(), mouse, mouseAt, view, screen, false, {}};
     // Every drawn part's corners on screen, through one frozen projection.
     const ScreenProjection project = cam->Projection();
-    bool any = false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (MeshRenderer* r : mouse->GetComponentsInChildren<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled()) continue;
-        const Matrix4x4 m = r->transform().localToWorldMatrix();
-        const Vector3 half = r->size * 0.5f;
-        for (int corner = 0; corner < 8; ++corner) {
-            Vector3 local((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
-                          (corner & 4) ? half.z : -half.z);
-            Vector3 s = project(Vector3(m * Vector4(r->offset + local, 1.0f)));
-            if (s.z <= 0.0f) return false;
-            if (!any) {
-                x0 = x1 = s.x;
-                y0 = y1 = s.y;
-                any = true;
-            }
-            x0 = std::min(x0, s.x);
-            x1 = std::max(x1, s.x);
-            y0 = std::min(y0, s.y);
-            y1 = std::max(y1, s.y);
-        }
-    }
-    if (!any) return false;
+    Corners seen;
+    if (!SeeParts(*mouse, project, seen) || !seen.any) return false;
     memo.any = true;
-    memo.rect = out = {x0, y0, x1 - x0, y1 - y0};
+    memo.rect = out = {seen.x0, seen.y0, seen.x1 - seen.x0, seen.y1 - seen.y0};
     return true;
 }
