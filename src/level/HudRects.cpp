@@ -10,12 +10,12 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Rect HudRects::Join(const Rect& a, const Rect& b) {
     float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -41,13 +41,17 @@ struct Place {
 // Deeper chains than this are laid out from the root (UiLayout::Of caps its chain there).
 constexpr int kDeepChain = 60;
 
-// The graphic a component is, if any; the common exact types are told apart without a dynamic_cast.
+// The graphic a component is, if any, with one dynamic_cast per component type instead of one per component.
+// Sound: a component's type entry names its class or a subclass declaring none of its own, and such a subclass
+// cannot add Graphic as a second base (it would hold two Components). Type entries live as long as the program.
 const Graphic* AsGraphic(const Component& c) {
+    static std::vector<std::pair<const TypeInfo*, bool>> known;
     const TypeInfo* type = &c.GetType();
-    if (type == &RectTransform::StaticType()) return nullptr;
-    if (type == &Image::StaticType()) return static_cast<const Image*>(&c);
-    if (type == &Text::StaticType()) return static_cast<const Text*>(&c);
-    return dynamic_cast<const Graphic*>(&c);
+    for (const auto& [t, graphic] : known)
+        if (t == type) return graphic ? static_cast<const Graphic*>(&c) : nullptr;
+    const Graphic* g = dynamic_cast<const Graphic*>(&c);
+    known.emplace_back(type, g != nullptr);
+    return g;
 }
 
 // One walk down the tree instead of a list of graphics each laid out from the root and checked up to it: the
