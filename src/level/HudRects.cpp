@@ -84,6 +84,7 @@ void Grow(const GameObject& go, const Place& at, Rect& out, bool& any) {
         Grow(*child, next, out, any);
     }
 }
+
 // The screen box of drawn corners seen so far.
 struct Corners {
     bool any = false;
