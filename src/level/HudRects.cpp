@@ -2,6 +2,7 @@
 
 #include "level/GamePlayHandler.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Screen.h"
@@ -152,9 +153,11 @@ bool HudRects::Mouse(Rect& out) {
     GameObject* mouse = gp && gp->Player && gp->Player->activeInHierarchy() ? gp->Player.get() : nullptr;
     Camera* cam = Camera::main();
     if (!mouse || !cam) return false;
-    // Asked several times a frame by the layout: the answer holds while neither the mouse nor the camera moves.
+    // Asked several times a frame by the layout: the answer holds while neither the mouse nor the camera moves and
+    // no component came or went (a new scene's mouse may sit at the old one's address).
     struct Memo {
         int64_t frame = -1;
+        uint64_t components = 0;
         const GameObject* mouse = nullptr;
         Matrix4x4 mouseAt{0.0f};
         Matrix4x4 view{0.0f};
@@ -165,12 +168,13 @@ bool HudRects::Mouse(Rect& out) {
     static Memo memo;
     const Matrix4x4 mouseAt = mouse->transform().localToWorldMatrix(), view = cam->viewMatrix();
     const Vector2 screen(static_cast<float>(::Screen::width()), static_cast<float>(::Screen::height()));
-    if (memo.frame == Time::frameCount() && memo.mouse == mouse && memo.mouseAt == mouseAt && memo.view == view &&
-        memo.screen == screen) {
+    const uint64_t components = Engine::componentSetVersion();
+    if (memo.frame == Time::frameCount() && memo.components == components && memo.mouse == mouse &&
+        memo.mouseAt == mouseAt && memo.view == view && memo.screen == screen) {
         if (memo.any) out = memo.rect;
         return memo.any;
     }
-    memo = Memo{Time::frameCount(), mouse, mouseAt, view, screen, false, {}};
+    memo = Memo{Time::frameCount(), components, mouse, mouseAt, view, screen, false, {}};
     // Every drawn part's corners on screen, through one frozen projection.
     const ScreenProjection project = cam->Projection();
     Corners seen;
