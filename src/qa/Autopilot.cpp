@@ -142,6 +142,7 @@ Autopilot& Autopilot::Begin(int level, bool quitWhenDone) {
     a.level = level;
     a.quitWhenDone = quitWhenDone;
     a.result_ = Result{};
+    a.tally_.Reset();
     a.result_.level = level;
     a.phase_ = Phase::ToLevel;
     a.walk_.Begin(level);
@@ -205,10 +206,8 @@ bool Autopilot::Tap(const std::string& name) {
 }
 
 void Autopilot::Measure(GameObject& mouse) {
-    if (auto* mc = mouse.GetComponent<MouseController>()) {
-        if (mc->Health < lastHealth_) result_.damage += lastHealth_ - mc->Health;
-        lastHealth_ = mc->Health;
-    }
+    tally_.Track(mouse.GetComponent<MouseController>());
+    result_.damage = tally_.damage();
     auto* goal = LevelGoal::instance.get();
     if (!goal || !goal->target) return;
     ++goalFrames_;
@@ -252,7 +251,7 @@ void Autopilot::ToLevel() {
     }
     handler_ = Ref<Component>(walk_.round());
     phase_ = Phase::Playing;
-    playStart_ = -1.0;
+    tally_.NewRound();
     sprintPressed_ = false;
     videoTapped_ = false;
     GameObject& probe = GameObject::Create("AutopilotProbe");
@@ -277,12 +276,10 @@ void Autopilot::Play() {
     }
     GameObject* mouse = gp->Player.get();
     auto* mc = mouse ? mouse->GetComponent<MouseController>() : nullptr;
-    bool complete = Active("LevelCompletePanel");
-    if (complete || Active("LevelFailed")) {
-        result_.won = complete;
-        result_.gameSeconds = playStart_ >= 0.0 ? Time::time() - playStart_ : 0.0;
+    if (tally_.Ended(mc, result_.won)) {
+        result_.gameSeconds = tally_.seconds();
         result_.health = mc ? mc->Health : 0;
-        if (mc && mc->Health < lastHealth_) result_.damage += lastHealth_ - mc->Health;
+        result_.damage = tally_.damage();
         result_.guided = goalFrames_ > 0 ? 100.0 * static_cast<double>(guidedFrames_) / goalFrames_ : 100.0;
         outcomeAt_ = Time::unscaledTime();
         phase_ = Phase::Reporting;
@@ -308,13 +305,12 @@ void Autopilot::Play() {
         if (Active("SkipCutCam")) Tap("SkipCutCam");
         return;
     }
-    if (playStart_ < 0.0) {
-        playStart_ = Time::time();
+    if (!tally_.started()) {
+        tally_.Begin(*gp, mc);
         lastPos_ = mouse->transform().position();
         lastPosAt_ = Time::time();
         goalFrames_ = guidedFrames_ = 0;
-        lastHealth_ = mc ? mc->Health : 0;
-        if (Levels* record = gp->currentLevel()) result_.limit = record->LevelTime;
+        result_.limit = tally_.limit();
     }
     CountSight(*mouse);
     Measure(*mouse);

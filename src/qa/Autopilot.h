@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "qa/MenuWalk.h"
+#include "qa/PlayTally.h"
 #include "qa/TapPacer.h"
 
 #include <string>
@@ -93,7 +94,7 @@ private:
     Result result_;
     MenuWalk walk_;
     TapPacer taps_;
-    double playStart_ = 0.0; // scaled
+    PlayTally tally_;
     double outcomeAt_ = 0.0; // unscaled
     Ref<GameObject> done_;
     Ref<Component> handler_;      // the gameplay orchestrator of the round being played
@@ -108,7 +109,6 @@ private:
     bool adShowing_ = false;
     long goalFrames_ = 0;
     long guidedFrames_ = 0;
-    int lastHealth_ = 0;
     bool videoTapped_ = false;
     double videoAt_ = 0.0;
     // Stuck handling: where the mouse was a second ago, and a sidestep under way.

@@ -109,6 +109,7 @@ EyeBot& EyeBot::Begin(int level, bool sprint, bool quitWhenDone) {
     bot->level_ = level;
     bot->quitWhenDone_ = quitWhenDone;
     bot->result_ = Result{};
+    bot->tally_.Reset();
     bot->result_.level = level;
     bot->result_.sprint = sprint;
     bot->phase_ = Phase::ToLevel;
@@ -215,7 +216,7 @@ void EyeBot::Update() {
         case MenuWalk::Step::Round:
             handler_ = Ref<Component>(walk_.round());
             phase_ = Phase::Playing;
-            playStart_ = -1.0;
+            tally_.NewRound();
             sprintPressed_ = false;
             break;
         }
@@ -237,12 +238,10 @@ void EyeBot::Play() {
     }
     GameObject* mouse = gp->Player.get();
     auto* mc = mouse ? mouse->GetComponent<MouseController>() : nullptr;
-    bool complete = Active("LevelCompletePanel");
-    if (complete || Active("LevelFailed")) {
-        result_.won = complete;
-        result_.gameSeconds = playStart_ >= 0.0 ? Time::time() - playStart_ : 0.0;
+    if (tally_.Ended(mc, result_.won)) {
+        result_.gameSeconds = tally_.seconds();
         result_.health = mc ? mc->Health : 0;
-        if (mc && mc->Health < lastHealth_) result_.damage += lastHealth_ - mc->Health;
+        result_.damage = tally_.damage();
         result_.stuck = brain_.stuck();
         outcomeAt_ = Time::unscaledTime();
         phase_ = Phase::Reporting;
@@ -261,15 +260,14 @@ void EyeBot::Play() {
         return;
     }
     double now = Time::time();
-    if (playStart_ < 0.0) {
-        playStart_ = now;
+    if (!tally_.started()) {
+        tally_.Begin(*gp, mc);
         nextLook_ = now;
-        lastHealth_ = mc ? mc->Health : 0;
-        if (Levels* record = gp->currentLevel()) result_.limit = record->LevelTime;
+        result_.limit = tally_.limit();
     }
+    tally_.Track(mc);
+    result_.damage = tally_.damage();
     if (mc) {
-        if (mc->Health < lastHealth_) result_.damage += lastHealth_ - mc->Health;
-        lastHealth_ = mc->Health;
         if (mc->Health <= 0) {
             VariableJoystick::SetHeldAll(Vector2(0.0f));
             return;

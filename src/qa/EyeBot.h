@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "qa/EyeBotBrain.h"
 #include "qa/MenuWalk.h"
+#include "qa/PlayTally.h"
 #include "qa/TapPacer.h"
 
 #include <string>
@@ -68,10 +69,9 @@ private:
     EyeBotBrain brain_;
     Ref<Component> handler_;
     Ref<GameObject> done_;
-    double playStart_ = -1.0; // scaled
-    double nextLook_ = 0.0;   // scaled
-    double outcomeAt_ = 0.0;  // unscaled
+    PlayTally tally_;
+    double nextLook_ = 0.0;  // scaled
+    double outcomeAt_ = 0.0; // unscaled
     bool sprintPressed_ = false;
     bool adShowing_ = false;
-    int lastHealth_ = 0;
 };
