@@ -104,10 +104,8 @@ std::vector<Trap> ArmedTraps(GamePlayHandler& gp) {
 class Route : public gametest::GameTest {
 protected:
     void Open(int level) {
-        gp = OpenGamePlay(level);
+        gp = OpenGamePlayInPlay(level);
         ASSERT_NE(gp, nullptr);
-        gp->SkipCutCam();
-        Frames(2);
         ASSERT_TRUE(gp->Player->activeSelf());
         ASSERT_NE(GoalRoute::instance.get(), nullptr);
     }

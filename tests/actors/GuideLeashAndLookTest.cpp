@@ -18,10 +18,8 @@ namespace {
 class Play : public gametest::GameTest {
 protected:
     void Open(int level, int character = 0) {
-        gp = OpenGamePlay(level, character);
+        gp = OpenGamePlayInPlay(level, character);
         ASSERT_NE(gp, nullptr);
-        gp->SkipCutCam();
-        Frames(2);
     }
     GamePlayHandler* gp = nullptr;
 };

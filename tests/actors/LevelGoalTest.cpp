@@ -25,10 +25,8 @@ namespace {
 class Guidance : public gametest::GameTest {
 protected:
     void Open(int level) {
-        gp = OpenGamePlay(level);
+        gp = OpenGamePlayInPlay(level);
         ASSERT_NE(gp, nullptr);
-        gp->SkipCutCam();
-        Frames(2);
         ASSERT_TRUE(gp->Player->activeSelf());
     }
     LevelGoal& Goal() { return *LevelGoal::instance; }

@@ -22,12 +22,7 @@ class ControlsHintRowTest : public GameTest {
 protected:
     void Play(int level) {
         UiInput::Install(); // drags reach the view as in the window
-        StartGameAt("MainMenu");
-        GameManager::instance->LevelSelected = level;
-        GameManager::instance->ChangeScene("GamePlay");
-        Frames(2);
-        GamePlayHandler::instance->SkipCutCam();
-        Frames(1);
+        PlayFromMainMenu(level);
     }
     static bool LineShows() {
         GameObject* bar = GameObject::Find("ControlsHintBar");

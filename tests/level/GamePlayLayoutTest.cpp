@@ -86,14 +86,7 @@ protected:
     }
 
     // Starts `level` and runs past its opening cut-scene, so the controls of play are up.
-    void Play(int level) {
-        StartGameAt("MainMenu");
-        GameManager::instance->LevelSelected = level;
-        GameManager::instance->ChangeScene("GamePlay");
-        Frames(2);
-        GamePlayHandler::instance->SkipCutCam();
-        Frames(1);
-    }
+    void Play(int level) { PlayFromMainMenu(level); }
 
     // Where the mediation manager puts them: the banner bottom-centre, the big banner top-left.
     static Rect Banner() {

@@ -117,6 +117,10 @@ protected:
     // The real gameplay scene on `level` with `character`, after a boot scene that makes the game manager, run up
     // to its scene start; its handler, null when it made none.
     GamePlayHandler* OpenGamePlay(int level, int character = 0);
+    // The same, run past the opening cut-scene: the mouse is out and the level in play.
+    GamePlayHandler* OpenGamePlayInPlay(int level, int character = 0);
+    // From the game's own main menu to `level` in play, its opening cut-scene skipped.
+    void PlayFromMainMenu(int level);
     std::vector<std::string> LogTexts() const { return log->texts(); }
     int LogCount(const std::string& text) const { return log->Count(text); }
 
@@ -147,6 +151,23 @@ inline GamePlayHandler* GameTest::OpenGamePlay(int level, int character) {
     SceneManager::LoadScene("GamePlay");
     Frames(2);
     return GamePlayHandler::instance.get();
+}
+
+inline GamePlayHandler* GameTest::OpenGamePlayInPlay(int level, int character) {
+    GamePlayHandler* gp = OpenGamePlay(level, character);
+    if (!gp) return nullptr;
+    gp->SkipCutCam();
+    Frames(2);
+    return gp;
+}
+
+inline void GameTest::PlayFromMainMenu(int level) {
+    StartGameAt("MainMenu");
+    GameManager::instance->LevelSelected = level;
+    GameManager::instance->ChangeScene("GamePlay");
+    Frames(2);
+    GamePlayHandler::instance->SkipCutCam();
+    Frames(1);
 }
 
 } // namespace gametest
