@@ -49,6 +49,8 @@ endforeach()
 add_test(NAME tools.trace_timeline
          COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/trace_timeline_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.trace_timeline PROPERTIES TIMEOUT 300)
+add_test(NAME tools.drive COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/drive_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
+set_tests_properties(tools.drive PROPERTIES TIMEOUT 300)
 
 # Every fuzz target also runs in the suite, once per file of its seed corpus (which keeps each input a fuzz run
 # failed on), through a small main instead of libFuzzer's.

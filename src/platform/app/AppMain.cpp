@@ -2,6 +2,7 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/InteractiveLoop.h"
+#include "platform/app/LiveScript.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptRunner.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 int Fail(const std::string& message) {
@@ -141,7 +143,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     if (o.quiet) Log::SetStderr(false);
 
     TraceWriter trace;
-    if (!o.tracePath.empty()) {
+    if (o.drive) {
+        // The driver reads the trace as its answers; `--trace FILE` keeps a copy.
+        trace.Open("-", error);
+        if (!o.tracePath.empty() && o.tracePath != "-" && !trace.OpenCopy(o.tracePath, error)) return Fail(error);
+        trace.Install();
+    } else if (!o.tracePath.empty()) {
         if (!trace.Open(o.tracePath, error)) return Fail(error);
         trace.Install();
     }
@@ -204,6 +211,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
             return 2;
         }
         runner = std::make_unique<ScriptRunner>(std::move(commands), o.fps);
+    }
+    std::unique_ptr<LiveScript> live;
+    if (o.drive) {
+        runner = std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{}, o.fps);
+        live = std::make_unique<LiveScript>(*runner, STDIN_FILENO);
+        live->Attach();
     }
 
     PlayerPrefs::Open(dataDir);

@@ -41,7 +41,7 @@ const char* AppOptions::Usage() {
     return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
            "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
            "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
-           "                  [--eyebot LEVEL | --eyebot-sprint LEVEL]\n"
+           "                  [--eyebot LEVEL | --eyebot-sprint LEVEL] [--drive]\n"
            "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
            "                  [--quit-after S] [--start-scene NAME]\n"
            "script commands:  --script-help\n";
@@ -95,6 +95,10 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         }
         if (name == "script-help") {
             o.scriptHelp = true;
+            continue;
+        }
+        if (name == "drive") {
+            o.drive = true;
             continue;
         }
         if (name == "fullscreen") { // a window flag that takes no value
@@ -177,6 +181,10 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         } else {
             o.extra.emplace_back(name, value);
         }
+    }
+    if (o.drive && !o.scriptPath.empty()) {
+        error = "--drive reads its script lines from standard input; it cannot go with --script";
+        return std::nullopt;
     }
     return o;
 }

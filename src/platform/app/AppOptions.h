@@ -24,6 +24,8 @@ struct AppOptions {
     std::vector<std::pair<std::string, std::string>> extra;
     bool help = false;
     bool scriptHelp = false; // print the table of script commands and exit
+    // Live: script lines come from standard input as they arrive, the trace goes to standard output.
+    bool drive = false;
 
     // Returns nullopt and a message in `error` for a bad command line; an option that is neither the engine's
     // nor one of `gameOptions` (names without the dashes) is one.

@@ -405,6 +405,18 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
             },
     });
     c.push_back({
+        .name = "sync",
+        .forms = {{"sync TOKEN", "Writes `{\"kind\":\"sync\",\"token\":\"TOKEN\"}` once every earlier line has run: "
+                                 "a driver (`--drive`) knows where the game is."}},
+        .minArgs = 1,
+        .maxArgs = 1,
+        .run =
+            [](ScriptCall& call) {
+                Trace::Emit("sync", {{"token", call.args[0]}});
+                return ScriptCommandResult{};
+            },
+    });
+    c.push_back({
         .name = "expect",
         .forms = {{"expect PATH OP VALUE", "Checks the snapshot (below). OP is `==`, `!=`, `<`, `<=`, `>`, `>=`, "
                                            "`contains`, `!contains`."}},

@@ -60,6 +60,27 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
     return command->check ? command->check(c.args) : std::string();
 }
 
+std::optional<ScriptCommand> ScriptParser::ParseLine(const std::string& line, int lineNo, std::string& error) {
+    error.clear();
+    std::vector<std::string> words;
+    if (!Tokenize(line, words)) {
+        error = "line " + std::to_string(lineNo) + ": unclosed quote";
+        return std::nullopt;
+    }
+    if (words.empty()) return std::nullopt;
+    ScriptCommand c;
+    c.line = lineNo;
+    c.name = words[0];
+    c.args.assign(words.begin() + 1, words.end());
+    c.text = line;
+    while (!c.text.empty() && (c.text.back() == '\r' || c.text.back() == ' ')) c.text.pop_back();
+    if (auto e = Check(c); !e.empty()) {
+        error = "line " + std::to_string(lineNo) + ": " + e;
+        return std::nullopt;
+    }
+    return c;
+}
+
 std::vector<ScriptCommand> ScriptParser::Parse(const std::string& text, std::vector<std::string>& errors) {
     std::vector<ScriptCommand> out;
     size_t start = 0;
@@ -71,26 +92,13 @@ std::vector<ScriptCommand> ScriptParser::Parse(const std::string& text, std::vec
         std::string line = text.substr(start, end - start);
         ++lineNo;
         start = end + 1;
-        std::vector<std::string> words;
-        if (!Tokenize(line, words)) {
-            errors.push_back("line " + std::to_string(lineNo) + ": unclosed quote");
+        std::string error;
+        if (auto c = ParseLine(line, lineNo, error)) {
+            out.push_back(std::move(*c));
+        } else if (!error.empty()) {
+            errors.push_back(std::move(error));
             continue;
         }
-        if (words.empty()) {
-            if (end == text.size()) break;
-            continue;
-        }
-        ScriptCommand c;
-        c.line = lineNo;
-        c.name = words[0];
-        c.args.assign(words.begin() + 1, words.end());
-        c.text = line;
-        while (!c.text.empty() && (c.text.back() == '\r' || c.text.back() == ' ')) c.text.pop_back();
-        if (auto e = Check(c); !e.empty()) {
-            errors.push_back("line " + std::to_string(lineNo) + ": " + e);
-            continue;
-        }
-        out.push_back(std::move(c));
         if (end == text.size()) break;
     }
     if (errors.size() != errorsBefore) out.clear();

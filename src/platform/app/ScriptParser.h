@@ -4,6 +4,7 @@
 
 #include "platform/app/ScriptCommand.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ class ScriptParser {
 public:
     // The commands, or an empty list and at least one "line N: ..." message in `errors`.
     static std::vector<ScriptCommand> Parse(const std::string& text, std::vector<std::string>& errors);
+    // One line numbered `lineNo`: its command, or none with `error` empty (a blank or comment line) or naming what
+    // is wrong ("line N: ...").
+    static std::optional<ScriptCommand> ParseLine(const std::string& line, int lineNo, std::string& error);
     // Splits a line into words; false on an unclosed quote.
     static bool Tokenize(const std::string& line, std::vector<std::string>& words);
     // Strict numbers: the whole word, finite.

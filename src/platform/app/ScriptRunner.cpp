@@ -6,6 +6,7 @@
 #include "platform/core/Trace.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -13,7 +14,8 @@ ScriptRunner* g_current = nullptr;
 } // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, int fps)
-    : commands_(std::move(commands)), fps_(fps > 0 ? fps : 60) {
+    : commands_(std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end())),
+      fps_(fps > 0 ? fps : 60) {
     messages_ = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
     g_current = this;
 }
@@ -70,7 +72,10 @@ void ScriptRunner::BeforeFrame() {
                 if (auto* r = SessionRecorder::Current()) r->SetHeld(false);
             }
         }
-        if (next_ >= commands_.size()) return;
+        if (next_ >= commands_.size()) {
+            if (!open_ || !feed_ || !feed_(!windowed_)) return;
+            continue;
+        }
         const ScriptCommand& c = commands_[next_++];
         bool done = Start(c);
         Record(c, !done);

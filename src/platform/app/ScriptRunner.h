@@ -4,6 +4,7 @@
 #include "platform/app/ScriptCommand.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,16 @@ public:
 
     // Called before every frame: runs commands until one has to wait for later frames or the script ends.
     void BeforeFrame();
-    bool finished() const { return next_ >= commands_.size() && !waiting_; }
+    // Every command given so far has run (a live run may give more).
+    bool idle() const { return next_ >= commands_.size() && !waiting_; }
+    // Idle, and no more commands will come.
+    bool finished() const { return idle() && !open_; }
+    // A live run: commands arrive while it plays (Append) until SetOpen(false).
+    void Append(ScriptCommand command) { commands_.push_back(std::move(command)); }
+    void SetOpen(bool open) { open_ = open; }
+    // Asked for more commands whenever every earlier one has run while the run is open: `block` (headless) may wait
+    // for one; true when one was appended. A headless run thus steps no frame while its driver thinks.
+    void SetFeed(std::function<bool(bool block)> feed) { feed_ = std::move(feed); }
     // Failed expectations and timed-out waits so far.
     int failures() const { return failures_; }
     bool quitRequested() const { return quit_; }
@@ -49,7 +59,10 @@ private:
     void Error(const ScriptCommand& c, const std::string& text, bool failure);
     void SetDeadline(double seconds);
 
-    std::vector<ScriptCommand> commands_;
+    // A deque: a live run appends while `waiting_` points into it.
+    std::deque<ScriptCommand> commands_;
+    bool open_ = false;
+    std::function<bool(bool)> feed_;
     size_t next_ = 0;
     int fps_;
     int failures_ = 0;

@@ -30,9 +30,22 @@ bool TraceWriter::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+bool TraceWriter::OpenCopy(const std::string& path, std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (copy_) std::fclose(copy_);
+    copy_ = std::fopen(path.c_str(), "we");
+    if (!copy_) {
+        error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 void TraceWriter::Close() {
     Uninstall();
     std::lock_guard lock(mutex_);
+    if (copy_) std::fclose(copy_);
+    copy_ = nullptr;
     if (file_) {
         std::fflush(file_);
         if (ownsFile_) std::fclose(file_);
@@ -67,10 +80,12 @@ std::string TraceWriter::Format(double t, int64_t frame, const std::string& kind
 void TraceWriter::Write(const std::string& kind, const nlohmann::json& fields, const nlohmann::ordered_json& after) {
     std::string text = Format(Time::unscaledTime(), Time::frameCount(), kind, fields, after);
     std::lock_guard lock(mutex_);
-    if (!file_) return;
-    std::fputs(text.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    for (std::FILE* f : {file_, copy_}) {
+        if (!f) continue;
+        std::fputs(text.c_str(), f);
+        std::fputc('\n', f);
+        std::fflush(f);
+    }
 }
 
 void TraceWriter::Install() {

@@ -16,6 +16,8 @@ public:
 
     // "-" is standard output. False (and a reason in `error`) when the file cannot be written.
     bool Open(const std::string& path, std::string& error);
+    // A second file that gets every line too (a driven game's trace goes to standard output, `--trace` keeps a copy).
+    bool OpenCopy(const std::string& path, std::string& error);
     void Close();
     bool isOpen() const;
 
@@ -34,6 +36,7 @@ private:
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    std::FILE* copy_ = nullptr;
     int logSink_ = 0;
     bool installed_ = false;
 };
