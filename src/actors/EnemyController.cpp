@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "scenes/EnemyKinds.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 
@@ -168,20 +169,18 @@ void EnemyController::Sound(const std::string& soundName) {
     if (soundName.empty()) return;
     auto* clips = AudioClipsSource::Instance.get();
     if (!clips) return;
-    AudioClipPtr clip;
-    bool cat = enemyType == EnemyType::Cat;
-    bool scorpion = enemyType == EnemyType::Scorpion;
-    if (!cat && !scorpion) return;
+    const EnemyKind* kind = EnemyKinds::Find(enemyType);
+    if (!kind) return;
+    AudioClipPtr AudioClipsSource::*field = nullptr;
     if (soundName == "Attack") {
-        clip = cat ? clips->CatAttack : clips->ScorpionAttack;
+        field = kind->sounds.Attack;
     } else if (soundName == "GetDamage") {
-        clip = cat ? clips->CatGetAttack : clips->ScorpionGetAttack;
+        field = kind->sounds.GetDamage;
     } else if (soundName == "Death") {
-        clip = cat ? clips->CatDeath : clips->ScorpionDeath;
-    } else {
-        return;
+        field = kind->sounds.Death;
     }
-    if (auto* s = SingletonSounds<SoundManager>::instance().get()) s->PlayEffect(clip);
+    if (!field) return;
+    if (auto* s = SingletonSounds<SoundManager>::instance().get()) s->PlayEffect(clips->*field);
 }
 
 void EnemyController::GetDamage(float value) {
@@ -192,7 +191,7 @@ void EnemyController::GetDamage(float value) {
     Trigger("GetDamage");
     if (!dead()) return;
     Sound("Death");
-    if (enemyType == EnemyType::Scorpion) Trigger("Dead");
+    if (const EnemyKind* kind = EnemyKinds::Find(enemyType); kind && kind->HasAnimation("Dead")) Trigger("Dead");
     // Stopped for good: no chase, no pending strike, no hit volume left on.
     CancelInvoke();
     AttackOff();

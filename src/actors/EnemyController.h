@@ -1,5 +1,5 @@
 // An enemy of the gameplay scene (the scorpion or the cat): patrols its waypoints, chases the mouse within 15,
-// strikes every 3 s within 2 through its own short-lived hit volume, and sounds by its type.
+// strikes every 3 s within 2 through its own short-lived hit volume, and sounds as its kind's record says.
 #pragma once
 
 #include "platform/anim/Animator.h"
@@ -16,6 +16,7 @@ class Rigidbody;
 class BoxCollider;
 
 enum class EnemyStates : int32_t { Patrolling = 0, Chasing = 1, Attack = 2 };
+// What the enemy is; everything that differs by kind is in the kind's record (scenes/EnemyKinds.h).
 enum class EnemyType : int32_t { Scorpion = 0, Cat = 1 };
 
 class EnemyController : public Component {

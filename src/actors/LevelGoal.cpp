@@ -7,6 +7,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "scenes/EnemyKinds.h"
 
 #include <cmath>
 
@@ -66,8 +67,9 @@ LevelGoal::Kind LevelGoal::Find(GamePlayHandler& gp, const Vector3& from, GameOb
     }
 
     if (EnemyController* enemy = LiveEnemy(gp, root, level->CatEnable)) {
-        // A scorpion shut in its cave: the door comes first.
-        if (enemy->enemyType == EnemyType::Scorpion && gp.CaveDoor && gp.CaveDoor->activeInHierarchy() &&
+        // An enemy shut in its cave: the door comes first.
+        const EnemyKind* enemyKind = EnemyKinds::Find(enemy->enemyType);
+        if (enemyKind && enemyKind->livesInCave && gp.CaveDoor && gp.CaveDoor->activeInHierarchy() &&
             !DoorOpen(*gp.CaveDoor)) {
             goal = gp.CaveDoor.get();
             return Kind::Door;

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "scenes/EnemyKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,9 +82,11 @@ void FightHud::ShowEnemy() {
     if (!shown) return;
     float full = Full(*shown);
     if (EnemyHealthFill) EnemyHealthFill->fillAmount = Mathf::Clamp01(shown->Health / full);
-    if (EnemyHealthText)
-        EnemyHealthText->text = std::string(shown->enemyType == EnemyType::Cat ? "CAT" : "SCORPION") + "  " +
-                                Whole(shown->Health) + " / " + Whole(full);
+    if (EnemyHealthText) {
+        const EnemyKind* kind = EnemyKinds::Find(shown->enemyType);
+        EnemyHealthText->text =
+            (kind ? kind->hudLabel : std::string("ENEMY")) + "  " + Whole(shown->Health) + " / " + Whole(full);
+    }
 }
 
 float FightHud::Full(const EnemyController& e) {

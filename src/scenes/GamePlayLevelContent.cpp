@@ -7,7 +7,6 @@
 #include "actors/GoalPointer.h"
 #include "actors/GoalRoute.h"
 #include "actors/GuideLeash.h"
-#include "actors/HitFlash.h"
 #include "actors/LevelGoal.h"
 #include "actors/Roataion.h"
 #include "actors/RouteTrail.h"
@@ -26,7 +25,6 @@
 #include "level/Level8Handler.h"
 #include "level/Level9Handler.h"
 #include "level/LevelCatalog.h"
-#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
@@ -37,11 +35,10 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
-#include "scenes/EnemyTuning.h"
+#include "scenes/EnemyKinds.h"
+#include "scenes/EnemySnapshot.h"
 #include "scenes/GamePlayUi.h"
 
 #include <algorithm>
@@ -101,7 +98,6 @@ const Vector4 kApple{0.85f, 0.15f, 0.12f, 1.0f};
 const Vector4 kWood{0.52f, 0.36f, 0.20f, 1.0f};
 const Vector4 kSteel{0.80f, 0.82f, 0.86f, 1.0f};
 const Vector4 kMatch{0.85f, 0.25f, 0.15f, 1.0f};
-const Vector4 kScorpion{0.36f, 0.16f, 0.10f, 1.0f};
 
 // The look of a kind, built under `parent` around its origin (items float at their placement height).
 void ItemModel(GameObject& parent, const std::string& kind) {
@@ -370,97 +366,6 @@ void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObj
     }
 }
 
-GameObject& Waypoint(GameObject& parent, const std::string& name, Vector3 at) {
-    GameObject& w = GameObject::Create(name, &parent);
-    w.transform().SetPosition(at);
-    return w;
-}
-
-void EnemyAnimator(Animator& a) {
-    for (const char* s : {"Walk", "Run", "Idle", "Attack", "GetDamage", "Dead"}) a.AddState(s);
-    for (const char* s : {"Walk", "Run", "Idle", "Attack", "GetDamage"}) a.AddTransition({"*", s, s});
-    a.AddTransition({"*", "Dead", "Dead"});
-}
-
-// The scorpion in the cave behind the door: a low body with claws and a curled tail, patrolling the cave floor.
-EnemyController& BuildScorpion(GameObject& parent, Vector3 at, GamePlayHandler& gp) {
-    GameObject& s = GameObject::Create("Scorpion", &parent);
-    s.tag = "Enemy";
-    s.transform().SetPosition(Vector3(at.x, 0.0f, at.z));
-    s.transform().SetEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
-    GameObject& model = GameObject::Create("Model", &s);
-    Shape(model, "Body", PrimitiveMesh::Sphere, Vector3(0, 0.35f, 0), Vector3(0.9f, 0.4f, 1.3f), kScorpion);
-    for (float side : {-1.0f, 1.0f}) {
-        std::string n = side < 0 ? "Left" : "Right";
-        Shape(model, "Arm" + n, PrimitiveMesh::Capsule, Vector3(side * 0.45f, 0.32f, 0.75f),
-              Vector3(0.14f, 0.6f, 0.14f), kScorpion, Vector3(70, side * 30, 0));
-        Shape(model, "Claw" + n, PrimitiveMesh::Sphere, Vector3(side * 0.6f, 0.32f, 1.05f), Vector3(0.3f, 0.18f, 0.36f),
-              kScorpion * 1.3f);
-        for (int leg = 0; leg < 3; ++leg)
-            Shape(model, "Leg" + n + std::to_string(leg), PrimitiveMesh::Cylinder,
-                  Vector3(side * 0.55f, 0.15f, 0.3f - 0.3f * static_cast<float>(leg)), Vector3(0.06f, 0.5f, 0.06f),
-                  kScorpion, Vector3(0, 0, side * 60));
-    }
-    for (int seg = 0; seg < 4; ++seg) {
-        float t = static_cast<float>(seg);
-        Shape(model, "Tail" + std::to_string(seg), PrimitiveMesh::Sphere,
-              Vector3(0, 0.45f + 0.22f * t, -0.7f - 0.18f * t + 0.06f * t * t), Vector3(0.26f - 0.03f * t), kScorpion);
-    }
-    Shape(model, "Sting", PrimitiveMesh::Cone, Vector3(0, 1.2f, -0.95f), Vector3(0.14f, 0.25f, 0.14f),
-          Vector4(0.15f, 0.05f, 0.05f, 1), Vector3(140, 0, 0));
-
-    auto& body = s.AddComponent<BoxCollider>();
-    body.center = Vector3(0.0f, 0.35f, 0.1f);
-    body.size = Vector3(1.1f, 0.7f, 1.9f);
-    auto& strike = s.AddComponent<BoxCollider>();
-    strike.isTrigger = true;
-    strike.center = Vector3(0.0f, 0.4f, 1.3f);
-    strike.size = Vector3(1.4f, 0.9f, 1.4f);
-    strike.SetEnabled(false);
-    auto& rb = s.AddComponent<Rigidbody>();
-    rb.isKinematic = true;
-    rb.useGravity = false;
-    auto& anim = s.AddComponent<Animator>();
-    EnemyAnimator(anim);
-    auto& agent = s.AddComponent<NavMeshAgent>();
-    agent.radius = 0.5f;
-    agent.height = 0.8f;
-    agent.angularSpeed = 360.0f;
-    auto& enemy = s.AddComponent<EnemyController>();
-    ApplyTuning(enemy, agent, EnemyType::Scorpion);
-    s.AddComponent<HitFlash>();
-    enemy.animatorController = Ref<Animator>(anim);
-    enemy.objectToChase = gp.Player;
-    // A loop round the cave floor.
-    const Vector3 corners[] = {{-3.0f, 0, -1.5f}, {3.0f, 0, -1.5f}, {3.0f, 0, 2.0f}, {-3.0f, 0, 2.0f}};
-    for (int i = 0; i < 4; ++i)
-        enemy.waypoints.push_back(Ref<GameObject>(
-            Waypoint(parent, "ScorpionWaypoint" + std::to_string(i), Vector3(at.x, 0.0f, at.z) + corners[i])));
-    return enemy;
-}
-
-// The cat's behaviour on the body the scene built: patrol over its waypoints, chase and strike.
-EnemyController* EquipCat(GamePlayHandler& gp) {
-    if (!gp.Cat) return nullptr;
-    GameObject& cat = *gp.Cat;
-    if (auto* anim = cat.GetComponent<Animator>()) EnemyAnimator(*anim);
-    auto& agent = cat.AddComponent<NavMeshAgent>();
-    agent.radius = 0.6f;
-    agent.height = 2.0f;
-    agent.angularSpeed = 360.0f;
-    auto& enemy = cat.AddComponent<EnemyController>();
-    ApplyTuning(enemy, agent, EnemyType::Cat); // level 9 sets its damage to 10 at bring-up
-    cat.AddComponent<HitFlash>();
-    enemy.animatorController = Ref<Animator>(cat.GetComponent<Animator>());
-    enemy.objectToChase = gp.Player;
-    for (int i = 0;; ++i) {
-        GameObject* wp = FindInScene(gp, "CatWaypoint" + std::to_string(i));
-        if (!wp) break;
-        enemy.waypoints.push_back(Ref<GameObject>(wp));
-    }
-    return &enemy;
-}
-
 // Flames for level 7's closing cut-scene, shown while that cut-scene plays.
 void Fire(GameObject& cut, Vector3 at) {
     GameObject& fire = GameObject::Create("Fire", &cut);
@@ -475,22 +380,6 @@ void Fire(GameObject& cut, Vector3 at) {
           Vector4(1.0f, 0.9f, 0.35f, 1.0f), Vector3(0), true)
         .AddComponent<Roataion>()
         .Rotation = Vector3(0.0f, -220.0f, 0.0f);
-}
-
-// The enemy at work in the level, for scripts and the trace ("Enemy.health", "Enemy.state").
-nlohmann::json EnemySnapshot() {
-    for (auto* e : FindObjectsOfType<EnemyController>()) {
-        Vector3 p = e->transform().position();
-        return {{"name", e->gameObject().name},
-                {"type", e->enemyType == EnemyType::Cat ? "Cat" : "Scorpion"},
-                {"state", static_cast<int>(e->currentState)},
-                {"health", e->Health},
-                {"damage", e->Damage},
-                {"x", p.x},
-                {"y", p.y},
-                {"z", p.z}};
-    }
-    return nlohmann::json::object();
 }
 
 template <class T> T* Script(Levels& level) {
@@ -509,7 +398,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
     BuildGuidance(gp);
     Ref<GameObject> markerPrefab = BuildMarkerTemplate(gp);
     BuildGoalGuidance(gp);
-    EnemyController* cat = EquipCat(gp);
+    EnemyController* cat = gp.Cat ? gp.Cat->GetComponent<EnemyController>() : nullptr;
 
     size_t count = std::min(records.size(), gp.levels.size());
     for (size_t n = 0; n < count; ++n) {
@@ -518,7 +407,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
         GameObject& root = *level.LevelHandler;
         GameObject* home = nullptr;
         GameObject* burnable = nullptr;
-        EnemyController* scorpion = nullptr;
+        EnemyController* enemy = nullptr;
         std::map<std::string, int> seen;
         for (const LevelItemPlacement& p : records[n].items) {
             int index = seen[p.kind]++;
@@ -528,8 +417,11 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
                 if (n != 0) Marker(*home, markerPrefab);
                 continue;
             }
-            if (p.kind == "Scorpion") {
-                scorpion = &BuildScorpion(root, p.position, gp);
+            if (EnemyKinds::Find(p.kind)) {
+                EnemyPlace place;
+                place.parent = &root;
+                place.at = p.position;
+                enemy = EnemyKinds::Build(p.kind, place, gp);
                 continue;
             }
             if (p.kind == "MatchBox" && n == 7) {
@@ -544,8 +436,9 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
             }
             auto kind = Kinds().find(p.kind);
             if (kind == Kinds().end()) {
-                Log::Warning("Level content: level " + std::to_string(n) + " has an unknown item kind '" + p.kind +
-                             "'");
+                // It may be an enemy kind the table lacks: never guessed into another kind.
+                Log::Error("Level content: level " + std::to_string(n) + " names the kind '" + p.kind +
+                           "', which is neither an item nor an enemy kind; it is not built");
                 continue;
             }
             GameObject& item = Touchable(root, p.kind + std::to_string(index), kind->second.layer, kind->second.tag,
@@ -575,8 +468,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
             }
             break;
         case 4:
-            if (auto* s = Script<Level4Handler>(level); s && scorpion)
-                s->Enemy = Ref<GameObject>(scorpion->gameObject());
+            if (auto* s = Script<Level4Handler>(level); s && enemy) s->Enemy = Ref<GameObject>(enemy->gameObject());
             break;
         case 5:
             if (auto* s = Script<Level5Handler>(level)) {
@@ -605,7 +497,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
         // Besides the mouse, the closing shot frames what it won: the home it reached, the box it burned, the
         // enemy it fought (the cat is gone once dead; an inactive subject is left out).
         if (auto* shot = level.EndCutCam ? level.EndCutCam->GetComponent<ClosingShot>() : nullptr) {
-            GameObject* fought = scorpion ? &scorpion->gameObject() : nullptr;
+            GameObject* fought = enemy ? &enemy->gameObject() : nullptr;
             if (!fought && level.CatEnable && cat) fought = &cat->gameObject();
             for (GameObject* won : {home, burnable, fought})
                 if (won) shot->subjects.emplace_back(won);

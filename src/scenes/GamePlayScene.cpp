@@ -26,9 +26,8 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/Rigidbody.h"
+#include "scenes/EnemyKinds.h"
 #include "scenes/GamePlayHouse.h"
 #include "scenes/GamePlayLevelContent.h"
 #include "scenes/GamePlayUi.h"
@@ -189,48 +188,6 @@ GameObject& BuildCamRig() {
     return rig;
 }
 
-// The cat's body and volumes; its behaviour comes with the level content.
-GameObject& BuildCat(const std::vector<Vector3>& patrol) {
-    GameObject& cat = GameObject::Create("Cat");
-    cat.tag = "Enemy";
-    cat.transform().SetPosition(patrol.empty() ? Vector3(-10.0f, 0.0f, 6.0f) : patrol.front());
-    const Material fur = Paint("CatFur", Vector4(0.93f, 0.56f, 0.22f, 1));
-    const Material dark = Paint("CatStripe", Vector4(0.55f, 0.30f, 0.12f, 1));
-    GameObject& model = GameObject::Create("Model", &cat);
-    HouseShape(model, "Body", PrimitiveMesh::Capsule, Vector3(0, 1.1f, 0), Vector3(1.1f, 1.1f, 2.6f), fur.color);
-    HouseShape(model, "Head", PrimitiveMesh::Sphere, Vector3(0, 1.8f, 1.5f), Vector3(1.0f), fur.color);
-    HouseShape(model, "EarLeft", PrimitiveMesh::Cone, Vector3(-0.3f, 2.35f, 1.45f), Vector3(0.3f, 0.4f, 0.3f),
-               dark.color);
-    HouseShape(model, "EarRight", PrimitiveMesh::Cone, Vector3(0.3f, 2.35f, 1.45f), Vector3(0.3f, 0.4f, 0.3f),
-               dark.color);
-    HouseShape(model, "Tail", PrimitiveMesh::Cylinder, Vector3(0, 1.7f, -1.6f), Vector3(0.18f, 1.4f, 0.18f), dark.color)
-        .transform()
-        .localRotation = QuaternionEuler(-35.0f, 0.0f, 0.0f);
-    for (int i = 0; i < 4; ++i)
-        HouseShape(model, "Leg" + std::to_string(i), PrimitiveMesh::Cylinder,
-                   Vector3(i % 2 ? 0.35f : -0.35f, 0.35f, i < 2 ? 0.8f : -0.8f), Vector3(0.25f, 0.7f, 0.25f),
-                   fur.color);
-    auto& body = cat.AddComponent<CapsuleCollider>();
-    body.center = Vector3(0.0f, 1.0f, 0.0f);
-    body.radius = 0.6f;
-    body.height = 2.0f;
-    auto& strike = cat.AddComponent<BoxCollider>();
-    strike.isTrigger = true;
-    strike.center = Vector3(0.0f, 0.6f, 1.6f);
-    strike.size = Vector3(1.6f, 1.2f, 1.6f);
-    strike.SetEnabled(false);
-    auto& rb = cat.AddComponent<Rigidbody>();
-    rb.isKinematic = true;
-    rb.useGravity = false;
-    cat.AddComponent<Animator>();
-    for (size_t i = 0; i < patrol.size(); ++i) {
-        GameObject& wp = GameObject::Create("CatWaypoint" + std::to_string(i));
-        wp.transform().SetPosition(patrol[i]);
-    }
-    cat.SetActive(false);
-    return cat;
-}
-
 // A trap that warns from across a room: a red rim round a bright yellow plate reads against wood, tiles and
 // grass alike, and its dark bar stands raised over one half until it snaps over to the other about the hinge.
 GameObject& BuildTraps(const std::vector<Vector3>& spots) {
@@ -378,7 +335,12 @@ void BuildGamePlayScene(Scene& /*scene*/) {
     follow->indoorsMax = house.indoorsMax;
     gp.PlayerCam = Ref<GameObject>(rig);
 
-    gp.Cat = Ref<GameObject>(BuildCat(house.catPatrol));
+    // The house's cat sleeps until a level with it starts.
+    EnemyPlace catPlace;
+    catPlace.at = house.catPatrol.empty() ? Vector3(-10.0f, 0.0f, 6.0f) : house.catPatrol.front();
+    catPlace.patrol = house.catPatrol;
+    catPlace.asleep = true;
+    if (EnemyController* cat = EnemyKinds::Build("Cat", catPlace, gp)) gp.Cat = Ref<GameObject>(cat->gameObject());
     gp.MouseTraps = Ref<GameObject>(BuildTraps(house.trapSpots));
     gp.CaveDoor = Ref<GameObject>(house.caveDoor);
 

@@ -8,7 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
-#include "scenes/EnemyTuning.h"
+#include "scenes/EnemyKinds.h"
 #include "support/CaseName.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ protected:
         agent.height = 0.8f;
         agent.angularSpeed = 360.0f;
         auto& enemy = e.AddComponent<EnemyController>();
-        ApplyTuning(enemy, agent, type);
+        EnemyKinds::ApplyTuning(enemy, agent, *EnemyKinds::Find(type));
         enemy.objectToChase = Handler().Player;
         GameObject& wp = GameObject::Create("FarWaypoint");
         wp.transform().SetPosition(Vector3(0.0f, 0.0f, -40.0f));
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChaseByKind,
 // either enemy within the 3 s before its first strike.
 TEST(EnemyTuningValues, NoEnemyDiesBeforeItsFirstStrike) {
     for (EnemyType type : {EnemyType::Scorpion, EnemyType::Cat}) {
-        const EnemyTuning& t = TuningFor(type);
+        const EnemyTuning& t = EnemyKinds::Find(type)->tuning;
         SCOPED_TRACE(static_cast<int>(type));
         int hitsInFirstPeriod = static_cast<int>(EnemyController::StrikePeriod / 0.4f) + 1;
         EXPECT_GT(t.health, 25.0f * static_cast<float>(hitsInFirstPeriod));
