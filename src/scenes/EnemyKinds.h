@@ -27,6 +27,7 @@ public:
     static void ApplyTuning(EnemyController& enemy, NavMeshAgent& agent, const EnemyKind& kind);
 };
 
-// The game's own kinds.
+// The game's own kinds, one file each. Another kind is a value of EnemyType, a file like ScorpionKind.cpp with
+// its record and body, its line here and in the table (EnemyKinds.cpp); level records then place it by name.
 const EnemyKind& ScorpionKind();
 const EnemyKind& CatKind();
