@@ -1,5 +1,6 @@
 #include "actors/EnemyController.h"
 
+#include "actors/EnemyKinds.h"
 #include "actors/MouseController.h"
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
@@ -9,7 +10,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "scenes/EnemyKinds.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 

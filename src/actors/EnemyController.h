@@ -16,7 +16,7 @@ class Rigidbody;
 class BoxCollider;
 
 enum class EnemyStates : int32_t { Patrolling = 0, Chasing = 1, Attack = 2 };
-// What the enemy is; everything that differs by kind is in the kind's record (scenes/EnemyKinds.h).
+// What the enemy is; everything that differs by kind is in the kind's record (actors/EnemyKinds.h).
 enum class EnemyType : int32_t { Scorpion = 0, Cat = 1 };
 
 class EnemyController : public Component {

@@ -1,13 +1,13 @@
 #include "actors/LevelGoal.h"
 
 #include "actors/EnemyController.h"
+#include "actors/EnemyKinds.h"
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
-#include "scenes/EnemyKinds.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "level/FightHud.h"
 
 #include "actors/EnemyController.h"
+#include "actors/EnemyKinds.h"
 #include "actors/MouseController.h"
 #include "level/GamePlayHandler.h"
 #include "platform/core/Engine.h"
@@ -8,7 +9,6 @@
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "scenes/EnemyKinds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "scenes/EnemySnapshot.h"
 
 #include "actors/EnemyController.h"
+#include "actors/EnemyKinds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "scenes/EnemyKinds.h"
 
 nlohmann::json EnemySnapshot() {
     for (auto* e : FindObjectsOfType<EnemyController>()) {

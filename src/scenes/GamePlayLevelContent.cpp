@@ -4,6 +4,7 @@
 #include "actors/DestinationFinder.h"
 #include "actors/DestinationFinderManager.h"
 #include "actors/EnemyController.h"
+#include "actors/EnemyKinds.h"
 #include "actors/GoalPointer.h"
 #include "actors/GoalRoute.h"
 #include "actors/GuideLeash.h"
@@ -37,7 +38,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
-#include "scenes/EnemyKinds.h"
 #include "scenes/EnemySnapshot.h"
 #include "scenes/GamePlayUi.h"
 

@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.h"
 
+#include "actors/EnemyKinds.h"
 #include "actors/MouseController.h"
 #include "level/ClosingShot.h"
 #include "level/GamePlayHandler.h"
@@ -27,7 +28,6 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
-#include "scenes/EnemyKinds.h"
 #include "scenes/GamePlayHouse.h"
 #include "scenes/GamePlayLevelContent.h"
 #include "scenes/GamePlayUi.h"

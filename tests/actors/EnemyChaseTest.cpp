@@ -3,12 +3,12 @@
 #include "level/LevelTestSupport.h"
 
 #include "actors/EnemyController.h"
+#include "actors/EnemyKinds.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
-#include "scenes/EnemyKinds.h"
 #include "support/CaseName.h"
 
 #include <algorithm>

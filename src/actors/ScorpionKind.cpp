@@ -1,5 +1,7 @@
 // The scorpion in the cave behind the door: a low body with claws and a curled tail, patrolling the cave floor.
-#include "scenes/EnemyKinds.h"
+#include "actors/EnemyKinds.h"
+
+#include "actors/EnemyBodyPart.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
@@ -10,43 +12,31 @@
 namespace {
 const Vector4 kShell{0.36f, 0.16f, 0.10f, 1.0f};
 
-GameObject& Part(GameObject& parent, const std::string& name, PrimitiveMesh mesh, Vector3 at, Vector3 size,
-                 Vector4 color, Vector3 euler = Vector3(0.0f)) {
-    GameObject& go = GameObject::Create(name, &parent);
-    go.transform().localPosition = at;
-    go.transform().SetLocalEulerAngles(euler);
-    auto& r = go.AddComponent<MeshRenderer>();
-    r.mesh = mesh;
-    r.size = size;
-    r.material.name = name;
-    r.material.color = color;
-    return go;
-}
-
 std::vector<Vector3> ScorpionBody(GameObject& s, const EnemyPlace& place) {
     const Vector3 at = place.at;
     s.transform().SetPosition(Vector3(at.x, 0.0f, at.z));
     s.transform().SetEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
     GameObject& model = GameObject::Create("Model", &s);
-    Part(model, "Body", PrimitiveMesh::Sphere, Vector3(0, 0.35f, 0), Vector3(0.9f, 0.4f, 1.3f), kShell);
+    EnemyBodyPart(model, "Body", PrimitiveMesh::Sphere, Vector3(0, 0.35f, 0), Vector3(0.9f, 0.4f, 1.3f), kShell);
     for (float side : {-1.0f, 1.0f}) {
         std::string n = side < 0 ? "Left" : "Right";
-        Part(model, "Arm" + n, PrimitiveMesh::Capsule, Vector3(side * 0.45f, 0.32f, 0.75f), Vector3(0.14f, 0.6f, 0.14f),
-             kShell, Vector3(70, side * 30, 0));
-        Part(model, "Claw" + n, PrimitiveMesh::Sphere, Vector3(side * 0.6f, 0.32f, 1.05f), Vector3(0.3f, 0.18f, 0.36f),
-             kShell * 1.3f);
+        EnemyBodyPart(model, "Arm" + n, PrimitiveMesh::Capsule, Vector3(side * 0.45f, 0.32f, 0.75f),
+                      Vector3(0.14f, 0.6f, 0.14f), kShell, Vector3(70, side * 30, 0));
+        EnemyBodyPart(model, "Claw" + n, PrimitiveMesh::Sphere, Vector3(side * 0.6f, 0.32f, 1.05f),
+                      Vector3(0.3f, 0.18f, 0.36f), kShell * 1.3f);
         for (int leg = 0; leg < 3; ++leg)
-            Part(model, "Leg" + n + std::to_string(leg), PrimitiveMesh::Cylinder,
-                 Vector3(side * 0.55f, 0.15f, 0.3f - 0.3f * static_cast<float>(leg)), Vector3(0.06f, 0.5f, 0.06f),
-                 kShell, Vector3(0, 0, side * 60));
+            EnemyBodyPart(model, "Leg" + n + std::to_string(leg), PrimitiveMesh::Cylinder,
+                          Vector3(side * 0.55f, 0.15f, 0.3f - 0.3f * static_cast<float>(leg)),
+                          Vector3(0.06f, 0.5f, 0.06f), kShell, Vector3(0, 0, side * 60));
     }
     for (int seg = 0; seg < 4; ++seg) {
         float t = static_cast<float>(seg);
-        Part(model, "Tail" + std::to_string(seg), PrimitiveMesh::Sphere,
-             Vector3(0, 0.45f + 0.22f * t, -0.7f - 0.18f * t + 0.06f * t * t), Vector3(0.26f - 0.03f * t), kShell);
+        EnemyBodyPart(model, "Tail" + std::to_string(seg), PrimitiveMesh::Sphere,
+                      Vector3(0, 0.45f + 0.22f * t, -0.7f - 0.18f * t + 0.06f * t * t), Vector3(0.26f - 0.03f * t),
+                      kShell);
     }
-    Part(model, "Sting", PrimitiveMesh::Cone, Vector3(0, 1.2f, -0.95f), Vector3(0.14f, 0.25f, 0.14f),
-         Vector4(0.15f, 0.05f, 0.05f, 1), Vector3(140, 0, 0));
+    EnemyBodyPart(model, "Sting", PrimitiveMesh::Cone, Vector3(0, 1.2f, -0.95f), Vector3(0.14f, 0.25f, 0.14f),
+                  Vector4(0.15f, 0.05f, 0.05f, 1), Vector3(140, 0, 0));
 
     auto& body = s.AddComponent<BoxCollider>();
     body.center = Vector3(0.0f, 0.35f, 0.1f);

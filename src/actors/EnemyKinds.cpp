@@ -1,4 +1,4 @@
-#include "scenes/EnemyKinds.h"
+#include "actors/EnemyKinds.h"
 
 #include "actors/HitFlash.h"
 #include "level/GamePlayHandler.h"

@@ -2,7 +2,7 @@
 // type or by the name level records use; the one place that builds an enemy of a kind.
 #pragma once
 
-#include "scenes/EnemyKind.h"
+#include "actors/EnemyKind.h"
 
 #include <string_view>
 

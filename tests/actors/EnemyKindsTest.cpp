@@ -3,6 +3,7 @@
 #include "level/LevelTestSupport.h"
 
 #include "actors/EnemyController.h"
+#include "actors/EnemyKinds.h"
 #include "level/FightHud.h"
 #include "level/Level4Handler.h"
 #include "platform/core/Application.h"
@@ -11,7 +12,6 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "scenes/EnemyKinds.h"
 #include "state/GameTestSupport.h"
 
 #include <filesystem>
