@@ -1,5 +1,6 @@
 // The game binary: window or headless, as the command line says. The QA tools are registered here only.
 #include "level/PlaceCommand.h"
+#include "monetization/RemoteConfigCheck.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/app/AppMain.h"
 #include "qa/Autopilot.h"
@@ -8,6 +9,8 @@
 #include "qa/HarnessTestScene.h"
 #include "qa/QaTools.h"
 #include "scenes/GameScenes.h"
+
+#include <iostream>
 
 #ifndef HM_ASSET_DIR
 #define HM_ASSET_DIR "assets"
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
     hooks.assetDir = HM_ASSET_DIR;
     hooks.gameOptions = {
         "remote-config-url", ServerIntegrationManager::kTimeoutOption, "autopilot", "eyebot", "eyebot-sprint", "map"};
+    hooks.tools = {{RemoteConfigCheck::kOption,
+                    [](const std::string& source) { return RemoteConfigCheck::Run(source, std::cout); }}};
+    hooks.usage = RemoteConfigCheck::kUsage;
     hooks.registerScenes = [] {
         RegisterGameScenes();
         RegisterAutopilotCommand();

@@ -2,6 +2,7 @@
 // the MonetizationData asset with the converted members (each member's fall-back when it is unusable).
 #pragma once
 
+#include "monetization/RemoteAdReading.h"
 #include "platform/core/Component.h"
 #include "platform/services/HttpClient.h"
 
@@ -152,9 +153,13 @@ public:
     // Checks --remote-config-timeout-ms before the game starts; false with a message for a bad value.
     static bool CheckLaunchOptions(std::string& error);
 
+    // Fetches the document at `url` with this client and the request's limits, and reads it field by field:
+    // what the overwrite at creation applies, and what the operator's check shows.
+    RemoteAdReading ReadFrom(const std::string& url) const;
+
 private:
     void GdataInititalizationFromServer();
-    template <class T> T _download_serialized_json_data(const std::string& url);
+    template <class T> T _download_serialized_json_data(const std::string& url) const;
 
     std::shared_ptr<HttpClient> http_;
 };

@@ -64,10 +64,16 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
 }
 
 std::string GameOptionsUsage(const AppHooks& hooks) {
-    if (hooks.gameOptions.empty()) return {};
+    if (hooks.gameOptions.empty()) return hooks.usage;
     std::string line = "game:            ";
     for (const auto& name : hooks.gameOptions) line += " [--" + name + " value]";
-    return line + "\n";
+    return line + "\n" + hooks.usage;
+}
+
+std::vector<std::string> AcceptedOptions(const AppHooks& hooks) {
+    std::vector<std::string> names = hooks.gameOptions;
+    for (const auto& tool : hooks.tools) names.push_back(tool.first);
+    return names;
 }
 
 std::string AssetDir(const AppHooks& hooks) {
@@ -133,7 +139,7 @@ std::vector<std::string> RecordingHeader(const AppOptions& o) {
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
     std::string error;
-    auto parsed = AppOptions::Parse(argc, argv, error, hooks.gameOptions);
+    auto parsed = AppOptions::Parse(argc, argv, error, AcceptedOptions(hooks));
     if (!parsed) return Fail(error + "\n" + AppOptions::Usage() + GameOptionsUsage(hooks));
     const AppOptions o = *parsed;
     if (o.help) {
@@ -173,6 +179,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     }
     if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
     if (hooks.checkOptions && !o.testScene && !hooks.checkOptions(error)) return Fail(error);
+    for (const auto& [name, tool] : hooks.tools)
+        for (const auto& [k, v] : o.extra)
+            if (k == name) return tool(v);
     if (!o.startScene.empty() && !SceneManager::HasScene(o.startScene)) {
         std::string names;
         for (const auto& n : SceneManager::SceneNames()) names += (names.empty() ? "" : ", ") + n;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppHooks {
@@ -18,6 +19,11 @@ struct AppHooks {
     // The game's own command-line options (names without the dashes), read through Application::option; any
     // other unknown option is refused.
     std::vector<std::string> gameOptions;
+    // Options that run a tool instead of the game (names without the dashes), each given the option's value once
+    // the options are checked, before any data folder, window or sound is opened; its result is the exit code.
+    std::vector<std::pair<std::string, std::function<int(const std::string& value)>>> tools;
+    // Lines added to --help and to the usage of a bad command line (the tools' own).
+    std::string usage;
 };
 
 // Another running instance holds the data folder.
