@@ -52,6 +52,17 @@ set_tests_properties(tools.trace_timeline PROPERTIES TIMEOUT 300)
 add_test(NAME tools.drive COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/drive_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.drive PROPERTIES TIMEOUT 300)
 
+# The reference collector: one CTest entry per test method, so each stays short and runs beside the others.
+set(collector_test ${CMAKE_SOURCE_DIR}/tests/tools/collector_test.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${collector_test})
+file(STRINGS ${collector_test} collector_methods REGEX "^    def test_")
+foreach(line ${collector_methods})
+  string(REGEX REPLACE "^    def (test_[a-z0-9_]+).*" "\\1" method "${line}")
+  add_test(NAME tools.collector.${method}
+           COMMAND ${collector_test} $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR} CollectorTest.${method})
+  set_tests_properties(tools.collector.${method} PROPERTIES TIMEOUT 120)
+endforeach()
+
 # Every fuzz target also runs in the suite, once per file of its seed corpus (which keeps each input a fuzz run
 # failed on), through a small main instead of libFuzzer's.
 file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)

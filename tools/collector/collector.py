@@ -248,7 +248,8 @@ def serve(args):
     print("collector: listening on http://%s:%d/ (store %s)" % (host, port, args.db), flush=True)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=collector.shutdown).start())
     try:
-        collector.serve_forever()
+        # A short poll: a SIGTERM ends the serving within a tenth of a second.
+        collector.serve_forever(poll_interval=0.1)
     except KeyboardInterrupt:
         pass
     collector.server_close()
