@@ -377,8 +377,12 @@ def funnel_png(r):
     right.set_xticks(numbers)
     right.yaxis.get_major_locator().set_params(integer=True)
     right.set_xlabel("level")
-    right.set_title("plays per level")
-    right.legend(fontsize=8)
+    right.set_title("plays per level (completes per start above)")
+    right.set_ylim(0, max([lv.starts for lv in r["levels"]] + [1]) * 1.15)
+    for level in r["levels"]:
+        if level.rate() is not None:
+            right.text(level.number, level.starts * 1.03, "%s%%" % number(level.rate(), 0), ha="center", fontsize=7)
+    right.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.12), ncol=3)
     fig.tight_layout()
     out = io.BytesIO()
     fig.savefig(out, format="png", dpi=100)
