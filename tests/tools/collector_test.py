@@ -184,11 +184,18 @@ class CollectorTest(unittest.TestCase):
         c.kill()
         self.assertEqual([r[2] for r in c.rows()], list(range(1, 51)))
 
-    def run_game(self, name, url):
+    def run_game(self, name, url, play=True):
+        """One launch: the autopilot plays the first level, or (play False) the game goes to the main menu and quits.
+        The events the launch queued, from its trace."""
         trace = self.path(name + ".jsonl")
-        subprocess.run([GAME, "--headless", "--quiet", "--data-dir", self.path("data"), "--autopilot", "0",
-                        "--max-seconds", "900", "--analytics-url", url, "--trace", trace],
-                       check=True, capture_output=True, timeout=120)
+        if play:
+            how = ["--autopilot", "0", "--max-seconds", "900"]
+        else:
+            with open(self.path("menu.script"), "w") as f:
+                f.write("until scene MainMenu 30\nquit\n")
+            how = ["--script", self.path("menu.script")]
+        subprocess.run([GAME, "--headless", "--quiet", "--data-dir", self.path("data"), "--analytics-url", url,
+                        "--trace", trace] + how, check=True, capture_output=True, timeout=120)
         with open(trace) as f:
             return [(r["status"], r["p1"], r["p2"]) for r in map(json.loads, f) if r["kind"] == "analytics"]
 
@@ -196,26 +203,25 @@ class CollectorTest(unittest.TestCase):
         with sqlite3.connect(self.path("data/analytics.sqlite3")) as db:
             return {row[0]: tuple(row[1:]) for row in db.execute("SELECT id, status, p1, p2 FROM events")}
 
-    # Launches on one data folder: with the collector up, with it down (the events stay queued), and with it back
-    # on the same port (the queue goes first). The store ends with each event once, in the game's order.
+    # Launches on one data folder: one that plays with the collector up, one with it down (its events stay queued),
+    # and one with it back on the same port (the queue goes first). The store ends with each event once, in the
+    # game's order.
     def test_the_game_posts_every_event_once_across_a_collector_restart(self):
         c = self.collector()
         traced = self.run_game("up", c.url)
         self.assertGreater(len(c.rows()), 0)
         c.kill()
         stored_before = len(c.rows())
-        traced += self.run_game("down", c.url)
+        traced += self.run_game("down", c.url, play=False)
         self.assertEqual(len(c.rows()), stored_before, "nothing arrives while the collector is down")
         self.assertTrue(set(range(stored_before + 1, len(traced) + 1)) <= set(self.queued()))
         c.start(c.port)
-        # A launch sends what was queued before it as it opens; a launch may quit with its own last events still
-        # queued, and the next one sends them. Each launch so far must arrive whole.
-        launches = 2
-        while True:
+        # A launch sends what was queued before it as it opens, and may quit with its own last events still queued
+        # for the next one: every launch but the last must arrive whole.
+        for launch in range(3):
             sent_before = len(traced)
-            traced += self.run_game("back%d" % launches, c.url)
-            launches += 1
-            if set(range(1, sent_before + 1)) <= {r[2] for r in c.rows()} or launches == 5:
+            traced += self.run_game("back%d" % launch, c.url, play=False)
+            if set(range(1, sent_before + 1)) <= {r[2] for r in c.rows()}:
                 break
 
         rows = c.rows()
@@ -226,17 +232,14 @@ class CollectorTest(unittest.TestCase):
         self.assertTrue(set(range(1, sent_before + 1)) <= stored, "every launch but the last arrived whole")
         self.assertEqual(stored | set(self.queued()), set(range(1, len(traced) + 1)))
 
-        # Every launch played the first level and won it at once: the report counts what arrived of that.
+        # One play of the first level, won; every launch began with `initialize`.
         report = subprocess.run([sys.executable, COLLECTOR, "report", c.db], capture_output=True, text=True,
                                 check=True).stdout
-        arrived = [traced[i - 1] for i in sorted(stored)]
-        count = lambda e: sum(1 for a in arrived if a == e)
-        self.assertIn("installations: 1\nsessions: %d (launches" % count(("initialize", "", "")), report)
-        starts, wins = count(("start", "Mode 0", "GameplayStartWithLevel1")), count(("complete", "Mode 0",
-                                                                                      "Level1Completed"))
-        self.assertGreaterEqual(wins, launches - 1)
-        self.assertRegex(report, r"\n1 +1 +%d +%d +0 +%s +1 +1\n" % (starts, wins, re.escape(
-            str(int(100 * wins / starts)) if 100 * wins % starts == 0 else "%.1f" % (100 * wins / starts))))
+        sessions = sum(1 for i in stored if traced[i - 1] == ("initialize", "", ""))
+        self.assertIn("installations: 1\nsessions: %d (launches" % sessions, report)
+        self.assertGreaterEqual(sessions, 3)
+        self.assertIn("\nMain_Menu            1\n", report)
+        self.assertRegex(report, r"\n1 +1 +1 +1 +0 +100 +1 +1\n")
 
     def test_the_report_counts_a_known_run(self):
         c = self.collector()
