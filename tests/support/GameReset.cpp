@@ -14,6 +14,7 @@
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
 #include "state/GameAssets.h"
+#include "state/Required.h"
 
 #include <filesystem>
 
@@ -34,6 +35,7 @@ void ResetGameState() {
     AnalyticsService::Instance().Shutdown();
     PlayerPrefs::Close();
     GameAssets::ResetToAuthored();
+    ResetMissingReports();
     SoundManager::ResetForTests();
     AudioManager::ResetSwitches();
     AudioClips::SetFolder(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio");
