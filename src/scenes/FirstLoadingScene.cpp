@@ -2,6 +2,7 @@
 
 #include "analytics/GameAnalyticsManager.h"
 #include "menus/FirstLoadingHandler.h"
+#include "monetization/MonetizationData.h"
 #include "monetization/MonetizationManager.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/core/Camera.h"
@@ -19,10 +20,10 @@ void BuildManagers() {
     GameObject& root = GameObject::Create("Managers");
 
     GameObject& remote = GameObject::Create("ServerIntegrationManager", &root);
-    remote.AddComponent<ServerIntegrationManager>().MData = &GameAssets::monetizationData();
+    remote.AddComponent<ServerIntegrationManager>().MData = &GameAssets::asset<MonetizationData>();
 
     GameObject& hub = GameObject::Create("GameManager", &root);
-    hub.AddComponent<GameManager>().MData = &GameAssets::monetizationData();
+    hub.AddComponent<GameManager>().MData = &GameAssets::asset<MonetizationData>();
 
     GameObject& data = GameObject::Create("PersistentDataManager", &root);
     auto& pdm = data.AddComponent<PersistentDataManager>();
@@ -31,7 +32,7 @@ void BuildManagers() {
 
     GameObject& ads = GameObject::Create("MonetizationManager", &root);
     auto& mediation = ads.AddComponent<QuillmontMonetization::MonetizationManager>();
-    mediation.MData = &GameAssets::monetizationData();
+    mediation.MData = &GameAssets::asset<MonetizationData>();
     mediation.Gdata = &GameAssets::gameData();
 
     GameObject& analytics = GameObject::Create("GameAnalyticsManager", &root);

@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "monetization/MonetizationData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -15,6 +16,7 @@
 
 void RegisterGameScenes() {
     GameAssets::RegisterSnapshots();
+    Snapshot::Register("MonetizationData", [] { return GameAssets::asset<MonetizationData>().ToJson(); });
     // The choices the hub carries across scenes.
     Snapshot::Register("GameManager", [] {
         if (!GameManager::instance) return nlohmann::json();

@@ -1,14 +1,15 @@
 #include "state/GameAssets.h"
 
-#include "monetization/MonetizationData.h"
 #include "platform/core/Trace.h"
 #include "state/RecordJson.h"
+
+#include <vector>
 
 namespace {
 struct Assets {
     GameData gameData;
     GA ga;
-    MonetizationData monetization;
+    std::vector<std::function<void()>> resets;
 };
 Assets& assets() {
     static Assets a;
@@ -22,18 +23,18 @@ GameData& GameAssets::gameData() {
 GA& GameAssets::ga() {
     return assets().ga;
 }
-MonetizationData& GameAssets::monetizationData() {
-    return assets().monetization;
+
+void GameAssets::AddReset(std::function<void()> reset) {
+    assets().resets.push_back(std::move(reset));
 }
 
 void GameAssets::RegisterSnapshots() {
     Snapshot::Register("GameData", [] { return nlohmann::json(RecordJson::ToObject(gameData())); });
     Snapshot::Register("GA", [] { return nlohmann::json(RecordJson::ToObject(ga())); });
-    Snapshot::Register("MonetizationData", [] { return monetizationData().ToJson(); });
 }
 
 void GameAssets::ResetToAuthored() {
     assets().gameData = GameData{};
     assets().ga = GA{};
-    assets().monetization = MonetizationData{};
+    for (auto& reset : assets().resets) reset();
 }

@@ -1,6 +1,7 @@
 #include "state/GameTestSupport.h"
 
 #include "analytics/GameAnalyticsManager.h"
+#include "monetization/MonetizationData.h"
 #include "platform/core/Scene.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
@@ -17,7 +18,7 @@ protected:
             // One root for the survivors, as the first scene has it.
             GameObject& root = GameObject::Create("Managers");
             GameObject::Create("GameManager", &root).AddComponent<GameManager>().MData =
-                &GameAssets::monetizationData();
+                &GameAssets::asset<MonetizationData>();
             auto& pdm = GameObject::Create("PersistentDataManager", &root).AddComponent<PersistentDataManager>();
             pdm.GData = &GameAssets::gameData();
             pdm._GA = &GameAssets::ga();

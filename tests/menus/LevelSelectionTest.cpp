@@ -105,7 +105,7 @@ TEST_F(LevelSelectionTest, RewardFromLevelZeroShowsTheFollowingOffer) {
 TEST_F(LevelSelectionTest, ChoosingALevelCarriesItIntoLoadingThenAsksForTheInterstitial) {
     StartGameAt("MainMenu");
     Enter(5);
-    GameAssets::monetizationData().LevelBtnInt = true;
+    GameAssets::asset<MonetizationData>().LevelBtnInt = true;
     trace->Clear();
     handler->levelButtons[3]->Press();
     handler->levelButtons[4]->Press(); // a second tap before the scene changed

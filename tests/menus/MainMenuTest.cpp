@@ -130,7 +130,7 @@ TEST_F(MainMenuTest, TapsDuringAPanelAnimationLeaveAUsableMenu) {
 }
 
 TEST_F(MainMenuTest, ExitPanelOpensOverTheMainPanelAndCanQuit) {
-    GameAssets::monetizationData().ExitBtnInt = true;
+    GameAssets::asset<MonetizationData>().ExitBtnInt = true;
     trace->Clear();
     Tap("OpenExitPanel");
     EXPECT_NE(GameObject::Find("ExitPanel"), nullptr);
@@ -151,7 +151,7 @@ TEST_F(MainMenuTest, ExitPanelOpensOverTheMainPanelAndCanQuit) {
 }
 
 TEST_F(MainMenuTest, PlayChangesTheSceneFirstThenAsksForTheInterstitialOnce) {
-    GameAssets::monetizationData().PlayBtnInt = true;
+    GameAssets::asset<MonetizationData>().PlayBtnInt = true;
     trace->Clear();
     Tap("PlayButton");
     Tap("PlayButton"); // a double tap within the frame

@@ -21,13 +21,13 @@ namespace {
 void BuildHub() {
     GameObject& root = GameObject::Create("Managers");
     auto& gm = GameObject::Create("GameManager", &root).AddComponent<GameManager>();
-    gm.MData = &GameAssets::monetizationData();
+    gm.MData = &GameAssets::asset<MonetizationData>();
     auto& pdm = GameObject::Create("PersistentDataManager", &root).AddComponent<PersistentDataManager>();
     pdm.GData = &GameAssets::gameData();
     pdm._GA = &GameAssets::ga();
     auto& ads =
         GameObject::Create("MonetizationManager", &root).AddComponent<QuillmontMonetization::MonetizationManager>();
-    ads.MData = &GameAssets::monetizationData();
+    ads.MData = &GameAssets::asset<MonetizationData>();
     ads.Gdata = &GameAssets::gameData();
     auto& ga =
         GameObject::Create("GameAnalyticsManager", &root).AddComponent<GameAnalyticsQuillmont::GameAnalyticsManager>();
@@ -80,7 +80,7 @@ const std::map<std::string, bool MonetizationData::*>& Switches() {
 }
 
 void SetAllSwitches(bool value) {
-    for (auto& [name, field] : Switches()) GameAssets::monetizationData().*field = value;
+    for (auto& [name, field] : Switches()) GameAssets::asset<MonetizationData>().*field = value;
 }
 
 // One mediation call a hook makes: the operation and the switch it passes (none for hides and rewarded).
@@ -154,7 +154,7 @@ TEST_F(GameManagerTest, EveryAdHookPassesItsOwnSwitchesInOrder) {
         for (bool background : {false, true}) {
             for (size_t flipped = 0; flipped < std::max<size_t>(read.size(), 1); ++flipped) {
                 SetAllSwitches(background);
-                if (!read.empty()) GameAssets::monetizationData().*Switches().at(read[flipped]) = !background;
+                if (!read.empty()) GameAssets::asset<MonetizationData>().*Switches().at(read[flipped]) = !background;
                 trace->Clear();
                 ASSERT_TRUE(gm.CallOperation(c.hook, c.arg)) << c.hook;
                 auto got = AdCalls();
@@ -209,7 +209,7 @@ TEST_F(GameManagerTest, SecondManagerDestroysItselfAndLeavesTheChoices) {
     gm.CharacterSelected = 1;
     SceneManager::RegisterScene("Again", [](Scene&) {
         auto& dup = GameObject::Create("GameManager").AddComponent<GameManager>();
-        dup.MData = &GameAssets::monetizationData();
+        dup.MData = &GameAssets::asset<MonetizationData>();
     });
     SceneManager::LoadScene("Again");
     Frames(2);
