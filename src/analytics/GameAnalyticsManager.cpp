@@ -5,6 +5,8 @@
 #include "platform/services/AnalyticsService.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
+#include "state/Port.h"
+#include "state/Required.h"
 
 namespace GameAnalyticsQuillmont {
 
@@ -22,6 +24,7 @@ void GameAnalyticsManager::DeclareOperations(Operations<GameAnalyticsManager>& o
 
 void GameAnalyticsManager::Awake() {
     if (!KeepSingleInstance(instance, *this)) duplicate_ = true;
+    Port<ScreenAnalytics>::Install([]() -> ScreenAnalytics* { return instance.get(); });
 }
 
 void GameAnalyticsManager::Start() {
@@ -39,7 +42,7 @@ void GameAnalyticsManager::ScreenEvent(bool GA::*flag, const char* progression) 
     // The flag is set and stored whatever becomes of the event, so it is never offered twice.
     _GA->*flag = true;
     AnalyticsService::Instance().AddProgressionEvent("start", progression);
-    if (PersistentDataManager::instance) PersistentDataManager::instance->SaveGameAnalyticsData();
+    if (auto* p = Required<PersistentDataManager>("GameAnalyticsManager flags")) p->SaveGameAnalyticsData();
 }
 
 void GameAnalyticsManager::LevelEvent(const char* status, const std::string& before, const std::string& after) {

@@ -5,12 +5,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "state/GA.h"
+#include "state/ScreenAnalytics.h"
 
 #include <string>
 
 namespace GameAnalyticsQuillmont {
 
-class GameAnalyticsManager : public Component {
+class GameAnalyticsManager : public Component, public ScreenAnalytics {
     HM_COMPONENT(GameAnalyticsManager)
 
 public:
@@ -25,16 +26,16 @@ public:
 
     int GetLevelNumber();
 
-    void GA_FirstLoading();
-    void GA_MainMenu();
-    void GA_LevelSelection();
-    void GA_CharacterSelection();
+    void GA_FirstLoading() override;
+    void GA_MainMenu() override;
+    void GA_LevelSelection() override;
+    void GA_CharacterSelection() override;
     void GA_GarageSelection();
     void GA_ModeSelection();
 
-    void GA_GamePlayStart();
-    void GA_LevelComplete();
-    void GA_LevelFail();
+    void GA_GamePlayStart() override;
+    void GA_LevelComplete() override;
+    void GA_LevelFail() override;
 
     static void DeclareOperations(Operations<GameAnalyticsManager>& ops);
 

@@ -2,6 +2,7 @@
 
 #include "monetization/AdmobMonetization.h"
 #include "monetization/MonetizationData.h"
+#include "monetization/ScreenAds.h"
 #include "monetization/UnityMonetization.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SingleInstance.h"
@@ -41,7 +42,10 @@ void MonetizationManager::Awake() {
     // Unlike the other managers, a copy too survives until its destroy at the end of the frame.
     DontDestroyOnLoad(gameObject());
     switch (ClaimInstance(instance, *this)) {
-    case InstanceClaim::First: RegisterSnapshots(); break;
+    case InstanceClaim::First:
+        RegisterSnapshots();
+        ScreenAds::Install();
+        break;
     case InstanceClaim::Again: break;
     case InstanceClaim::Copy: Destroy(gameObject()); break;
     }

@@ -1,42 +1,33 @@
 #include "state/GameManager.h"
 
-#include "analytics/GameAnalyticsManager.h"
-#include "level/UIManager.h"
-#include "menus/CharacterSelection.h"
-#include "menus/LevelHandler.h"
-#include "menus/MainMenuHandler.h"
-#include "monetization/MonetizationData.h"
-#include "monetization/MonetizationManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
-
-using GameAnalyticsQuillmont::GameAnalyticsManager;
-using QuillmontMonetization::MonetizationManager;
+#include "state/AdRequests.h"
+#include "state/Port.h"
+#include "state/Required.h"
+#include "state/RewardRoutes.h"
+#include "state/ScreenAnalytics.h"
 
 namespace {
-// The mediation manager, or nullptr before it exists (requests are fire-and-forget).
-MonetizationManager* Ads() {
-    return MonetizationManager::instance.get();
+// The mediation manager and the analytics wrapper, or nullptr before they exist (requests are fire-and-forget).
+AdRequests* Ads() {
+    return Port<AdRequests>::Get();
 }
-GameAnalyticsManager* Analytics() {
-    return GameAnalyticsManager::instance.get();
+ScreenAnalytics* Analytics() {
+    return Port<ScreenAnalytics>::Get();
 }
 
-void Banner(bool show) {
-    if (auto* m = Ads()) m->ShowBanner(show);
-}
-void BigBanner(bool show) {
-    if (auto* m = Ads()) m->ShowBigBanner(show);
-}
-void HideBig() {
-    if (auto* m = Ads()) m->HideBigBanner();
-}
-void Interstitial(bool show) {
-    if (auto* m = Ads()) m->ShowInterstitial(show);
-}
+// The screens that take a reward by the name of their scene; every other scene's goes to the gameplay panels.
+struct RewardReceiver {
+    const char* scene;
+    const char* handler;
+};
+constexpr RewardReceiver NamedReceivers[] = {
+    {"MainMenu", "MainMenuHandler"}, {"Level", "LevelHandler"}, {"CharacterSelection", "CharacterSelection"}};
+constexpr RewardReceiver OtherReceiver = {RewardRoutes::OtherScenes, "UIManager"};
 } // namespace
 
 void GameManager::DeclareOperations(Operations<GameManager>& ops) {
@@ -84,114 +75,74 @@ void GameManager::ChangeScene(const std::string& sceneName) {
 void GameManager::isGamePaused(bool status) {
     Time::SetTimeScale(status ? PausedTimeScale : 1.0f);
 }
+// Every hook hands the switches over at the moment it runs, so remote values apply for the whole run.
+void GameManager::AskAds(AdHook hook) {
+    if (!MData) return;
+    if (auto* ads = Ads()) ads->Hook(hook, *MData);
+}
 
-// Every hook reads its switches at the moment it runs, so remote values apply for the whole run.
 void GameManager::FirstLoadingStart() {
-    if (!MData) return;
-    Banner(MData->FirstSceneB);
-    BigBanner(MData->FirstSceneBB);
+    AskAds(AdHook::FirstLoadingStart);
 }
-
 void GameManager::MainMenuStart() {
-    if (!MData) return;
-    Banner(MData->MainMenuB);
-    HideBig();
+    AskAds(AdHook::MainMenuStart);
 }
-
 void GameManager::InfoPanelAds() {
-    if (!MData) return;
-    Banner(MData->InfoB);
-    BigBanner(MData->InfoBB);
+    AskAds(AdHook::InfoPanelAds);
 }
-
 void GameManager::SettingPanelAds() {
-    if (!MData) return;
-    Banner(MData->SettingB);
-    BigBanner(MData->SettingBB);
+    AskAds(AdHook::SettingPanelAds);
 }
-
 void GameManager::ExitPanelAds() {
-    if (!MData) return;
-    Banner(MData->ExitB);
-    BigBanner(MData->ExitBB);
+    AskAds(AdHook::ExitPanelAds);
 }
-
 void GameManager::CharacterSelectionStart() {
-    if (!MData) return;
-    Banner(MData->CharacterSelectionB);
-    HideBig();
+    AskAds(AdHook::CharacterSelectionStart);
 }
-
 void GameManager::LevelSelectionStart() {
-    if (!MData) return;
-    HideBig();
-    Banner(MData->LevelSelectionB);
+    AskAds(AdHook::LevelSelectionStart);
 }
-
 void GameManager::LoadingStart() {
-    if (!MData) return;
-    BigBanner(MData->LoadingBB);
-    Banner(MData->LoadingB);
+    AskAds(AdHook::LoadingStart);
 }
-
 void GameManager::GamePlayStart() {
-    if (!MData) return;
-    HideBig();
-    Banner(MData->GamePlayB);
+    AskAds(AdHook::GamePlayStart);
 }
 
 void GameManager::PauseBigBanner(bool status) {
-    if (!MData) return;
-    if (status) {
-        Banner(MData->PauseB);
-        BigBanner(MData->PauseBB);
-    } else {
-        GamePlayStart();
-    }
+    AskAds(status ? AdHook::PauseBigBanner : AdHook::GamePlayStart);
 }
 
 void GameManager::WatchVideoAds(bool status) {
-    if (!MData) return;
-    if (status) {
-        Banner(MData->WatchVideoB);
-        BigBanner(MData->WatchVideoBB);
-    } else {
-        GamePlayStart();
-    }
+    AskAds(status ? AdHook::WatchVideoAds : AdHook::GamePlayStart);
 }
 
 void GameManager::LevelCompleteAds() {
-    if (!MData) return;
-    Banner(MData->CompleteB);
-    BigBanner(MData->CompleteBB);
+    AskAds(AdHook::LevelCompleteAds);
 }
-
 void GameManager::LevelFailAds() {
-    if (!MData) return;
-    Banner(MData->FailB);
-    BigBanner(MData->FailBB);
+    AskAds(AdHook::LevelFailAds);
 }
-
 void GameManager::PlayBtnAd() {
-    if (MData) Interstitial(MData->PlayBtnInt);
+    AskAds(AdHook::PlayBtnAd);
 }
 void GameManager::LevelBtnAd() {
-    if (MData) Interstitial(MData->LevelBtnInt);
+    AskAds(AdHook::LevelBtnAd);
 }
 void GameManager::PauseBtnAd() {
-    if (MData) Interstitial(MData->PauseBtnInt);
+    AskAds(AdHook::PauseBtnAd);
 }
 void GameManager::LevelCompleteAd() {
-    if (MData) Interstitial(MData->CompleteInt);
+    AskAds(AdHook::LevelCompleteAd);
 }
 void GameManager::LevelFailAd() {
-    if (MData) Interstitial(MData->FailInt);
+    AskAds(AdHook::LevelFailAd);
 }
 void GameManager::HomeBtnAd() {
-    if (MData) Interstitial(MData->HomeBtnInt);
+    AskAds(AdHook::HomeBtnAd);
 }
 void GameManager::ExitBtnAd() {
-    if (MData) Interstitial(MData->ExitBtnInt);
+    AskAds(AdHook::ExitBtnAd);
 }
 
 void GameManager::RewardedAd() {
@@ -223,13 +174,9 @@ void GameManager::LevelFailGA() {
 void GameManager::OnWatchVideoReward() {
     const std::string& scene = SceneManager::GetActiveScene().name;
     if (Trace::enabled()) Trace::Emit("reward", {{"scene", scene}});
-    if (scene == "MainMenu") {
-        if (MainMenuHandler::instance) MainMenuHandler::instance->OnReward();
-    } else if (scene == "Level") {
-        if (LevelHandler::instance) LevelHandler::instance->OnWatchVideoReward();
-    } else if (scene == "CharacterSelection") {
-        if (CharacterSelection::instance) CharacterSelection::instance->OnReward();
-    } else {
-        if (UIManager::instance) UIManager::instance->OnWatchVideoSuccessful();
-    }
+    const RewardReceiver* receiver = &OtherReceiver;
+    for (const RewardReceiver& named : NamedReceivers)
+        if (scene == named.scene) receiver = &named;
+    // The player watched the whole video: a reward that no screen takes is lost to them.
+    if (!RewardRoutes::Deliver(receiver->scene)) ReportMissing(receiver->handler, "reward on " + scene);
 }

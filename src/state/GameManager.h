@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "state/AdRequests.h"
 
 #include <cstdint>
 #include <string>
@@ -63,4 +64,7 @@ public:
     void OnWatchVideoReward();
 
     static void DeclareOperations(Operations<GameManager>& ops);
+
+private:
+    void AskAds(AdHook hook);
 };
