@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
+#include "state/Required.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,5 +167,5 @@ void MouseController::DeductHealth(int value) {
 }
 
 void MouseController::LevelFail() {
-    if (auto* ui = UIManager::instance.get()) ui->OpenLevelFail();
+    if (auto* ui = Required<UIManager>("MouseController::LevelFail")) ui->OpenLevelFail();
 }

@@ -5,6 +5,7 @@
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
+#include "state/Required.h"
 
 namespace ItemCounter {
 
@@ -18,7 +19,7 @@ void Show(int level, Text* total) {
 
 bool AllCollected(int level, Text* progress, int32_t& counted, bool& check) {
     if (!check) return false;
-    auto* gp = GamePlayHandler::instance.get();
+    auto* gp = Required<GamePlayHandler>("ItemCounter::AllCollected");
     if (!gp || level >= static_cast<int>(gp->levels.size())) return false;
     auto [count, flag] = gp->CheckForExistingItems(progress, true);
     counted = count;

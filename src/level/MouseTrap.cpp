@@ -4,6 +4,7 @@
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Tween.h"
+#include "state/Required.h"
 
 void MouseTrap::DeclareOperations(Operations<MouseTrap>& ops) {
     ops.Add("CatchMouse", &MouseTrap::CatchMouse);
@@ -12,7 +13,7 @@ void MouseTrap::DeclareOperations(Operations<MouseTrap>& ops) {
 void MouseTrap::CatchMouse() {
     if (!Ring) return;
     Tweens::LocalRotateTo(*Ring, Vector3(0.0f, 0.0f, 180.0f), 0.2f).OnComplete([] {
-        auto* gp = GamePlayHandler::instance.get();
+        auto* gp = Required<GamePlayHandler>("MouseTrap::CatchMouse");
         if (!gp || !gp->Player) return;
         if (auto* mouse = gp->Player->GetComponent<MouseController>()) mouse->DeductHealth(100);
     });

@@ -8,6 +8,7 @@
 #include "platform/core/Tween.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
+#include "state/Required.h"
 
 namespace {
 bool OnLayer(const GameObject& g, const char* layerName) {
@@ -25,30 +26,29 @@ void Offer(Button* button, std::function<void()> action) {
 
 void PlayerTriggerToOtherObjects::OnTriggerEnter(Collider& other) {
     GameObject& g = other.gameObject();
-    GamePlayHandler* gp = GamePlayHandler::instance.get();
     UIManager* ui = UIManager::instance.get();
     if (g.CompareTag("EndTrigger")) {
-        if (gp) gp->StartEndCutCam();
+        if (auto* handler = Required<GamePlayHandler>("EndTrigger")) handler->StartEndCutCam();
         return;
     }
     if (OnLayer(g, "EatAble")) {
         // The object and its tag are read when the button is pressed, not now.
         Offer(ui ? ui->EatBtn.get() : nullptr, [item = Ref<GameObject>(g)] {
-            auto* handler = GamePlayHandler::instance.get();
+            auto* handler = Required<GamePlayHandler>("EatBtn");
             if (handler && item) handler->EatBtn(*item, item->tag);
         });
         return;
     }
     if (OnLayer(g, "PickAble")) {
         Offer(ui ? ui->PickBtn.get() : nullptr, [item = Ref<GameObject>(g)] {
-            auto* handler = GamePlayHandler::instance.get();
+            auto* handler = Required<GamePlayHandler>("PickBtn");
             if (handler && item) handler->PickBtn(*item, item->tag);
         });
         return;
     }
     if (OnLayer(g, "FlammAble")) {
         Offer(ui ? ui->FlameBtn.get() : nullptr, [] {
-            if (auto* handler = GamePlayHandler::instance.get()) handler->FlameBtn();
+            if (auto* handler = Required<GamePlayHandler>("FlameBtn")) handler->FlameBtn();
         });
         return;
     }

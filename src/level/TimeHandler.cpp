@@ -4,6 +4,7 @@
 #include "level/UIManager.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
+#include "state/Required.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,10 +42,10 @@ void TimeHandler::Update() {
         timeLeft = 0.0f;
         live = 1;
         check = false;
-        if (ui) ui->OpenWatchVideoPanel();
+        if (auto* u = Required<UIManager>("TimeHandler time-out")) u->OpenWatchVideoPanel();
     } else {
         timeLeft = 0.0f;
         check = false;
-        if (ui) ui->OpenLevelFail();
+        if (auto* u = Required<UIManager>("TimeHandler time-out")) u->OpenLevelFail();
     }
 }

@@ -12,6 +12,8 @@
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
+#include "state/Required.h"
+#include "state/RewardRoutes.h"
 
 namespace {
 GameManager* Manager() {
@@ -25,11 +27,11 @@ void Effect(AudioClipPtr AudioClipsSource::*clip) {
 }
 
 void Pause(bool status) {
-    if (auto* gm = Manager()) gm->isGamePaused(status);
+    if (auto* gm = Required<GameManager>("UIManager pause")) gm->isGamePaused(status);
 }
 
 void Save() {
-    if (auto* p = PersistentDataManager::instance.get()) p->SaveGameData();
+    if (auto* p = Required<PersistentDataManager>("UIManager save")) p->SaveGameData();
 }
 } // namespace
 
@@ -55,6 +57,7 @@ void UIManager::DeclareOperations(Operations<UIManager>& ops) {
 
 void UIManager::Awake() {
     ClaimInstance(instance, *this);
+    RewardRoutes::Set(RewardRoutes::OtherScenes, &RewardRoutes::Through<UIManager, &UIManager::OnWatchVideoSuccessful>);
 }
 
 void UIManager::Start() {
@@ -175,7 +178,7 @@ void UIManager::ResumeBtn() {
 void UIManager::LeaveScene(const std::string& sceneName) {
     sceneChangeRequested_ = true;
     Pause(false);
-    if (auto* gm = Manager()) gm->ChangeScene(sceneName);
+    if (auto* gm = Required<GameManager>("UIManager::LeaveScene")) gm->ChangeScene(sceneName);
 }
 
 void UIManager::MainMenuBtn() {
@@ -221,7 +224,7 @@ void UIManager::CloseWatchVideoPanel() {
 
 void UIManager::WatchVideo() {
     if (sceneChangeRequested_ || SceneManager::loadPending()) return; // the reward would reach the next scene
-    if (auto* gm = Manager()) gm->RewardedAd();
+    if (auto* gm = Required<GameManager>("UIManager::WatchVideo")) gm->RewardedAd();
 }
 
 void UIManager::OnWatchVideoSuccessful() {
@@ -249,7 +252,7 @@ void UIManager::OpenLevelComplete() {
     completeShown_ = true;
     Effect(&AudioClipsSource::LevelSuccessClip);
     int level = Manager() ? Manager()->LevelSelected : 0;
-    if (auto* gp = GamePlayHandler::instance.get()) gp->WinLevel(level);
+    if (auto* gp = Required<GamePlayHandler>("UIManager::OpenLevelComplete")) gp->WinLevel(level);
     // An offer left open under the complete panel would let a late reward resume the game.
     if (WatchVideoPanel && WatchVideoPanel->activeSelf()) WatchVideoPanel->SetActive(false);
     CloseObjectivePanelUnder();

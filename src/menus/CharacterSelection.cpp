@@ -11,6 +11,8 @@
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
+#include "state/Required.h"
+#include "state/RewardRoutes.h"
 
 namespace {
 GameObject* At(const std::vector<Ref<GameObject>>& list, int index) {
@@ -41,6 +43,7 @@ void CharacterSelection::DeclareOperations(Operations<CharacterSelection>& ops) 
 
 void CharacterSelection::Awake() {
     ClaimInstance(instance, *this);
+    RewardRoutes::Set("CharacterSelection", &RewardRoutes::Through<CharacterSelection, &CharacterSelection::OnReward>);
 }
 
 int CharacterSelection::current() const {
@@ -101,7 +104,7 @@ void CharacterSelection::Browse(int step) {
 }
 
 void CharacterSelection::ShowCharacter(int next) {
-    auto* gm = GameManager::instance.get();
+    auto* gm = Required<GameManager>("CharacterSelection::ShowCharacter");
     if (!gm) return;
     if (Eating::Instance && Eating::Instance->EatingMouse) Eating::Instance->EatingMouse = false;
     const int old = current();
@@ -140,7 +143,7 @@ void CharacterSelection::CharactersManage(int value) {
 void CharacterSelection::WatchVideo(int value) {
     if (SceneManager::loadPending()) return; // the reward would reach the next screen
     selectedwatchvideocharacter = value;
-    if (auto* gm = GameManager::instance.get()) gm->RewardedAd();
+    if (auto* gm = Required<GameManager>("CharacterSelection::WatchVideo")) gm->RewardedAd();
 }
 
 void CharacterSelection::OnReward() {
@@ -151,7 +154,7 @@ void CharacterSelection::OnReward() {
         Gdata->CharacterUnlocked.resize(static_cast<size_t>(k) + 1, false);
     Gdata->CharacterUnlocked[static_cast<size_t>(k)] = true;
     // Stored at once: a phone may kill the app before the player selects.
-    if (PersistentDataManager::instance) PersistentDataManager::instance->SaveGameData();
+    if (auto* p = Required<PersistentDataManager>("CharacterSelection::OnReward")) p->SaveGameData();
     // The unlocked character is shown; it becomes the current one too, so its select button selects it.
     if (k != current()) {
         ShowCharacter(k);
@@ -163,13 +166,13 @@ void CharacterSelection::OnReward() {
 void CharacterSelection::CharacterSelect() {
     // A locked character must never be played; a second tap must not save or change scenes again.
     if (!IsUnlocked(current()) || SceneManager::loadPending()) return;
-    if (PersistentDataManager::instance) PersistentDataManager::instance->SaveGameData();
-    if (auto* gm = GameManager::instance.get()) gm->ChangeScene("Level");
+    if (auto* p = Required<PersistentDataManager>("CharacterSelection::CharacterSelect")) p->SaveGameData();
+    if (auto* gm = Required<GameManager>("CharacterSelection::CharacterSelect")) gm->ChangeScene("Level");
 }
 
 void CharacterSelection::BackScence() {
     if (SceneManager::loadPending()) return;
-    if (auto* gm = GameManager::instance.get()) gm->ChangeScene("MainMenu");
+    if (auto* gm = Required<GameManager>("CharacterSelection::BackScence")) gm->ChangeScene("MainMenu");
 }
 
 void CharacterSelection::GenericBtnClick() {

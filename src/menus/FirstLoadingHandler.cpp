@@ -2,6 +2,7 @@
 
 #include "platform/core/Tween.h"
 #include "state/GameManager.h"
+#include "state/Required.h"
 
 void FirstLoadingHandler::DeclareOperations(Operations<FirstLoadingHandler>& ops) {
     ops.Add("LoadScene", &FirstLoadingHandler::LoadScene);
@@ -18,7 +19,7 @@ void FirstLoadingHandler::Start() {
 
 void FirstLoadingHandler::LoadScene() {
     TweenSliderValue(*loadingbar, 100.0f, 10.0f).SetEase(Ease::OutQuad).OnComplete([] {
-        if (GameManager::instance) GameManager::instance->ChangeScene("MainMenu");
+        if (auto* gm = Required<GameManager>("FirstLoadingHandler::LoadScene")) gm->ChangeScene("MainMenu");
     });
 }
 

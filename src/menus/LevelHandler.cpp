@@ -7,6 +7,8 @@
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
+#include "state/Required.h"
+#include "state/RewardRoutes.h"
 
 #include <algorithm>
 
@@ -32,6 +34,7 @@ void LevelHandler::DeclareOperations(Operations<LevelHandler>& ops) {
 
 void LevelHandler::Awake() {
     ClaimInstance(instance, *this);
+    RewardRoutes::Set("Level", &RewardRoutes::Through<LevelHandler, &LevelHandler::OnWatchVideoReward>);
 }
 
 void LevelHandler::Start() {
@@ -66,7 +69,7 @@ void LevelHandler::ChangeLevel(int levelIndex) {
     // A second tap before the scene has changed must not change the chosen level or ask for a second ad.
     if (SceneManager::loadPending()) return;
     PlayClick(&AudioClipsSource::GenericButtonClick);
-    auto* gm = GameManager::instance.get();
+    auto* gm = Required<GameManager>("LevelHandler::ChangeLevel");
     if (!gm) return;
     gm->LevelSelected = levelIndex;
     gm->ChangeScene("Loading");
@@ -76,7 +79,7 @@ void LevelHandler::ChangeLevel(int levelIndex) {
 void LevelHandler::BackBtn() {
     if (SceneManager::loadPending()) return;
     PlayClick(&AudioClipsSource::GenericButtonClick);
-    if (auto* gm = GameManager::instance.get()) gm->ChangeScene("MainMenu");
+    if (auto* gm = Required<GameManager>("LevelHandler::BackBtn")) gm->ChangeScene("MainMenu");
 }
 
 void LevelHandler::LockBtn() {
@@ -86,7 +89,7 @@ void LevelHandler::LockBtn() {
 void LevelHandler::WatchVideo() {
     if (SceneManager::loadPending()) return; // as the other buttons: the screen is being left
     PlayClick(&AudioClipsSource::GenericButtonClick);
-    if (auto* gm = GameManager::instance.get()) gm->RewardedAd();
+    if (auto* gm = Required<GameManager>("LevelHandler::WatchVideo")) gm->RewardedAd();
 }
 
 void LevelHandler::OnWatchVideoReward() {
@@ -96,6 +99,6 @@ void LevelHandler::OnWatchVideoReward() {
     if (c > 8) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(false);
     Gdata->LevelCompleted = c + 1;
-    if (PersistentDataManager::instance) PersistentDataManager::instance->SaveGameData();
+    if (auto* p = Required<PersistentDataManager>("LevelHandler::OnWatchVideoReward")) p->SaveGameData();
     OnStart();
 }

@@ -9,6 +9,8 @@
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
+#include "state/Required.h"
+#include "state/RewardRoutes.h"
 
 #include <cmath>
 
@@ -48,6 +50,7 @@ void MainMenuHandler::DeclareOperations(Operations<MainMenuHandler>& ops) {
 
 void MainMenuHandler::Awake() {
     ClaimInstance(instance, *this);
+    RewardRoutes::Set("MainMenu", &RewardRoutes::Through<MainMenuHandler, &MainMenuHandler::OnReward>);
 }
 
 void MainMenuHandler::Start() {
@@ -141,7 +144,7 @@ void MainMenuHandler::ApplicationQuit() {
 void MainMenuHandler::OpenCharacterSelectionPanel() {
     // A second tap before the scene has changed must not ask for a second interstitial.
     if (SceneManager::loadPending()) return;
-    if (auto* gm = Hub()) {
+    if (auto* gm = Required<GameManager>("MainMenuHandler::PlayBtn")) {
         gm->ChangeScene("CharacterSelection");
         gm->PlayBtnAd();
     }

@@ -19,6 +19,7 @@
 #include "sound/AudioClipsSource.h"
 #include "state/GameManager.h"
 #include "state/GameTestSupport.h"
+#include "state/PersistentDataManager.h"
 
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ protected:
 
         GameObject& gmObj = GameObject::Create("GameManager");
         gm = &gmObj.AddComponent<GameManager>();
+        // A level's end saves the progress record.
+        auto& data = gmObj.AddComponent<PersistentDataManager>();
+        data.GData = &GameAssets::gameData();
 
         GameObject& clipsObj = GameObject::Create("AudioClipsSource");
         clipsObj.AddComponent<AudioClipsSource>().AssignClipsFromAssets();

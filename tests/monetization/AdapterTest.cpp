@@ -2,6 +2,7 @@
 // network's placements.
 #include "MonetizationTestSupport.h"
 
+#include "platform/services/PlayerPrefs.h"
 #include "platform/services/ads/SecondAdNetwork.h"
 
 #include <chrono>
@@ -269,6 +270,7 @@ TEST_F(AdapterTest, SecondNetworkRewardsEveryCompletionStateOnce) {
         Engine::ResetForTests();
         AdPolicy::ResetSimulation();
         gdata = GameData{};
+        PlayerPrefs::Close(); // nothing stored: the boot's load leaves the fresh record
         AdPolicy::SetViewer(viewer);
         mdata.PR1 = 0;
         BootReady();

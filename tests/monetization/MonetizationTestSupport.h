@@ -1,6 +1,7 @@
 // A test world for the monetization layer: a clean engine and ad simulation, a "Level" scene carrying the
-// game manager, the mediation manager and the level-selection handler (whose reward unlocks one level, so
-// LevelCompleted counts the rewards paid), and helpers to step frames and read the `ad` trace.
+// game manager, the persistent data manager, the mediation manager and the level-selection handler (whose
+// reward unlocks one level, so LevelCompleted counts the rewards paid), and helpers to step frames and read the
+// `ad` trace.
 #pragma once
 
 #include "menus/LevelHandler.h"
@@ -18,6 +19,7 @@
 #include "platform/services/ads/FirstAdNetwork.h"
 #include "state/GameData.h"
 #include "state/GameManager.h"
+#include "state/PersistentDataManager.h"
 #include "support/FrameStep.h"
 #include "support/GameReset.h"
 
@@ -49,6 +51,8 @@ protected:
             // The survivors share one root, created last, as in the first scene.
             GameObject& root = GameObject::Create("Managers");
             GameObject::Create("GameManager", &root).AddComponent<GameManager>().MData = &mdata;
+            // The level-selection reward saves the record it unlocks in.
+            GameObject::Create("PersistentDataManager", &root).AddComponent<PersistentDataManager>().GData = &gdata;
             auto& m = GameObject::Create("MonetizationManager", &root).AddComponent<MonetizationManager>();
             m.MData = &mdata;
             m.Gdata = &gdata;
