@@ -49,6 +49,9 @@ endforeach()
 add_test(NAME tools.trace_timeline
          COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/trace_timeline_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.trace_timeline PROPERTIES TIMEOUT 300)
+# The layer check, on this tree and on copies of it with a back edge planted.
+add_test(NAME tools.check_layers COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/check_layers_test.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(tools.check_layers PROPERTIES TIMEOUT 120)
 add_test(NAME tools.drive COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/drive_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.drive PROPERTIES TIMEOUT 300)
 
