@@ -275,11 +275,14 @@ TEST_F(GameManagerTest, RewardGoesToTheActiveScreenOnly) {
     }
 }
 
-TEST_F(GameManagerTest, RewardWithNoReceiverIsDropped) {
+TEST_F(GameManagerTest, RewardWithNoReceiverIsDroppedAndNamed) {
     GameManager::instance->ChangeScene("Level");
     Frames(1);
     GameAssets::gameData().LevelCompleted = 1;
     GameManager::instance->OnWatchVideoReward();
+    GameManager::instance->OnWatchVideoReward();
     EXPECT_EQ(GameAssets::gameData().LevelCompleted, 1);
     EXPECT_TRUE(GameManager::instance);
+    // The player watched a whole video for nothing: said once, whatever the number of rewards lost.
+    EXPECT_EQ(LogCount("LevelHandler is missing (reward on Level)"), 1);
 }
