@@ -13,6 +13,7 @@
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
+#include "state/Required.h"
 
 namespace {
 SoundManager* Sound() {
@@ -91,7 +92,7 @@ void GamePlayHandler::SkipCutCam() {
         std::string script = "Level" + std::to_string(levelSelected()) + "Handler";
         if (Component* c = level->LevelHandler->GetComponent(script)) c->Invoke("AfterCutCam", 0.01f);
     }
-    if (auto* ui = UIManager::instance.get()) ui->CloseStartObjectivePanelBtn();
+    if (auto* ui = Required<UIManager>("GamePlayHandler::SkipCutCam")) ui->CloseStartObjectivePanelBtn();
     StopAllCoroutines();
     ActivatePlayer();
     EnemyActive();
@@ -160,7 +161,7 @@ Routine GamePlayHandler::EndCutCam() {
         level->EndCutCam->SetActive(true);
         co_await WaitForSeconds{DirectorDuration(*level->EndCutCam)};
     }
-    if (auto* u = UIManager::instance.get()) u->OpenLevelComplete();
+    if (auto* u = Required<UIManager>("GamePlayHandler::EndCutCam")) u->OpenLevelComplete();
 }
 
 void GamePlayHandler::WinLevel(int levelselected) {
