@@ -144,7 +144,7 @@ void MainMenuHandler::ApplicationQuit() {
 void MainMenuHandler::OpenCharacterSelectionPanel() {
     // A second tap before the scene has changed must not ask for a second interstitial.
     if (SceneManager::loadPending()) return;
-    if (auto* gm = Required<GameManager>("MainMenuHandler::PlayBtn")) {
+    if (auto* gm = Required<GameManager>("MainMenuHandler::OpenCharacterSelectionPanel")) {
         gm->ChangeScene("CharacterSelection");
         gm->PlayBtnAd();
     }
@@ -201,7 +201,7 @@ void MainMenuHandler::WatchVideo(int value) {
     // Asked for as the screen is left, the video would play over the next one and its reward would be lost.
     if (SceneManager::loadPending()) return;
     selectedwatchvideocharacter = value;
-    CallHub(&GameManager::RewardedAd);
+    if (auto* gm = Required<GameManager>("MainMenuHandler::WatchVideo")) gm->RewardedAd();
 }
 
 void MainMenuHandler::OnReward() {}
