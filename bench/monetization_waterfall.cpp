@@ -1,5 +1,6 @@
 // One full interstitial waterfall decision: ShowInterstitial with no source ready, so all six tiers are asked
 // (each starting a fresh load) and the second network last. Goal: under 2 us.
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationData.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/core/Engine.h"
@@ -7,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/services/ads/AdPolicy.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
+#include "platform/services/ads/AdServices.h"
 #include "state/GameData.h"
 
 #include <benchmark/benchmark.h>
@@ -17,9 +19,10 @@ using QuillmontMonetization::MonetizationManager;
 
 void BM_ShowInterstitialAllTiersAsked(benchmark::State& state) {
     Engine::ResetForTests();
-    AdPolicy::ResetSimulation();
+    AdServices::Reset();
+    AdServices::Install();
     // Both networks ready, nothing ever fills: every request walks the whole list.
-    for (AdNetwork n : {AdNetwork::First, AdNetwork::Second})
+    for (AdNetwork n : {MediationNetworks::First(), MediationNetworks::Second()})
         AdPolicy::SetFill(n, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Never());
     static GameData gdata;
     static MonetizationData mdata;
@@ -38,7 +41,8 @@ void BM_ShowInterstitialAllTiersAsked(benchmark::State& state) {
     for (auto _ : state) m.ShowInterstitial(true);
     if (AdPolicyTimeline::pendingCount() > 16) state.SkipWithError("answers pile up");
     Engine::ResetForTests();
-    AdPolicy::ResetSimulation();
+    AdServices::Reset();
+    AdServices::Install();
 }
 BENCHMARK(BM_ShowInterstitialAllTiersAsked);
 

@@ -1,9 +1,11 @@
-// The headless script parser (with the game's `autopilot` command registered, as the game binary does).
+// The headless script parser (with the game's `autopilot` command and ad networks registered, as the game binary
+// does).
 // Invariant: either every line is accepted (no error) or nothing runs and each error names a line that
 // exists. Accepted commands come in line order, each one passes the command check, and the commands written
 // back with every word quoted read as the same commands.
 #include "FuzzCheck.h"
 
+#include "monetization/MediationNetworks.h"
 #include "platform/app/ScriptParser.h"
 #include "qa/AutopilotCommand.h"
 
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzQuietLog();
     static bool registered = [] {
         RegisterAutopilotCommand();
+        MediationNetworks::Register();
         return true;
     }();
     (void)registered;

@@ -1,5 +1,6 @@
 // The game binary: window or headless, as the command line says. The QA tools are registered here only.
 #include "level/PlaceCommand.h"
+#include "monetization/MediationNetworks.h"
 #include "monetization/RemoteConfigCheck.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/app/AppMain.h"
@@ -17,6 +18,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Before the script is read: its `ads` lines name the networks.
+    MediationNetworks::Register();
     AppHooks hooks;
     hooks.assetDir = HM_ASSET_DIR;
     hooks.gameOptions = {

@@ -1,5 +1,6 @@
 #include "monetization/AdmobMonetization.h"
 
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 #include "state/GameManager.h"
@@ -10,13 +11,14 @@ namespace {
 constexpr auto kAppOpenLifetime = std::chrono::hours(4);
 }
 
-AdmobMonetization::AdmobMonetization(std::string AppOpenId) : AppOpenAdId(std::move(AppOpenId)) {}
+AdmobMonetization::AdmobMonetization(std::string AppOpenId)
+    : AppOpenAdId(std::move(AppOpenId)), sdk_(MediationNetworks::First()) {}
 
 AdmobMonetization::AdmobMonetization(std::string IntId, std::string RewId, std::string BanId, std::string BigBanId,
                                      int32_t BanW, int32_t BanH, int32_t BigBanW, int32_t BigBanH, int32_t Number)
     : InterstitialAdID(std::move(IntId)), RewardedAdID(std::move(RewId)), BannerAdId(std::move(BanId)),
       BigBannerAdId(std::move(BigBanId)), BannerWidth(BanW), BannerHeight(BanH), MyNumber(Number),
-      BigBannerWidth(BigBanW), BigBannerHeight(BigBanH) {}
+      BigBannerWidth(BigBanW), BigBannerHeight(BigBanH), sdk_(MediationNetworks::First()) {}
 
 AdmobMonetization::~AdmobMonetization() = default;
 
@@ -27,7 +29,7 @@ void AdmobMonetization::SetClock(Clock clock) {
 // Interstitial.
 
 void AdmobMonetization::LoadInterstitial() {
-    interstitialAd = std::make_unique<FirstAdNetworkInterstitialAd>(InterstitialAdID, MyNumber);
+    interstitialAd = std::make_unique<FirstAdNetworkInterstitialAd>(sdk_, InterstitialAdID, MyNumber);
     // The object belongs to this adapter and its events die with it.
     interstitialAd->OnAdLoaded = [this] { HandleOnIntAdLoaded(); };
     interstitialAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleOnIntAdFailedToLoad(e); };
@@ -76,7 +78,7 @@ void AdmobMonetization::HandleOnIntAdClosed() {
 // Rewarded video.
 
 void AdmobMonetization::LoadRewarded() {
-    rewardedAd = std::make_unique<FirstAdNetworkRewardedAd>(RewardedAdID, MyNumber);
+    rewardedAd = std::make_unique<FirstAdNetworkRewardedAd>(sdk_, RewardedAdID, MyNumber);
     rewardedAd->OnAdLoaded = [this] { HandleRewardedAdLoaded(); };
     rewardedAd->OnAdFailedToLoad = [this](const FirstAdNetworkAdError& e) { HandleRewardedAdFailedToLoad(e); };
     rewardedAd->OnUserEarnedReward = [this](const FirstAdNetworkReward& r) { HandleUserEarnedReward(r); };
@@ -136,7 +138,8 @@ template <size_t N> void PickPosition(AdPosition& position, const AdPosition (&t
 
 void AdmobMonetization::LoadSlot(const BannerSlot& slot) {
     if (slot.view) return;
-    slot.view = std::make_unique<FirstAdNetworkBannerView>(slot.adId, slot.size, slot.position, slot.format, MyNumber);
+    slot.view =
+        std::make_unique<FirstAdNetworkBannerView>(sdk_, slot.adId, slot.size, slot.position, slot.format, MyNumber);
     slot.view->OnAdLoaded = [this, loaded = slot.loaded] { (this->*loaded)(); };
     slot.view->OnAdFailedToLoad = [this, failed = slot.failed](const FirstAdNetworkAdError& e) { (this->*failed)(e); };
     slot.view->LoadAd(FirstAdNetworkAdRequest{});
@@ -222,7 +225,7 @@ bool AdmobMonetization::IsAppOpenAvailable() const {
 void AdmobMonetization::LoadAppOpen() {
     if (IsAppOpenAvailable()) return;
     FirstAdNetworkAppOpenAd::Load(
-        AppOpenAdId, AppOpenOrientation.value_or(ScreenOrientation::AutoRotation), FirstAdNetworkAdRequest{},
+        sdk_, AppOpenAdId, AppOpenOrientation.value_or(ScreenOrientation::AutoRotation), FirstAdNetworkAdRequest{},
         Guarded([this](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* error) {
             if (error || !ad) return; // no retry
             appopenAd = std::move(ad);

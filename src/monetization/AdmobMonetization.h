@@ -4,6 +4,7 @@
 
 #include "monetization/AdsManager.h"
 #include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/FirstAdNetwork.h"
 #include "platform/services/ads/FirstAdNetworkAppOpenAd.h"
 #include "platform/services/ads/FirstAdNetworkBannerView.h"
 #include "platform/services/ads/FirstAdNetworkInterstitialAd.h"
@@ -87,6 +88,9 @@ private:
     void HandleAdFailedToPresentFullScreenContent(const FirstAdNetworkAdError& error);
     void HandleAdDidPresentFullScreenContent();
     bool IsAppOpenAvailable() const;
+
+    // The simulated SDK of the network this adapter serves.
+    FirstAdNetwork sdk_;
 
     // One banner kind's view and what it is made from; the banner and the big banner are made alike.
     struct BannerSlot {

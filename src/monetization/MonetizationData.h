@@ -9,7 +9,8 @@
 struct MonetizationData {
     bool isTesting = true;
 
-    // Priority Interstitial: 0 second network, 1..6 the tiers UltraHigh..SimpleLow.
+    // Priority Interstitial: the priority numbers of AdSources (0 second network, 1..6 the tiers
+    // UltraHigh..SimpleLow).
     int32_t PI1 = 1;
     int32_t PI2 = 2;
     int32_t PI3 = 3;

@@ -1,6 +1,8 @@
 #include "monetization/MonetizationManager.h"
 
+#include "monetization/AdSources.h"
 #include "monetization/AdmobMonetization.h"
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationData.h"
 #include "monetization/ScreenAds.h"
 #include "monetization/UnityMonetization.h"
@@ -23,6 +25,25 @@ void TraceOp(const char* op) {
 void TraceOp(const char* op, bool value) {
     if (Trace::enabled()) Trace::Emit("ad", {{"op", op}, {"switch", value}});
 }
+
+// The first network's tiers by tier number: the adapter field and its four ad-unit ids.
+struct TierFields {
+    std::unique_ptr<AdmobMonetization> MonetizationManager::*adapter;
+    std::string MonetizationManager::*interstitial;
+    std::string MonetizationManager::*rewarded;
+    std::string MonetizationManager::*banner;
+    std::string MonetizationManager::*bigBanner;
+};
+using M = MonetizationManager;
+constexpr TierFields kTiers[] = {
+    {&M::UltraHigh, &M::AdmobUltraHighInt, &M::AdmobUltraHighRew, &M::AdmobUltraHighB, &M::AdmobUltraHighBB},
+    {&M::SuperHigh, &M::AdmobSuperHighInt, &M::AdmobSuperHighRew, &M::AdmobSuperHighB, &M::AdmobSuperHighBB},
+    {&M::SimpleHigh, &M::AdmobSimpleHighInt, &M::AdmobSimpleHighRew, &M::AdmobSimpleHighB, &M::AdmobSimpleHighBB},
+    {&M::SuperMed, &M::AdmobSuperMedInt, &M::AdmobSuperMedRew, &M::AdmobSuperMedB, &M::AdmobSuperMedBB},
+    {&M::SimpleMed, &M::AdmobSimpleMedInt, &M::AdmobSimpleMedRew, &M::AdmobSimpleMedB, &M::AdmobSimpleMedBB},
+    {&M::SimpleLow, &M::AdmobSimpleLowInt, &M::AdmobSimpleLowRew, &M::AdmobSimpleLowB, &M::AdmobSimpleLowBB},
+};
+constexpr int32_t kTierCount = static_cast<int32_t>(std::size(kTiers));
 } // namespace
 
 MonetizationManager::MonetizationManager() = default;
@@ -58,32 +79,32 @@ void MonetizationManager::Start() {
 
     unity = std::make_unique<UnityMonetization>(UnityId, UnityInt, UnityRew, isTesting);
 
-    auto tier = [&](const std::string& i, const std::string& r, const std::string& b, const std::string& bb,
-                    int32_t number) {
-        return isTesting ? std::make_unique<AdmobMonetization>(ITID, RTID, BTID, BBTID, BW, BH, BBW, BBH, number)
-                         : std::make_unique<AdmobMonetization>(i, r, b, bb, BW, BH, BBW, BBH, number);
-    };
-    UltraHigh = tier(AdmobUltraHighInt, AdmobUltraHighRew, AdmobUltraHighB, AdmobUltraHighBB, 0);
-    SuperHigh = tier(AdmobSuperHighInt, AdmobSuperHighRew, AdmobSuperHighB, AdmobSuperHighBB, 1);
-    SimpleHigh = tier(AdmobSimpleHighInt, AdmobSimpleHighRew, AdmobSimpleHighB, AdmobSimpleHighBB, 2);
-    SuperMed = tier(AdmobSuperMedInt, AdmobSuperMedRew, AdmobSuperMedB, AdmobSuperMedBB, 3);
-    SimpleMed = tier(AdmobSimpleMedInt, AdmobSimpleMedRew, AdmobSimpleMedB, AdmobSimpleMedBB, 4);
-    SimpleLow = tier(AdmobSimpleLowInt, AdmobSimpleLowRew, AdmobSimpleLowB, AdmobSimpleLowBB, 5);
+    for (int32_t number = 0; number < kTierCount; ++number) {
+        const TierFields& t = kTiers[number];
+        this->*t.adapter =
+            isTesting ? std::make_unique<AdmobMonetization>(ITID, RTID, BTID, BBTID, BW, BH, BBW, BBH, number)
+                      : std::make_unique<AdmobMonetization>(this->*t.interstitial, this->*t.rewarded, this->*t.banner,
+                                                            this->*t.bigBanner, BW, BH, BBW, BBH, number);
+    }
 
     AppOpen = std::make_unique<AdmobMonetization>(isTesting ? AppOpenTestID : AdmobAppOpen);
 
+    slots_.clear();
+    for (const AdSource& s : AdSources::All()) AddSlot({s.priority, s.network, AdapterOf(s), StartedFlagOf(s.network)});
+
     // The completion may come after this manager is gone (tests); the handle then reads empty.
     Ref<MonetizationManager> self(this);
-    FirstAdNetwork::Initialize([self](const FirstAdNetworkInitStatus&) {
+    const FirstAdNetwork first(MediationNetworks::First());
+    first.Initialize([self](const FirstAdNetworkInitStatus&) {
         if (self) self->OnGoogleAdsInitialized();
     });
-    appStateListener_ = FirstAdNetwork::AddAppStateListener([self](FirstAdNetworkAppState state) {
+    appStateListener_ = first.AddAppStateListener([self](FirstAdNetworkAppState state) {
         if (self) self->OnAppStateChanged(state);
     });
 }
 
 void MonetizationManager::OnDestroy() {
-    if (appStateListener_) FirstAdNetwork::RemoveAppStateListener(appStateListener_);
+    if (appStateListener_) FirstAdNetwork(MediationNetworks::First()).RemoveAppStateListener(appStateListener_);
     appStateListener_ = 0;
 }
 
@@ -109,51 +130,76 @@ bool MonetizationManager::RemoveAdsChecker() const {
     return Gdata && Gdata->RemoveAds;
 }
 
-AdmobMonetization* MonetizationManager::Tier(int32_t tierNumber) const {
-    switch (tierNumber) {
-    case 0: return UltraHigh.get();
-    case 1: return SuperHigh.get();
-    case 2: return SimpleHigh.get();
-    case 3: return SuperMed.get();
-    case 4: return SimpleMed.get();
-    case 5: return SimpleLow.get();
+// The network slots.
+
+AdsManager* MonetizationManager::AdapterOf(const AdSource& source) const {
+    switch (source.network) {
+    case AdSources::kFirstNetwork: return Tier(source.tier);
+    case AdSources::kSecondNetwork: return unity.get();
     default: return nullptr;
     }
 }
 
+const bool* MonetizationManager::StartedFlagOf(int32_t network) const {
+    switch (network) {
+    case AdSources::kFirstNetwork: return &GoogleAdsInitialized;
+    case AdSources::kSecondNetwork: return &UnityAdsInitialized;
+    default: return nullptr;
+    }
+}
+
+AdsManager* MonetizationManager::Tier(int32_t tierNumber) const {
+    if (tierNumber < 0 || tierNumber >= kTierCount) return nullptr;
+    return (this->*kTiers[tierNumber].adapter).get();
+}
+
+void MonetizationManager::AddSlot(NetworkSlot slot) {
+    for (NetworkSlot& s : slots_)
+        if (s.priority == slot.priority) {
+            s = slot;
+            return;
+        }
+    slots_.push_back(slot);
+}
+
+const MonetizationManager::NetworkSlot* MonetizationManager::SlotFor(int32_t priority) const {
+    for (const NetworkSlot& s : slots_)
+        if (s.priority == priority) return &s;
+    return nullptr;
+}
+
+bool MonetizationManager::ShowFrom(const NetworkSlot* slot, bool (AdsManager::*loaded)(), void (AdsManager::*show)()) {
+    if (!slot || !slot->adapter || !slot->started || !*slot->started) return false;
+    if (!(slot->adapter->*loaded)()) return false;
+    (slot->adapter->*show)();
+    return true;
+}
+
 void MonetizationManager::OnGoogleAdsInitialized() {
     GoogleAdsInitialized = true;
-    LoadInterstitialMediation(1, true);
-    LoadRewardedVideoMediation(1, true);
-    StartCoroutine(LoadBanner(1, true));
-    StartCoroutine(LoadBigBanner(1, true));
+    LoadInterstitialMediation(AdSources::kFirstNetwork, true);
+    LoadRewardedVideoMediation(AdSources::kFirstNetwork, true);
+    StartCoroutine(LoadBanner(AdSources::kFirstNetwork, true));
+    StartCoroutine(LoadBigBanner(AdSources::kFirstNetwork, true));
     LoadAppOpen();
 }
 
 void MonetizationManager::OnUnityAdsInitialized() {
     UnityAdsInitialized = true;
-    LoadInterstitialMediation(0, true);
-    LoadRewardedVideoMediation(0, true);
+    LoadInterstitialMediation(AdSources::kSecondNetwork, true);
+    LoadRewardedVideoMediation(AdSources::kSecondNetwork, true);
 }
 
 void MonetizationManager::LoadInterstitialMediation(int32_t type, bool LoadStatus) {
     if (RemoveAdsChecker() || !LoadStatus) return;
-    if (type == 1) {
-        for (int32_t t = 0; t < 6; ++t)
-            if (auto* a = Tier(t)) a->LoadInterstitial();
-    } else if (type == 0) {
-        if (unity) unity->LoadInterstitial();
-    }
+    for (const NetworkSlot& s : slots_)
+        if (s.network == type && s.adapter) s.adapter->LoadInterstitial();
 }
 
 void MonetizationManager::LoadRewardedVideoMediation(int32_t type, bool LoadStatus) {
     if (!LoadStatus) return;
-    if (type == 1) {
-        for (int32_t t = 0; t < 6; ++t)
-            if (auto* a = Tier(t)) a->LoadRewarded();
-    } else if (type == 0) {
-        if (unity) unity->LoadRewarded();
-    }
+    for (const NetworkSlot& s : slots_)
+        if (s.network == type && s.adapter) s.adapter->LoadRewarded();
 }
 
 // Interstitials and rewarded videos.
@@ -186,20 +232,7 @@ void MonetizationManager::PrioritySettingInterstitial() {
 }
 
 bool MonetizationManager::SwitchInterstitial(int32_t Priority) {
-    if (Priority == 0) {
-        if (UnityAdsInitialized && unity && unity->IsInterstitialLoaded()) {
-            unity->ShowInterstitial();
-            return true;
-        }
-        return false;
-    }
-    AdmobMonetization* tier = Tier(Priority - 1);
-    if (!tier || !GoogleAdsInitialized) return false;
-    if (tier->IsInterstitialLoaded()) {
-        tier->ShowInterstitial();
-        return true;
-    }
-    return false;
+    return ShowFrom(SlotFor(Priority), &AdsManager::IsInterstitialLoaded, &AdsManager::ShowInterstitial);
 }
 
 void MonetizationManager::ShowRewarded() {
@@ -214,20 +247,7 @@ void MonetizationManager::PrioritySettingRewarded() {
 }
 
 bool MonetizationManager::SwitchRewarded(int32_t Priority) {
-    if (Priority == 0) {
-        if (UnityAdsInitialized && unity && unity->IsRewardedLoaded()) {
-            unity->ShowRewarded();
-            return true;
-        }
-        return false;
-    }
-    AdmobMonetization* tier = Tier(Priority - 1);
-    if (!tier || !GoogleAdsInitialized) return false;
-    if (tier->IsRewardedLoaded()) {
-        tier->ShowRewarded();
-        return true;
-    }
-    return false;
+    return ShowFrom(SlotFor(Priority), &AdsManager::IsRewardedLoaded, &AdsManager::ShowRewarded);
 }
 
 // App-open.
@@ -255,9 +275,9 @@ MonetizationManager::BannerSlot MonetizationManager::Banner() {
             PrevMinNumberBannerList,
             CanShowBanner,
             BPos,
-            &AdmobMonetization::AssignBannerPosition,
-            &AdmobMonetization::ShowBanner,
-            &AdmobMonetization::HideBanner,
+            &AdsManager::AssignBannerPosition,
+            &AdsManager::ShowBanner,
+            &AdsManager::HideBanner,
             &MonetizationManager::LoadBanner};
 }
 
@@ -267,9 +287,9 @@ MonetizationManager::BannerSlot MonetizationManager::BigBanner() {
             PrevMinNumberBigBannerList,
             CanShowBigBanner,
             BBPos,
-            &AdmobMonetization::AssignBigBannerPosition,
-            &AdmobMonetization::ShowBigBanner,
-            &AdmobMonetization::HideBigBanner,
+            &AdsManager::AssignBigBannerPosition,
+            &AdsManager::ShowBigBanner,
+            &AdsManager::HideBigBanner,
             &MonetizationManager::LoadBigBanner};
 }
 
@@ -283,12 +303,13 @@ Routine MonetizationManager::LoadBigBanner(int32_t type, bool LoadStatus) {
 
 Routine MonetizationManager::LoadSlot(BannerSlot slot, int32_t type, bool LoadStatus) {
     if (RemoveAdsChecker()) co_return;
-    if (LoadStatus && type == 1) {
-        for (int32_t t = 0; t < 6; ++t)
+    // The banner views are the first network's: one per tier, placed in tier order.
+    if (LoadStatus && type == AdSources::kFirstNetwork) {
+        for (int32_t t = 0; t < kTierCount; ++t)
             if (auto* a = Tier(t)) (a->*slot.assign)(slot.position);
     }
     co_await WaitForSeconds{20.0f};
-    StartCoroutine((this->*slot.load)(1, GoogleAdsInitialized));
+    StartCoroutine((this->*slot.load)(AdSources::kFirstNetwork, GoogleAdsInitialized));
 }
 
 void MonetizationManager::SlotLoaded(const BannerSlot& slot, int32_t comingIndex) {

@@ -1,5 +1,6 @@
 // The process-wide mediation manager: owns the eight ad adapters, mediates interstitials and rewarded videos
-// by priority, shows app-open ads on return to the foreground and keeps the preferred banner tier shown.
+// by priority over its list of network slots, shows app-open ads on return to the foreground and keeps the
+// preferred banner tier shown.
 #pragma once
 
 #include "monetization/InterstitialPacing.h"
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+struct AdSource;
 struct GameData;
 struct MonetizationData;
 class AdmobMonetization;
+class AdsManager;
 class UnityMonetization;
 
 namespace QuillmontMonetization {
@@ -105,6 +108,23 @@ public:
     // `InterstitialCooldown` starts here.
     void OnInterstitialClosed();
 
+    // One source of the waterfall: the priority number that names it in the priority lists, its network (the
+    // load steps' `type`), its adapter and the flag that says its network has reported ready (a slot is asked
+    // only then).
+    struct NetworkSlot {
+        int32_t priority = -1;
+        int32_t network = -1;
+        AdsManager* adapter = nullptr;
+        const bool* started = nullptr;
+    };
+    // Made at scene start, one per AdSources row in its order (the order the load steps ask them in).
+    const std::vector<NetworkSlot>& Slots() const { return slots_; }
+    // Adds a source, or replaces the slot of its priority number in place; the caller keeps the adapter and the
+    // flag alive while the manager lives.
+    void AddSlot(NetworkSlot slot);
+    // The slot a priority number names; nullptr when none does (that slot of a list shows nothing).
+    const NetworkSlot* SlotFor(int32_t priority) const;
+
     // Banner mediation.
     void ShowBanner(bool BannerCheck);
     void HideBanner();
@@ -133,8 +153,13 @@ private:
     void LoadAppOpen();
     void AssignAppOpenOrientation();
     void OnAppStateChanged(FirstAdNetworkAppState state);
-    // The tier adapter of a tier number 0..5, or nullptr.
-    AdmobMonetization* Tier(int32_t tierNumber) const;
+    // The adapter and the ready flag of a source, as scene start made them.
+    AdsManager* AdapterOf(const AdSource& source) const;
+    const bool* StartedFlagOf(int32_t network) const;
+    // The first network's tier adapter of a tier number (0..5), or nullptr.
+    AdsManager* Tier(int32_t tierNumber) const;
+    // Shows from the slot when its network is ready and its adapter answers loaded.
+    static bool ShowFrom(const NetworkSlot* slot, bool (AdsManager::*loaded)(), void (AdsManager::*show)());
 
     // One banner kind's mediation state (the fields above) and the adapter calls that place, show and hide its
     // views; the banner and the big banner run the same steps on their own slot.
@@ -144,9 +169,9 @@ private:
         int32_t& prevMinNumber;
         bool& canShow;
         int32_t& position;
-        void (AdmobMonetization::*assign)(int32_t);
-        void (AdmobMonetization::*show)();
-        void (AdmobMonetization::*hide)();
+        void (AdsManager::*assign)(int32_t);
+        void (AdsManager::*show)();
+        void (AdsManager::*hide)();
         Routine (MonetizationManager::*load)(int32_t, bool);
     };
     BannerSlot Banner();
@@ -159,6 +184,7 @@ private:
     void SlotView(const BannerSlot& slot, int32_t tierNumber, bool show);
     void RegisterSnapshots();
 
+    std::vector<NetworkSlot> slots_;
     int appStateListener_ = 0;
     InterstitialPacing pacing_;
 };

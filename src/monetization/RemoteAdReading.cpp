@@ -1,5 +1,6 @@
 #include "monetization/RemoteAdReading.h"
 
+#include "monetization/AdSources.h"
 #include "monetization/MonetizationData.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "platform/services/Json.h"
@@ -27,9 +28,10 @@ struct Rule {
     Rule {                                                                                                             \
 #name, Kind::TestMode, 0, &MonetizationData::name, nullptr                                                     \
     }
-#define HM_PRIORITY(name, standard)                                                                                    \
+// `slot`: the member's place in its list (0 the first), whose standard number is the fall-back.
+#define HM_PRIORITY(name, slot)                                                                                        \
     Rule {                                                                                                             \
-#name, Kind::Priority, standard, nullptr, &MonetizationData::name                                              \
+#name, Kind::Priority, AdSources::StandardPriority(slot), nullptr, &MonetizationData::name                     \
     }
 #define HM_SWITCH(name)                                                                                                \
     Rule {                                                                                                             \
@@ -40,36 +42,36 @@ struct Rule {
 #name, Kind::Seconds, 0, nullptr, &MonetizationData::name                                                      \
     }
 
-// The members in declared order with their fall-backs: test mode off, every slot its standard number (the
-// second network last in the interstitial and rewarded orders), every switch on, no cooldown.
+// The members in declared order with their fall-backs: test mode off, every slot its standard number (AdSources'
+// order: the second network last in the interstitial and rewarded orders), every switch on, no cooldown.
 const Rule kRules[] = {
     HM_TESTING(isTesting),
-    HM_PRIORITY(PI1, 1),
-    HM_PRIORITY(PI2, 2),
-    HM_PRIORITY(PI3, 3),
-    HM_PRIORITY(PI4, 4),
-    HM_PRIORITY(PI5, 5),
-    HM_PRIORITY(PI6, 6),
-    HM_PRIORITY(PI7, 0),
-    HM_PRIORITY(PB1, 1),
-    HM_PRIORITY(PB2, 2),
-    HM_PRIORITY(PB3, 3),
-    HM_PRIORITY(PB4, 4),
-    HM_PRIORITY(PB5, 5),
-    HM_PRIORITY(PB6, 6),
-    HM_PRIORITY(PR1, 1),
-    HM_PRIORITY(PR2, 2),
-    HM_PRIORITY(PR3, 3),
-    HM_PRIORITY(PR4, 4),
-    HM_PRIORITY(PR5, 5),
-    HM_PRIORITY(PR6, 6),
-    HM_PRIORITY(PR7, 0),
-    HM_PRIORITY(PBB1, 1),
-    HM_PRIORITY(PBB2, 2),
-    HM_PRIORITY(PBB3, 3),
-    HM_PRIORITY(PBB4, 4),
-    HM_PRIORITY(PBB5, 5),
-    HM_PRIORITY(PBB6, 6),
+    HM_PRIORITY(PI1, 0),
+    HM_PRIORITY(PI2, 1),
+    HM_PRIORITY(PI3, 2),
+    HM_PRIORITY(PI4, 3),
+    HM_PRIORITY(PI5, 4),
+    HM_PRIORITY(PI6, 5),
+    HM_PRIORITY(PI7, 6),
+    HM_PRIORITY(PB1, 0),
+    HM_PRIORITY(PB2, 1),
+    HM_PRIORITY(PB3, 2),
+    HM_PRIORITY(PB4, 3),
+    HM_PRIORITY(PB5, 4),
+    HM_PRIORITY(PB6, 5),
+    HM_PRIORITY(PR1, 0),
+    HM_PRIORITY(PR2, 1),
+    HM_PRIORITY(PR3, 2),
+    HM_PRIORITY(PR4, 3),
+    HM_PRIORITY(PR5, 4),
+    HM_PRIORITY(PR6, 5),
+    HM_PRIORITY(PR7, 6),
+    HM_PRIORITY(PBB1, 0),
+    HM_PRIORITY(PBB2, 1),
+    HM_PRIORITY(PBB3, 2),
+    HM_PRIORITY(PBB4, 3),
+    HM_PRIORITY(PBB5, 4),
+    HM_PRIORITY(PBB6, 5),
     HM_SWITCH(PlayBtnInt),
     HM_SWITCH(LevelBtnInt),
     HM_SWITCH(CompleteInt),

@@ -1,5 +1,6 @@
 #include "monetization/ServerIntegrationManager.h"
 
+#include "monetization/AdSources.h"
 #include "monetization/MonetizationData.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -92,14 +93,8 @@ bool ServerIntegrationManager::ChecksSetFromServer(const std::string& ServerData
 }
 
 int32_t ServerIntegrationManager::PrioritySetFromServer(const std::string& ServerData, int32_t value) {
-    if (ServerData == "Unity") return 0;
-    if (ServerData == "UltraHigh") return 1;
-    if (ServerData == "SuperHigh") return 2;
-    if (ServerData == "SimpleHigh") return 3;
-    if (ServerData == "SuperMed") return 4;
-    if (ServerData == "SimpleMed") return 5;
-    if (ServerData == "SimpleLow") return 6;
-    return value;
+    const AdSource* source = AdSources::ByName(ServerData);
+    return source ? source->priority : value;
 }
 
 int32_t ServerIntegrationManager::CooldownSetFromServer(const std::string& ServerData) {

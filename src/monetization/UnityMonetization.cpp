@@ -1,18 +1,19 @@
 #include "monetization/UnityMonetization.h"
 
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationManager.h"
-#include "platform/services/ads/SecondAdNetwork.h"
 #include "state/GameManager.h"
 
 using QuillmontMonetization::MonetizationManager;
 
 UnityMonetization::UnityMonetization(const std::string& UnityId, std::string IntID, std::string RewID, bool isTesting)
-    : InterstitialPlacementId(std::move(IntID)), RewardedPlacementId(std::move(RewID)) {
-    SecondAdNetwork::Initialize(UnityId, isTesting, this);
+    : InterstitialPlacementId(std::move(IntID)), RewardedPlacementId(std::move(RewID)),
+      sdk_(MediationNetworks::Second()) {
+    sdk_.Initialize(UnityId, isTesting, this);
 }
 
 void UnityMonetization::LoadInterstitial() {
-    SecondAdNetwork::Load(InterstitialPlacementId, this);
+    sdk_.Load(InterstitialPlacementId, this);
 }
 
 bool UnityMonetization::IsInterstitialLoaded() {
@@ -22,11 +23,11 @@ bool UnityMonetization::IsInterstitialLoaded() {
 // A shown placement is used up at once: until it has loaded again a request goes on to the next source.
 void UnityMonetization::ShowInterstitial() {
     isInterstitialReady = false;
-    SecondAdNetwork::Show(InterstitialPlacementId, this);
+    sdk_.Show(InterstitialPlacementId, this);
 }
 
 void UnityMonetization::LoadRewarded() {
-    SecondAdNetwork::Load(RewardedPlacementId, this);
+    sdk_.Load(RewardedPlacementId, this);
 }
 
 bool UnityMonetization::IsRewardedLoaded() {
@@ -35,7 +36,7 @@ bool UnityMonetization::IsRewardedLoaded() {
 
 void UnityMonetization::ShowRewarded() {
     isRewardedReady = false;
-    SecondAdNetwork::Show(RewardedPlacementId, this);
+    sdk_.Show(RewardedPlacementId, this);
 }
 
 void UnityMonetization::OnInitializationComplete() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "monetization/AdsManager.h"
+#include "platform/services/ads/SecondAdNetwork.h"
 #include "platform/services/ads/SecondAdNetworkInitializationListener.h"
 #include "platform/services/ads/SecondAdNetworkLoadListener.h"
 #include "platform/services/ads/SecondAdNetworkShowListener.h"
@@ -50,4 +51,8 @@ public:
     std::string RewardedPlacementId;
     bool isInterstitialReady = false;
     bool isRewardedReady = false;
+
+private:
+    // The simulated SDK of the network this adapter serves.
+    SecondAdNetwork sdk_;
 };

@@ -2,6 +2,7 @@
 
 #include "level/UIManager.h"
 #include "monetization/AdmobMonetization.h"
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/Mixer.h"
@@ -17,8 +18,10 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Device.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/ads/AdNetworks.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiInput.h"
@@ -87,13 +90,14 @@ private:
         SoundManager::ResetForTests();
         AudioClips::SetFolder(std::filesystem::path(options_.assetDir) / "audio");
         Device::SetDryRun(true);
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         UiInput::Install();
         UiInput::SetBlocker([] { return AdOverlay::IsFullScreenShowing(); });
         VariableJoystick::SetHeldAll(Vector2(0.0f));
         const auto& size = kSizes[Pick(3)];
         Screen::SetSize(size[0], size[1]);
-        for (AdNetwork n : {AdNetwork::First, AdNetwork::Second}) {
+        for (AdNetwork n : {MediationNetworks::First(), MediationNetworks::Second()}) {
             int r = Pick(100);
             AdPolicy::SetInit(n, r < 85   ? AdAnswer::Yes(Uniform(0.1f, 1.5f))
                                  : r < 95 ? AdAnswer::No(Uniform(0.1f, 1.0f))
@@ -123,7 +127,8 @@ private:
         if (Application::inBackground()) Application::SetAppState(false);
         Engine::ResetForTests();
         UiInput::Reset();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         AnalyticsService::Instance().Shutdown();
         PlayerPrefs::Close();
         std::error_code ec;
@@ -136,9 +141,11 @@ private:
     void ChangeFill() {
         static const AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner,
                                             AdFormat::BigBanner, AdFormat::AppOpen};
-        const AdNetwork network = Pick(4) == 0 ? AdNetwork::Second : AdNetwork::First;
+        const AdNetwork network = Pick(4) == 0 ? MediationNetworks::Second() : MediationNetworks::First();
         const AdFormat format = kFormats[Pick(5)];
-        const int tier = Pick(3) == 0 ? AdPolicy::kAllTiers : Pick(AdPolicy::kTierCount);
+        // A tier of the first network either way (the untiered second network ignores it), so the draws stay
+        // the same whichever network it is.
+        const int tier = Pick(3) == 0 ? AdPolicy::kAllTiers : Pick(AdNetworks::TierCount(MediationNetworks::First()));
         int r = Pick(100);
         AdAnswer answer = r < 60   ? AdAnswer::Yes(Uniform(0.05f, 1.5f))
                           : r < 85 ? AdAnswer::No(Uniform(0.05f, 1.0f))

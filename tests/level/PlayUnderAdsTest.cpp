@@ -8,6 +8,7 @@
 #include "platform/core/Input.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 
 using gametest::GameTest;
 
@@ -16,7 +17,8 @@ class PlayUnderAdsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
     }
     // The level is up, its timer running and the mouse placed; the networks have their ads.
     void Play(int level) {

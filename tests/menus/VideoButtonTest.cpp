@@ -3,8 +3,10 @@
 #include "state/GameTestSupport.h"
 
 #include "level/UIManager.h"
+#include "monetization/MediationNetworks.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/Button.h"
 
 #include <functional>
@@ -16,10 +18,11 @@ class VideoButtonTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         // Only rewarded videos fill: an interstitial on the way out must not be what keeps the video away.
-        AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
-        AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdPolicy::SetFill(MediationNetworks::Second(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
     }
     static void Press(const std::string& name) {
         GameObject* go = GameObject::Find(name);
@@ -46,9 +49,10 @@ TEST_F(VideoButtonTest, AVideoPressedInTheFrameThatLeavesTheScreenIsIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + ": " + c.leave + " and " + c.video);
         Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
-        AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
-        AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdServices::Reset();
+        AdServices::Install();
+        AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdPolicy::SetFill(MediationNetworks::Second(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
         StartGameAt(c.scene);
         Seconds(1.5); // the networks are ready and the videos loaded
         c.prepare();

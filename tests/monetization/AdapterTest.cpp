@@ -105,7 +105,8 @@ TEST_F(AdapterTest, AShownAdIsNotReadyUntilAReloadAnswers) {
     for (const Case& c : cases) {
         for (bool reloadFills : {true, false}) {
             SCOPED_TRACE(std::string(c.format) + (reloadFills ? ", the reload fills" : ", the reload fails"));
-            AdPolicy::ResetSimulation();
+            AdServices::Reset();
+            AdServices::Install();
             records.clear();
             AdmobMonetization a = Tier(0);
             (a.*c.load)();
@@ -114,10 +115,10 @@ TEST_F(AdapterTest, AShownAdIsNotReadyUntilAReloadAnswers) {
             (a.*c.show)();
             EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
             EXPECT_FALSE(a.InterstitialLoaded || a.RewardedLoaded) << "used up by the show";
-            AdPolicy::SetFill(AdNetwork::First, c.fill, AdPolicy::kAllTiers, AdAnswer::Never());
+            AdPolicy::SetFill(MediationNetworks::First(), c.fill, AdPolicy::kAllTiers, AdAnswer::Never());
             EXPECT_FALSE((a.*c.ready)()) << "asked while it shows: a load starts, the ad stays on screen";
             EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
-            AdPolicy::SetFill(AdNetwork::First, c.fill, AdPolicy::kAllTiers,
+            AdPolicy::SetFill(MediationNetworks::First(), c.fill, AdPolicy::kAllTiers,
                               reloadFills ? AdAnswer::Yes() : AdAnswer::No());
             Seconds(c.duration + 0.1); // closes; the reload goes out the frame after
             EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
@@ -145,7 +146,8 @@ TEST_F(AdapterTest, AppOpenExpiresAtFourHoursStrictly) {
     };
     for (Case c : {Case{0min, true}, Case{3h + 59min, true}, Case{4h, false}, Case{5h, false}}) {
         SCOPED_TRACE(::testing::Message() << "age " << c.age.count() << " min");
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         auto now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 50));
         AdmobMonetization a(kAppOpen);
         a.SetClock([&] { return now; });
@@ -187,9 +189,9 @@ TEST_F(AdapterTest, AppOpenShowsOnceThenLoadsANewOne) {
 }
 
 TEST_F(AdapterTest, AFailedFirstAppOpenLoadMeansNoAppOpenForTheRun) {
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(MediationNetworks::First(), AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::No());
     BootReady();
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::Yes());
+    AdPolicy::SetFill(MediationNetworks::First(), AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::Yes());
     for (int i = 0; i < 3; ++i) {
         Application::SetAppState(true);
         Frames(2);
@@ -268,7 +270,8 @@ TEST_F(AdapterTest, SecondNetworkRewardsEveryCompletionStateOnce) {
     for (AdViewer viewer : {AdViewer::Complete, AdViewer::CloseEarly}) {
         SCOPED_TRACE(viewer == AdViewer::Complete ? "completed" : "closed early");
         Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         gdata = GameData{};
         PlayerPrefs::Close(); // nothing stored: the boot's load leaves the fresh record
         AdPolicy::SetViewer(viewer);
@@ -289,14 +292,14 @@ TEST_F(AdapterTest, SecondNetworkRewardsEveryCompletionStateOnce) {
 }
 
 TEST_F(AdapterTest, ACompletedSecondNetworkShowClearsItsFlagAndLoadsAgain) {
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
     BootReady();
     UnityMonetization& u = *manager().unity;
     ASSERT_TRUE(u.isInterstitialReady);
     manager().ShowInterstitial(true);
     ASSERT_EQ(OnScreen(), "second");
     EXPECT_FALSE(u.isInterstitialReady) << "used up by the show";
-    AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Yes(1.0f));
+    AdPolicy::SetFill(MediationNetworks::Second(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Yes(1.0f));
     Seconds(5.1);
     EXPECT_FALSE(u.isInterstitialReady) << "used up";
     EXPECT_EQ(Count("load", "second", "interstitial"), 2);
@@ -322,7 +325,7 @@ TEST_F(AdapterTest, SecondNetworkHasNoBannersOrAppOpen) {
     u.LoadAppOpen();
     u.ShowAppOpen();
     Seconds(1.0);
-    for (auto& b : AdOverlay::AllBanners()) EXPECT_EQ(b.network, AdNetwork::First);
+    for (auto& b : AdOverlay::AllBanners()) EXPECT_EQ(b.network, MediationNetworks::First());
     EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
     for (auto& r : records) EXPECT_NE(r.value("network", ""), "second") << r.dump();
 }

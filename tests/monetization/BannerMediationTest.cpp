@@ -10,7 +10,7 @@ namespace {
 // Banner loads answer tier by tier: tier t after latency[t] seconds (negative: no fill).
 void BannerLatencies(AdFormat format, const std::array<double, 6>& latency) {
     for (int t = 0; t < 6; ++t)
-        AdPolicy::SetFill(AdNetwork::First, format, t,
+        AdPolicy::SetFill(MediationNetworks::First(), format, t,
                           latency[t] < 0 ? AdAnswer::No() : AdAnswer::Yes(static_cast<float>(latency[t])));
 }
 } // namespace
@@ -19,7 +19,8 @@ TEST_F(BannerTest, LoadReportsInOrder4_2_5_0RepickTheVisibleTier) {
     for (AdFormat f : {AdFormat::Banner, AdFormat::BigBanner}) {
         SCOPED_TRACE(f == AdFormat::Banner ? "banner" : "big banner");
         Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         BannerLatencies(f, {2.0, -1, 1.0, -1, 0.5, 1.5});
         Boot();
         Seconds(0.6 - 1.0 / 60); // the first network is ready: the twelve views exist, loads under way
@@ -129,7 +130,8 @@ TEST_F(BannerTest, PositionsFromBPosAndBBPos) {
                    Case{-1, -1, AdPosition::BottomCenter, AdPosition::BottomCenter}}) {
         SCOPED_TRACE(::testing::Message() << "BPos " << c.bpos << ", BBPos " << c.bbpos);
         Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         BootReady([&](MonetizationManager& m) {
             m.BPos = c.bpos;
             m.BBPos = c.bbpos;

@@ -4,10 +4,12 @@
 
 #include "level/UIManager.h"
 #include "menus/MainMenuHandler.h"
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/core/Screen.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 
 #include <functional>
 
@@ -46,10 +48,11 @@ class BannerPlacementTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         // Every banner fills; no interstitial comes over the screens.
-        AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
-        AdPolicy::SetFill(AdNetwork::Second, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdPolicy::SetFill(MediationNetworks::Second(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
     }
     static void Play() {
         GameManager::instance->LevelSelected = 1;
@@ -82,8 +85,9 @@ TEST_F(BannerPlacementTest, OnEveryScreenWithBothTheViewsDoNotMeet) {
     for (const Screen_& s : screens) {
         SCOPED_TRACE(s.name);
         Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
-        AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+        AdServices::Reset();
+        AdServices::Install();
+        AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
         StartGameAt("FirstLoading");
         Seconds(3.5); // the networks are ready, the views loaded, the first screen's hooks have run
         s.open();

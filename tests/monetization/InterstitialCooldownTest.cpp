@@ -74,7 +74,7 @@ TEST_F(CooldownTest, ARequestSoonAfterTheLastCloseShowsNothingAndAsksNoNetwork) 
 
 TEST_F(CooldownTest, TheCooldownRunsFromTheCloseOfEitherNetworksInterstitial) {
     // Only the second network has interstitials to give.
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
     mdata.InterstitialCooldown = 60;
     BootReady();
     manager().ShowInterstitial(true);

@@ -6,6 +6,7 @@
 
 #include "menus/LevelHandler.h"
 #include "monetization/AdmobMonetization.h"
+#include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationData.h"
 #include "monetization/MonetizationManager.h"
 #include "monetization/UnityMonetization.h"
@@ -14,8 +15,10 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/services/ads/AdNetworks.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 #include "state/GameData.h"
 #include "state/GameManager.h"
@@ -37,7 +40,8 @@ class MonetizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetGameState();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& f) {
             if (kind == "ad") records.push_back(f);
         });
@@ -87,9 +91,9 @@ protected:
     static std::string OnScreen() {
         auto ad = AdOverlay::FullScreen();
         if (!ad) return "";
-        if (ad->network == AdNetwork::Second) return "second";
-        const char* t = AdPolicy::TierName(ad->tier);
-        return std::string("first/") + (t ? t : "none");
+        if (ad->network == MediationNetworks::Second()) return "second";
+        auto t = AdNetworks::TierName(ad->network, ad->tier);
+        return "first/" + t.value_or("none");
     }
     // Tiers (numbers) whose banner view of that format is visible.
     static std::vector<int> VisibleTiers(AdFormat format) {

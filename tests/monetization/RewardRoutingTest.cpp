@@ -40,8 +40,8 @@ TEST_F(RewardRoutingTest, RepeatedRequestsWhileAVideoShowsPayOnlyOnce) {
 }
 
 TEST_F(RewardRoutingTest, ClosedEarlyOrNotReadyPaysNothing) {
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Rewarded, AdPolicy::kAllTiers, AdAnswer::No());
-    AdPolicy::SetFill(AdNetwork::Second, AdFormat::Rewarded, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Rewarded, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(MediationNetworks::Second(), AdFormat::Rewarded, AdPolicy::kAllTiers, AdAnswer::No());
     BootReady();
     manager().ShowRewarded();
     EXPECT_EQ(OnScreen(), "");
@@ -89,7 +89,8 @@ TEST_F(RewardRoutingTest, ForegroundShowsTheAppOpenAdOnce) {
 TEST_F(RewardRoutingTest, ForegroundWithAppOpenOffOrRemovedAdsShowsNothing) {
     for (int variant = 0; variant < 2; ++variant) {
         Engine::ResetForTests();
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         mdata = MonetizationData{};
         gdata = GameData{};
         BootReady();

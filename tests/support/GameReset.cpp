@@ -1,15 +1,12 @@
 #include "support/GameReset.h"
 
+#include "monetization/MediationNetworks.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/Mixer.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/ads/AdOverlay.h"
-#include "platform/services/ads/AdPolicy.h"
-#include "platform/services/ads/AdPolicyTimeline.h"
-#include "platform/services/ads/FirstAdNetwork.h"
-#include "platform/services/ads/SecondAdNetwork.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/UiInput.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
@@ -26,12 +23,10 @@ void ResetGameState() {
     Mixer::Reset();
     NavMesh::Clear();
     // The ad simulation's state only: its frame hook is installed by the first network call (or by
-    // AdPolicy::ResetSimulation in a fixture that drives the networks itself).
-    AdPolicy::Reset();
-    FirstAdNetwork::Reset();
-    SecondAdNetwork::Reset();
-    AdPolicyTimeline::Clear();
-    AdOverlay::Reset();
+    // AdServices::Install in a fixture that drives the networks itself). The game's networks are registered as
+    // the launch registers them.
+    AdServices::Reset();
+    MediationNetworks::Register();
     AnalyticsService::Instance().Shutdown();
     PlayerPrefs::Close();
     GameAssets::ResetToAuthored();

@@ -1,6 +1,7 @@
 #include "platform/app/AdsScriptCommand.h"
 
 #include "platform/app/ScriptWords.h"
+#include "platform/services/ads/AdNetworks.h"
 #include "platform/services/ads/AdPolicy.h"
 
 using namespace script_words;
@@ -17,7 +18,11 @@ std::string CheckAds(const Args& a) {
         if (a.size() != 2 || !AdPolicy::ParseViewer(a[1])) return std::string("usage: ") + kAdsViewer;
         return {};
     }
-    if (!AdPolicy::ParseNetwork(a[0])) return "unknown ad network '" + a[0] + "' (first or second)";
+    const auto network = AdNetworks::Find(a[0]);
+    if (!network) {
+        const std::string names = AdNetworks::NameList();
+        return "unknown ad network '" + a[0] + "' (" + (names.empty() ? "the game registered none" : names) + ")";
+    }
     if (a.size() < 2) return "usage: " + usage;
     if (a[1] == "init") {
         if (a.size() != 3 || (a[2] != "ok" && a[2] != "fail")) return std::string("usage: ") + kAdsInit;
@@ -28,7 +33,7 @@ std::string CheckAds(const Args& a) {
     if (!AdPolicy::ParseFormat(a[2]))
         return "unknown ad format '" + a[2] + "' (interstitial, rewarded, banner, bigbanner or appopen)";
     size_t i = 3;
-    if (AdPolicy::ParseTier(a[i])) ++i;
+    if (AdNetworks::ParseTier(*network, a[i])) ++i;
     if (i >= a.size()) return std::string("usage: ") + kAdsFill;
     const std::string& ans = a[i];
     if (ans == "yes" || ans == "no" || ans == "never") {
@@ -48,7 +53,7 @@ void RunAds(const Args& a) {
         AdPolicy::SetViewer(*AdPolicy::ParseViewer(a[1]));
         return;
     }
-    AdNetwork net = *AdPolicy::ParseNetwork(a[0]);
+    const AdNetwork net = *AdNetworks::Find(a[0]);
     if (a[1] == "init") {
         AdPolicy::SetInit(net, a[2] == "ok");
         return;
@@ -56,7 +61,7 @@ void RunAds(const Args& a) {
     AdFormat format = *AdPolicy::ParseFormat(a[2]);
     size_t i = 3;
     int tier = AdPolicy::kAllTiers;
-    if (auto t = AdPolicy::ParseTier(a[i])) {
+    if (auto t = AdNetworks::ParseTier(net, a[i])) {
         tier = *t;
         ++i;
     }
@@ -76,11 +81,12 @@ void RunAds(const Args& a) {
 ScriptCommandDecl AdsScriptCommand() {
     return {
         .name = "ads",
-        .forms = {{kAdsInit, "How that network's initialisation answers (NETWORK is `first` or `second`)."},
+        .forms = {{kAdsInit, "How that network's initialisation answers (NETWORK is a name the game registered one of "
+                             "its ad networks under)."},
                   {kAdsFill, "How loads answer: FORMAT `interstitial`, `rewarded`, `banner`, `bigbanner` or "
-                             "`appopen`; TIER one of `UltraHigh`, `SuperHigh`, `SimpleHigh`, `SuperMed`, `SimpleMed`, "
-                             "`SimpleLow` (none: every tier); `yes`/`no` after the default latency, `delay S` fills "
-                             "after S seconds, `never` never answers."},
+                             "`appopen`; TIER one of the names the game gave that network's tiers (none: every tier); "
+                             "`yes`/`no` after the default latency, `delay S` fills after S seconds, `never` never "
+                             "answers."},
                   {kAdsViewer, "What the viewer does with the next full-screen ads."}},
         .minArgs = 1,
         .check = CheckAds,

@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/services/ads/AdNetworks.h"
 #include "platform/ui/UiInput.h"
 #include "support/EngineReset.h"
 
@@ -26,6 +27,12 @@ inline std::filesystem::path MakeTempDir(const std::string& tag) {
                                                          std::to_string(stamp) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// The ad networks the `ads` lines of these tests name, registered as a game registers its own.
+inline void RegisterTestAdNetworks() {
+    AdNetworks::Register("first", {"UltraHigh", "SuperHigh", "SimpleHigh", "SuperMed", "SimpleMed", "SimpleLow"});
+    AdNetworks::Register("second");
 }
 
 inline std::string ReadFile(const std::filesystem::path& p) {

@@ -2,6 +2,7 @@
 // only a left click or a touch presses its close button (the right button only ever looks).
 #include "platform/app/PointerDelivery.h"
 #include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/AdServices.h"
 #include "support/EngineReset.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,11 @@ class PointerDeliveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetEngineState();
-        AdOverlay::Reset();
+        AdServices::Reset();
         ShowAd();
     }
     void TearDown() override {
-        AdOverlay::Reset();
+        AdServices::Reset();
         hm_test::ResetEngineState();
     }
     static void ShowAd() {

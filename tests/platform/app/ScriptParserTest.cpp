@@ -3,6 +3,7 @@
 #include "platform/app/ScriptParser.h"
 
 TEST(ScriptParserTest, ReadsCommandsCommentsAndQuotes) {
+    RegisterTestAdNetworks();
     std::vector<std::string> errors;
     auto cmds = ScriptParser::Parse("# a comment\n"
                                     "\n"
@@ -26,6 +27,7 @@ TEST(ScriptParserTest, ReadsCommandsCommentsAndQuotes) {
 }
 
 TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
+    RegisterTestAdNetworks();
     struct Case {
         const char* line;
         const char* message; // part of the error text
@@ -57,6 +59,7 @@ TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
         {"ads first init maybe", "usage: ads NETWORK init ok|fail"},
         {"ads first fill popup yes", "unknown ad format 'popup'"},
         {"ads second fill rewarded perhaps", "unknown tier or answer 'perhaps'"},
+        {"ads second fill rewarded UltraHigh no", "unknown tier or answer 'UltraHigh'"},
         {"ads first fill banner UltraHigh perhaps", "unknown answer 'perhaps'"},
         {"ads first fill banner delay", "usage: ... delay S"},
         {"ads first fill banner delay -2", "must not be negative"},
@@ -100,6 +103,7 @@ TEST(ScriptParserTest, AllBadLinesAreListedTogether) {
 }
 
 TEST(ScriptParserTest, GoodAdsLinesAreAccepted) {
+    RegisterTestAdNetworks();
     const char* good[] = {"ads first init ok",
                           "ads second init fail",
                           "ads first fill interstitial yes",

@@ -8,7 +8,9 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/ads/AdNetworks.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/VariableJoystick.h"
 #include "qa/HarnessTestScene.h"
 #include "support/CaseName.h"
@@ -17,13 +19,14 @@ class ScriptRunnerTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        RegisterTestAdNetworks();
         PlayerPrefs::Close(); // a fresh memory store: the probe starts from 0
         UiInput::Install();
         HarnessTestScene::Register();
         SceneManager::LoadFirstScene();
     }
     void TearDown() override {
-        AdPolicy::Reset();
+        AdServices::Reset();
         AppTest::TearDown();
     }
     // Runs the script to its end (or the game's quit) with a 60 fps fixed step; returns the failures.
@@ -201,13 +204,26 @@ TEST_F(ScriptRunnerTest, AppStateReachesComponents) {
 TEST_F(ScriptRunnerTest, AdsLinesSetTheNetworksAnswers) {
     Run("ads first init fail\nads second fill rewarded no\nads first fill interstitial SuperMed delay 2.5\n"
         "ads viewer close-early");
-    EXPECT_EQ(AdPolicy::Init(AdNetwork::First).kind, AdAnswer::Kind::No);
-    EXPECT_EQ(AdPolicy::Fill(AdNetwork::Second, AdFormat::Rewarded, AdPolicy::kAllTiers).kind, AdAnswer::Kind::No);
-    int tier = *AdPolicy::ParseTier("SuperMed");
-    AdAnswer a = AdPolicy::Fill(AdNetwork::First, AdFormat::Interstitial, tier);
+    const AdNetwork first = *AdNetworks::Find("first");
+    const AdNetwork second = *AdNetworks::Find("second");
+    EXPECT_EQ(AdPolicy::Init(first).kind, AdAnswer::Kind::No);
+    EXPECT_EQ(AdPolicy::Init(second).kind, AdAnswer::Kind::Yes);
+    EXPECT_EQ(AdPolicy::Fill(second, AdFormat::Rewarded, AdPolicy::kAllTiers).kind, AdAnswer::Kind::No);
+    int tier = *AdNetworks::ParseTier(first, "SuperMed");
+    AdAnswer a = AdPolicy::Fill(first, AdFormat::Interstitial, tier);
     EXPECT_EQ(a.kind, AdAnswer::Kind::Yes);
     EXPECT_FLOAT_EQ(a.latency, 2.5f);
+    EXPECT_EQ(AdPolicy::Fill(first, AdFormat::Interstitial, tier - 1).kind, AdAnswer::Kind::Yes);
     EXPECT_EQ(AdPolicy::Viewer(), AdViewer::CloseEarly);
+}
+
+TEST_F(ScriptRunnerTest, AdsLinesNameWhateverNetworksTheGameRegistered) {
+    const AdNetwork third = AdNetworks::Register("gamma", {"Gold", "Silver"});
+    Run("ads gamma init fail\nads gamma fill interstitial Silver no");
+    EXPECT_EQ(AdPolicy::Init(third).kind, AdAnswer::Kind::No);
+    EXPECT_EQ(AdPolicy::Fill(third, AdFormat::Interstitial, 1).kind, AdAnswer::Kind::No);
+    EXPECT_EQ(AdPolicy::Fill(third, AdFormat::Interstitial, 0).kind, AdAnswer::Kind::Yes);
+    EXPECT_EQ(AdPolicy::Init(*AdNetworks::Find("first")).kind, AdAnswer::Kind::Yes);
 }
 
 TEST_F(ScriptRunnerTest, GameCommandsCanWaitWithATimeout) {

@@ -11,6 +11,7 @@
 #include "platform/render/UiRenderer.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdOverlayPicture.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/UiBuild.h"
 #include "support/EngineReset.h"
 
@@ -24,11 +25,11 @@ class AdOverlayPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetEngineState();
-        AdOverlay::Reset();
+        AdServices::Reset();
         OverlayDrawList::ClearAll();
     }
     void TearDown() override {
-        AdOverlay::Reset();
+        AdServices::Reset();
         OverlayDrawList::ClearAll();
         hm_test::ResetEngineState();
     }
@@ -101,7 +102,7 @@ TEST_F(AdOverlayPictureTest, TheFullScreenAdCoversTheScreenAndShowsWhetherItMayB
     EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [](auto& c) { return c.icon == "close"; }));
 
     // An interstitial may be closed at once: its button is a cross where the close taps land.
-    AdOverlay::Reset();
+    AdServices::Reset();
     ad.format = AdFormat::Interstitial;
     ASSERT_TRUE(AdOverlay::BeginFullScreen(ad, [](bool) {}));
     drawn = Drawn();

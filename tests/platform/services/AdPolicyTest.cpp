@@ -1,16 +1,18 @@
-// The answer policy and its script names, and the timeline that delivers answers in later frames.
+// The answer policy per registered network, the registry of networks and their tiers, the one reset of the
+// whole simulation, and the timeline that delivers answers in later frames.
 #include "AdsTestSupport.h"
 
 #include "platform/core/Log.h"
+#include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
 
 using AdPolicyTest = AdsSimTest;
 
 TEST_F(AdPolicyTest, DefaultsAreInitFillAfterHalfASecondAndWatch) {
-    for (AdNetwork n : {AdNetwork::First, AdNetwork::Second}) {
-        SCOPED_TRACE(AdPolicy::NetworkName(n));
+    for (AdNetwork n : {firstNetwork, secondNetwork}) {
+        SCOPED_TRACE(AdNetworks::Name(n));
         EXPECT_EQ(AdPolicy::Init(n).kind, AdAnswer::Kind::Yes);
-        for (int t = -1; t < AdPolicy::kTierCount; ++t) {
+        for (int t = -1; t < kTiers; ++t) {
             AdAnswer a = AdPolicy::Fill(n, AdFormat::Rewarded, t);
             EXPECT_EQ(a.kind, AdAnswer::Kind::Yes);
             EXPECT_FLOAT_EQ(a.latency, 0.5f);
@@ -23,25 +25,38 @@ TEST_F(AdPolicyTest, DefaultsAreInitFillAfterHalfASecondAndWatch) {
 }
 
 TEST_F(AdPolicyTest, AllTiersReplacesEveryTierAndOneTierOnlyItself) {
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Banner, 4, AdAnswer::No());
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Banner, AdPolicy::kAllTiers, AdAnswer::Yes(2.0f));
-    for (int t = 0; t < AdPolicy::kTierCount; ++t)
-        EXPECT_FLOAT_EQ(AdPolicy::Fill(AdNetwork::First, AdFormat::Banner, t).latency, 2.0f);
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Banner, 1, AdAnswer::Never());
-    EXPECT_EQ(AdPolicy::Fill(AdNetwork::First, AdFormat::Banner, 1).kind, AdAnswer::Kind::Never);
-    EXPECT_EQ(AdPolicy::Fill(AdNetwork::First, AdFormat::Banner, 0).kind, AdAnswer::Kind::Yes);
-    EXPECT_EQ(AdPolicy::Fill(AdNetwork::Second, AdFormat::Banner, -1).kind, AdAnswer::Kind::Yes);
+    AdPolicy::SetFill(firstNetwork, AdFormat::Banner, 4, AdAnswer::No());
+    AdPolicy::SetFill(firstNetwork, AdFormat::Banner, AdPolicy::kAllTiers, AdAnswer::Yes(2.0f));
+    for (int t = 0; t < kTiers; ++t) EXPECT_FLOAT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Banner, t).latency, 2.0f);
+    AdPolicy::SetFill(firstNetwork, AdFormat::Banner, 1, AdAnswer::Never());
+    EXPECT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Banner, 1).kind, AdAnswer::Kind::Never);
+    EXPECT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Banner, 0).kind, AdAnswer::Kind::Yes);
+    EXPECT_EQ(AdPolicy::Fill(secondNetwork, AdFormat::Banner, -1).kind, AdAnswer::Kind::Yes);
     // Out-of-range tiers change nothing; bad latencies become 0.
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Banner, 9, AdAnswer::No());
-    EXPECT_EQ(AdPolicy::Fill(AdNetwork::First, AdFormat::Banner, 5).kind, AdAnswer::Kind::Yes);
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Banner, 5, AdAnswer::Yes(-3.0f));
-    EXPECT_FLOAT_EQ(AdPolicy::Fill(AdNetwork::First, AdFormat::Banner, 5).latency, 0.0f);
+    AdPolicy::SetFill(firstNetwork, AdFormat::Banner, 9, AdAnswer::No());
+    EXPECT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Banner, 5).kind, AdAnswer::Kind::Yes);
+    AdPolicy::SetFill(firstNetwork, AdFormat::Banner, 5, AdAnswer::Yes(-3.0f));
+    EXPECT_FLOAT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Banner, 5).latency, 0.0f);
 }
 
-TEST_F(AdPolicyTest, ScriptNamesParse) {
-    EXPECT_EQ(AdPolicy::ParseNetwork("first"), AdNetwork::First);
-    EXPECT_EQ(AdPolicy::ParseNetwork("second"), AdNetwork::Second);
-    EXPECT_FALSE(AdPolicy::ParseNetwork("First"));
+TEST_F(AdPolicyTest, EachNetworkAnswersForItselfAndAnUntieredOneHasOnlyTheAllTiersAnswer) {
+    AdPolicy::SetInit(secondNetwork, false);
+    AdPolicy::SetFill(firstNetwork, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+    EXPECT_EQ(AdPolicy::Init(firstNetwork).kind, AdAnswer::Kind::Yes);
+    EXPECT_EQ(AdPolicy::Init(secondNetwork).kind, AdAnswer::Kind::No);
+    EXPECT_EQ(AdPolicy::Fill(secondNetwork, AdFormat::Interstitial, -1).kind, AdAnswer::Kind::Yes);
+    // A tier the second network does not have is ignored; its one answer is the all-tiers one.
+    AdPolicy::SetFill(secondNetwork, AdFormat::Rewarded, 0, AdAnswer::No());
+    EXPECT_EQ(AdPolicy::Fill(secondNetwork, AdFormat::Rewarded, -1).kind, AdAnswer::Kind::Yes);
+    AdPolicy::SetFill(secondNetwork, AdFormat::Rewarded, AdPolicy::kAllTiers, AdAnswer::Never());
+    EXPECT_EQ(AdPolicy::Fill(secondNetwork, AdFormat::Rewarded, -1).kind, AdAnswer::Kind::Never);
+    EXPECT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Rewarded, 0).kind, AdAnswer::Kind::Yes);
+    // A handle of no network is refused.
+    AdPolicy::SetInit(AdNetwork{}, false);
+    EXPECT_EQ(AdPolicy::Init(AdNetwork{}).kind, AdAnswer::Kind::Yes);
+}
+
+TEST_F(AdPolicyTest, FormatAndViewerNamesParse) {
     for (auto [text, f] : std::vector<std::pair<const char*, AdFormat>>{{"interstitial", AdFormat::Interstitial},
                                                                         {"rewarded", AdFormat::Rewarded},
                                                                         {"banner", AdFormat::Banner},
@@ -51,16 +66,78 @@ TEST_F(AdPolicyTest, ScriptNamesParse) {
         EXPECT_STREQ(AdPolicy::FormatName(f), text);
     }
     EXPECT_FALSE(AdPolicy::ParseFormat("video"));
-    const char* tiers[] = {"UltraHigh", "SuperHigh", "SimpleHigh", "SuperMed", "SimpleMed", "SimpleLow"};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(AdPolicy::ParseTier(tiers[i]), i);
-        EXPECT_STREQ(AdPolicy::TierName(i), tiers[i]);
-    }
-    EXPECT_FALSE(AdPolicy::ParseTier("ultrahigh"));
-    EXPECT_EQ(AdPolicy::TierName(6), nullptr);
     EXPECT_EQ(AdPolicy::ParseViewer("complete"), AdViewer::Complete);
     EXPECT_EQ(AdPolicy::ParseViewer("close-early"), AdViewer::CloseEarly);
     EXPECT_FALSE(AdPolicy::ParseViewer("skip"));
+}
+
+TEST_F(AdPolicyTest, NetworksAndTheirTiersAreFoundByTheNamesTheyWereRegisteredUnder) {
+    EXPECT_EQ(AdNetworks::Find("first"), firstNetwork);
+    EXPECT_EQ(AdNetworks::Find("second"), secondNetwork);
+    EXPECT_FALSE(AdNetworks::Find("First"));
+    EXPECT_EQ(AdNetworks::Name(secondNetwork), "second");
+    EXPECT_EQ(AdNetworks::Name(AdNetwork{}), "?");
+    const char* tiers[] = {"UltraHigh", "SuperHigh", "SimpleHigh", "SuperMed", "SimpleMed", "SimpleLow"};
+    for (int i = 0; i < kTiers; ++i) {
+        EXPECT_EQ(AdNetworks::ParseTier(firstNetwork, tiers[i]), i);
+        EXPECT_EQ(AdNetworks::TierName(firstNetwork, i), tiers[i]);
+    }
+    EXPECT_FALSE(AdNetworks::ParseTier(firstNetwork, "ultrahigh"));
+    EXPECT_FALSE(AdNetworks::TierName(firstNetwork, kTiers));
+    EXPECT_FALSE(AdNetworks::TierName(firstNetwork, -1));
+    // Tier names belong to their network.
+    EXPECT_FALSE(AdNetworks::ParseTier(secondNetwork, "UltraHigh"));
+    EXPECT_EQ(AdNetworks::TierCount(secondNetwork), 0);
+}
+
+TEST_F(AdPolicyTest, ANetworkRegisteredAgainKeepsItsHandleAndAThirdOneJoinsTheList) {
+    EXPECT_EQ(AdNetworks::Register("second"), secondNetwork);
+    const AdNetwork third = AdNetworks::Register("third", {"Gold", "Silver"});
+    EXPECT_NE(third, firstNetwork);
+    EXPECT_NE(third, secondNetwork);
+    EXPECT_EQ(AdNetworks::All().back(), third);
+    EXPECT_EQ(AdNetworks::NameList(), "first, second or third");
+    EXPECT_EQ(AdNetworks::ParseTier(third, "Silver"), 1);
+    AdPolicy::SetFill(third, AdFormat::Interstitial, 1, AdAnswer::No());
+    EXPECT_EQ(AdPolicy::Fill(third, AdFormat::Interstitial, 1).kind, AdAnswer::Kind::No);
+    EXPECT_EQ(AdPolicy::Fill(firstNetwork, AdFormat::Interstitial, 1).kind, AdAnswer::Kind::Yes);
+}
+
+TEST_F(AdPolicyTest, OneResetPutsTheWholeSimulationBackButKeepsTheRegistrations) {
+    struct Probe : SecondAdNetworkInitializationListener {
+        void OnInitializationComplete() override {}
+        void OnInitializationFailed(SecondAdNetworkInitializationError, const std::string&) override {}
+    } listener;
+    AdPolicy::SetInit(firstNetwork, false);
+    AdPolicy::SetFill(secondNetwork, AdFormat::Rewarded, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetViewer(AdViewer::CloseEarly);
+    AdPolicy::SetCloseEarlyAfter(3.0f);
+    firstSdk.Initialize(nullptr);
+    secondSdk.Initialize("1234567", true, &listener);
+    secondSdk.SetPlacementFormat("video", AdFormat::Rewarded);
+    Seconds(0.6);
+    ASSERT_TRUE(firstSdk.initFailed());
+    ASSERT_TRUE(secondSdk.isInitialized());
+    AdOverlay::AddBanner({});
+    AdPolicyTimeline::Schedule(5.0, [] {});
+    ASSERT_TRUE(AdOverlay::BeginFullScreen({}, nullptr));
+
+    AdServices::Reset();
+    EXPECT_EQ(AdPolicy::Init(firstNetwork).kind, AdAnswer::Kind::Yes);
+    EXPECT_EQ(AdPolicy::Fill(secondNetwork, AdFormat::Rewarded, -1).kind, AdAnswer::Kind::Yes);
+    EXPECT_EQ(AdPolicy::Viewer(), AdViewer::Complete);
+    EXPECT_FLOAT_EQ(AdPolicy::CloseEarlyAfter(), 1.0f);
+    EXPECT_FALSE(firstSdk.initFailed());
+    EXPECT_FALSE(firstSdk.initialized());
+    EXPECT_FALSE(secondSdk.isInitialized());
+    EXPECT_FALSE(secondSdk.testMode());
+    EXPECT_EQ(secondSdk.PlacementFormat("video"), AdFormat::Interstitial);
+    EXPECT_EQ(AdPolicyTimeline::pendingCount(), 0u);
+    EXPECT_TRUE(AdOverlay::AllBanners().empty());
+    EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
+    EXPECT_EQ(AdOverlay::ShownCount(AdFormat::Interstitial), 0);
+    EXPECT_EQ(AdNetworks::Find("first"), firstNetwork);
+    EXPECT_EQ(AdNetworks::TierCount(firstNetwork), kTiers);
 }
 
 TEST_F(AdPolicyTest, TimelineDeliversInOrderOfDueTimeAndNotReentrantly) {

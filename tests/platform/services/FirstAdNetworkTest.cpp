@@ -52,10 +52,11 @@ TEST_F(FirstNetworkTest, InitialisationAnswersInALaterFrameAsThePolicySays) {
     for (Case c : {Case{AdAnswer::Yes(), true, true}, Case{AdAnswer::No(), true, false},
                    Case{AdAnswer::Never(), false, false}}) {
         SCOPED_TRACE(::testing::Message() << "init answer " << static_cast<int>(c.answer.kind));
-        AdPolicy::ResetSimulation();
-        AdPolicy::SetInit(AdNetwork::First, c.answer);
+        AdServices::Reset();
+        AdServices::Install();
+        AdPolicy::SetInit(firstNetwork, c.answer);
         std::optional<bool> status;
-        FirstAdNetwork::Initialize([&](const FirstAdNetworkInitStatus& s) { status = s.ready; });
+        firstSdk.Initialize([&](const FirstAdNetworkInitStatus& s) { status = s.ready; });
         EXPECT_FALSE(status.has_value()) << "never inside the call";
         Seconds(0.4);
         EXPECT_FALSE(status.has_value()) << "not before the latency";
@@ -64,14 +65,14 @@ TEST_F(FirstNetworkTest, InitialisationAnswersInALaterFrameAsThePolicySays) {
         if (c.callback) {
             EXPECT_EQ(*status, c.ready);
         }
-        EXPECT_EQ(FirstAdNetwork::initFailed(), c.answer.kind == AdAnswer::Kind::No);
+        EXPECT_EQ(firstSdk.initFailed(), c.answer.kind == AdAnswer::Kind::No);
     }
 }
 
 TEST_F(FirstNetworkTest, LatencyIsUnscaledTimeAndNeverTheSameFrame) {
     Time::SetTimeScale(0.0001f); // a paused game does not slow the network
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Yes(0.0f));
-    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 0);
+    AdPolicy::SetFill(firstNetwork, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::Yes(0.0f));
+    FirstAdNetworkInterstitialAd ad(firstSdk, kTestInterstitial, 0);
     LoadProbe p;
     p.Attach(ad);
     ad.LoadAd({});
@@ -79,10 +80,10 @@ TEST_F(FirstNetworkTest, LatencyIsUnscaledTimeAndNeverTheSameFrame) {
     Frames(1);
     EXPECT_EQ(p.loaded, 1);
 
-    FirstAdNetworkInterstitialAd slow(kTestInterstitial, 1);
+    FirstAdNetworkInterstitialAd slow(firstSdk, kTestInterstitial, 1);
     LoadProbe q;
     q.Attach(slow);
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, 1, AdAnswer::Yes(2.0f));
+    AdPolicy::SetFill(firstNetwork, AdFormat::Interstitial, 1, AdAnswer::Yes(2.0f));
     slow.LoadAd({});
     Seconds(1.9);
     EXPECT_EQ(q.loaded, 0);
@@ -91,21 +92,21 @@ TEST_F(FirstNetworkTest, LatencyIsUnscaledTimeAndNeverTheSameFrame) {
 }
 
 TEST_F(FirstNetworkTest, FillFollowsNetworkFormatAndTier) {
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::Interstitial, 2, AdAnswer::Yes());
+    AdPolicy::SetFill(firstNetwork, AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
+    AdPolicy::SetFill(firstNetwork, AdFormat::Interstitial, 2, AdAnswer::Yes());
     std::vector<std::unique_ptr<FirstAdNetworkInterstitialAd>> ads;
-    std::vector<LoadProbe> probes(AdPolicy::kTierCount);
-    for (int t = 0; t < AdPolicy::kTierCount; ++t) {
-        ads.push_back(std::make_unique<FirstAdNetworkInterstitialAd>(kTestInterstitial, t));
+    std::vector<LoadProbe> probes(kTiers);
+    for (int t = 0; t < kTiers; ++t) {
+        ads.push_back(std::make_unique<FirstAdNetworkInterstitialAd>(firstSdk, kTestInterstitial, t));
         probes[t].Attach(*ads[t]);
         ads[t]->LoadAd({});
     }
-    FirstAdNetworkRewardedAd rewarded("ca-app-pub-3940256099942544/5224354917", 0);
+    FirstAdNetworkRewardedAd rewarded(firstSdk, "ca-app-pub-3940256099942544/5224354917", 0);
     LoadProbe r;
     r.Attach(rewarded);
     rewarded.LoadAd({});
     Seconds(1.0);
-    for (int t = 0; t < AdPolicy::kTierCount; ++t) {
+    for (int t = 0; t < kTiers; ++t) {
         EXPECT_EQ(probes[t].loaded, t == 2 ? 1 : 0) << "tier " << t;
         EXPECT_EQ(probes[t].failed, t == 2 ? 0 : 1) << "tier " << t;
         EXPECT_EQ(ads[t]->IsLoaded(), t == 2);
@@ -114,17 +115,17 @@ TEST_F(FirstNetworkTest, FillFollowsNetworkFormatAndTier) {
 }
 
 TEST_F(FirstNetworkTest, LoadsFailForAnEmptyIdOrAFailedInitialisation) {
-    FirstAdNetworkInterstitialAd empty("", 0);
+    FirstAdNetworkInterstitialAd empty(firstSdk, "", 0);
     LoadProbe p;
     p.Attach(empty);
     empty.LoadAd({});
     Frames(1);
     EXPECT_EQ(p.failed, 1);
 
-    AdPolicy::SetInit(AdNetwork::First, false);
-    FirstAdNetwork::Initialize(nullptr);
+    AdPolicy::SetInit(firstNetwork, false);
+    firstSdk.Initialize(nullptr);
     Seconds(1.0);
-    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd ad(firstSdk, kTestInterstitial, 0);
     LoadProbe q;
     q.Attach(ad);
     ad.LoadAd({});
@@ -134,7 +135,7 @@ TEST_F(FirstNetworkTest, LoadsFailForAnEmptyIdOrAFailedInitialisation) {
 }
 
 TEST_F(FirstNetworkTest, ADroppedObjectGetsNoAnswerAndLeavesNothingPending) {
-    auto ad = std::make_unique<FirstAdNetworkInterstitialAd>(kTestInterstitial, 0);
+    auto ad = std::make_unique<FirstAdNetworkInterstitialAd>(firstSdk, kTestInterstitial, 0);
     LoadProbe p;
     p.Attach(*ad);
     ad->LoadAd({});
@@ -146,7 +147,7 @@ TEST_F(FirstNetworkTest, ADroppedObjectGetsNoAnswerAndLeavesNothingPending) {
 }
 
 TEST_F(FirstNetworkTest, InterstitialShowsFiveUnscaledSecondsThenCloses) {
-    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 3);
+    FirstAdNetworkInterstitialAd ad(firstSdk, kTestInterstitial, 3);
     LoadProbe p;
     p.Attach(ad);
     ad.LoadAd({});
@@ -176,7 +177,7 @@ TEST_F(FirstNetworkTest, InterstitialShowsFiveUnscaledSecondsThenCloses) {
 }
 
 TEST_F(FirstNetworkTest, ShowFailsForAnUnloadedUsedOrBlockedAd) {
-    FirstAdNetworkInterstitialAd unloaded(kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd unloaded(firstSdk, kTestInterstitial, 0);
     LoadProbe u;
     u.Attach(unloaded);
     unloaded.Show();
@@ -184,7 +185,7 @@ TEST_F(FirstNetworkTest, ShowFailsForAnUnloadedUsedOrBlockedAd) {
     EXPECT_EQ(u.failedToShow, 1);
     EXPECT_FALSE(AdOverlay::IsFullScreenShowing());
 
-    FirstAdNetworkInterstitialAd a(kTestInterstitial, 0), b(kTestInterstitial, 1);
+    FirstAdNetworkInterstitialAd a(firstSdk, kTestInterstitial, 0), b(firstSdk, kTestInterstitial, 1);
     LoadProbe pa, pb;
     pa.Attach(a);
     pb.Attach(b);
@@ -212,9 +213,10 @@ TEST_F(FirstNetworkTest, RewardOnlyForAVideoWatchedToTheEndAndOnce) {
     };
     for (Case c : {Case{AdViewer::Complete, 15.0, 1}, Case{AdViewer::CloseEarly, 1.0, 0}}) {
         SCOPED_TRACE(c.viewer == AdViewer::Complete ? "completed" : "closed early");
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         AdPolicy::SetViewer(c.viewer);
-        FirstAdNetworkRewardedAd ad("ca-app-pub-3940256099942544/5224354917", 0);
+        FirstAdNetworkRewardedAd ad(firstSdk, "ca-app-pub-3940256099942544/5224354917", 0);
         LoadProbe p;
         p.Attach(ad);
         int rewards = 0;
@@ -246,7 +248,7 @@ TEST_F(FirstNetworkTest, CloseButtonClosesAnInterstitialButNotARewardedVideoBefo
         auto b = AdOverlay::FullScreen()->closeButton;
         return std::pair<float, float>(b.x + b.width / 2.0f, b.y + b.height / 2.0f);
     };
-    FirstAdNetworkRewardedAd rewarded("ca-app-pub-3940256099942544/5224354917", 0);
+    FirstAdNetworkRewardedAd rewarded(firstSdk, "ca-app-pub-3940256099942544/5224354917", 0);
     int rewards = 0;
     rewarded.OnUserEarnedReward = [&](const FirstAdNetworkReward&) { ++rewards; };
     rewarded.LoadAd({});
@@ -261,7 +263,7 @@ TEST_F(FirstNetworkTest, CloseButtonClosesAnInterstitialButNotARewardedVideoBefo
     EXPECT_EQ(rewards, 1);
     EXPECT_FALSE(AdOverlay::HandleTap(rx, ry)) << "no ad, the tap goes to the game";
 
-    FirstAdNetworkInterstitialAd inter(kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd inter(firstSdk, kTestInterstitial, 0);
     LoadProbe p;
     p.Attach(inter);
     inter.LoadAd({});
@@ -277,11 +279,11 @@ TEST_F(FirstNetworkTest, CloseButtonClosesAnInterstitialButNotARewardedVideoBefo
 }
 
 TEST_F(FirstNetworkTest, BannerViewIsVisibleOnlyWhileShownAndLoaded) {
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::BigBanner, AdPolicy::kAllTiers, AdAnswer::No());
-    FirstAdNetworkBannerView banner("ca-app-pub-3940256099942544/6300978111", {320, 50}, AdPosition::TopCenter,
-                                    AdFormat::Banner, 1);
-    FirstAdNetworkBannerView big("ca-app-pub-3940256099942544/6300978111", {300, 250}, AdPosition::BottomRight,
-                                 AdFormat::BigBanner, 1);
+    AdPolicy::SetFill(firstNetwork, AdFormat::BigBanner, AdPolicy::kAllTiers, AdAnswer::No());
+    FirstAdNetworkBannerView banner(firstSdk, "ca-app-pub-3940256099942544/6300978111", {320, 50},
+                                    AdPosition::TopCenter, AdFormat::Banner, 1);
+    FirstAdNetworkBannerView big(firstSdk, "ca-app-pub-3940256099942544/6300978111", {300, 250},
+                                 AdPosition::BottomRight, AdFormat::BigBanner, 1);
     int loaded = 0, failed = 0;
     banner.OnAdLoaded = [&] { ++loaded; };
     big.OnAdFailedToLoad = [&](const FirstAdNetworkAdError&) { ++failed; };
@@ -314,7 +316,7 @@ TEST_F(FirstNetworkTest, ABannerCaptionSaysTestAdOnceForATestUnit) {
                           {"ca-app-pub-1111111111111111/2222222222", "Ad: first network, SuperHigh banner"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adUnit);
-        FirstAdNetworkBannerView banner(c.adUnit, {320, 50}, AdPosition::TopCenter, AdFormat::Banner, 1);
+        FirstAdNetworkBannerView banner(firstSdk, c.adUnit, {320, 50}, AdPosition::TopCenter, AdFormat::Banner, 1);
         banner.LoadAd({});
         Seconds(0.6);
         auto visible = AdOverlay::VisibleBanners();
@@ -369,10 +371,10 @@ TEST_F(FirstNetworkTest, BannerViewsAreSizedInUnitsTimesTheDisplaysScale) {
         SCOPED_TRACE(c.what);
         Screen::SetSize(c.screen.width, c.screen.height);
         Screen::SetScale(c.dpi > 0.0f ? Screen::ScaleForDpi(c.dpi) : 0.0f);
-        FirstAdNetworkBannerView banner("ca-app-pub-3940256099942544/6300978111", {320, 50}, AdPosition::BottomCenter,
-                                        AdFormat::Banner, 0);
-        FirstAdNetworkBannerView big("ca-app-pub-3940256099942544/6300978111", {300, 250}, AdPosition::TopLeft,
-                                     AdFormat::BigBanner, 0);
+        FirstAdNetworkBannerView banner(firstSdk, "ca-app-pub-3940256099942544/6300978111", {320, 50},
+                                        AdPosition::BottomCenter, AdFormat::Banner, 0);
+        FirstAdNetworkBannerView big(firstSdk, "ca-app-pub-3940256099942544/6300978111", {300, 250},
+                                     AdPosition::TopLeft, AdFormat::BigBanner, 0);
         for (const AdOverlayBanner& b : AdOverlay::AllBanners()) {
             const Size want = b.format == AdFormat::Banner ? c.banner : c.bigBanner;
             EXPECT_EQ(b.rect.width, want.width) << AdPolicy::FormatName(b.format);
@@ -398,8 +400,8 @@ TEST_F(FirstNetworkTest, TheDisplaysScaleIsItsDpiOver96) {
 TEST_F(FirstNetworkTest, AppOpenLoadsShowsThreeSecondsAndDismisses) {
     std::shared_ptr<FirstAdNetworkAppOpenAd> held;
     int errors = 0;
-    FirstAdNetworkAppOpenAd::Load("ca-app-pub-3940256099942544/3419835294", ScreenOrientation::LandscapeLeft, {},
-                                  [&](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* e) {
+    FirstAdNetworkAppOpenAd::Load(firstSdk, "ca-app-pub-3940256099942544/3419835294", ScreenOrientation::LandscapeLeft,
+                                  {}, [&](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* e) {
                                       if (e) ++errors;
                                       held = std::move(ad);
                                   });
@@ -424,8 +426,8 @@ TEST_F(FirstNetworkTest, AppOpenLoadsShowsThreeSecondsAndDismisses) {
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(held);
 
-    AdPolicy::SetFill(AdNetwork::First, AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::No());
-    FirstAdNetworkAppOpenAd::Load("ca-app-pub-3940256099942544/3419835294", ScreenOrientation::Portrait, {},
+    AdPolicy::SetFill(firstNetwork, AdFormat::AppOpen, AdPolicy::kAllTiers, AdAnswer::No());
+    FirstAdNetworkAppOpenAd::Load(firstSdk, "ca-app-pub-3940256099942544/3419835294", ScreenOrientation::Portrait, {},
                                   [&](std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* e) {
                                       if (e) ++errors;
                                       held = std::move(ad);
@@ -436,10 +438,10 @@ TEST_F(FirstNetworkTest, AppOpenLoadsShowsThreeSecondsAndDismisses) {
 }
 
 TEST_F(FirstNetworkTest, AppOpenFailsToPresentOverAnotherAd) {
-    FirstAdNetworkInterstitialAd inter(kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd inter(firstSdk, kTestInterstitial, 0);
     inter.LoadAd({});
     std::shared_ptr<FirstAdNetworkAppOpenAd> held;
-    FirstAdNetworkAppOpenAd::Load("ca-app-pub-3940256099942544/3419835294", ScreenOrientation::Portrait, {},
+    FirstAdNetworkAppOpenAd::Load(firstSdk, "ca-app-pub-3940256099942544/3419835294", ScreenOrientation::Portrait, {},
                                   [&](auto ad, auto*) { held = std::move(ad); });
     Seconds(0.6);
     ASSERT_TRUE(held);
@@ -455,21 +457,21 @@ TEST_F(FirstNetworkTest, AppOpenFailsToPresentOverAnotherAd) {
 
 TEST_F(FirstNetworkTest, AppStateReachesListenersInTheNextFrame) {
     std::vector<FirstAdNetworkAppState> seen;
-    int id = FirstAdNetwork::AddAppStateListener([&](FirstAdNetworkAppState s) { seen.push_back(s); });
+    int id = firstSdk.AddAppStateListener([&](FirstAdNetworkAppState s) { seen.push_back(s); });
     Application::SetAppState(true);
     Application::SetAppState(false);
     EXPECT_TRUE(seen.empty());
     Frames(1);
     EXPECT_EQ(seen, (std::vector<FirstAdNetworkAppState>{FirstAdNetworkAppState::Background,
                                                          FirstAdNetworkAppState::Foreground}));
-    FirstAdNetwork::RemoveAppStateListener(id);
+    firstSdk.RemoveAppStateListener(id);
     Application::SetAppState(true);
     Frames(1);
     EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_F(FirstNetworkTest, EveryCallAndCallbackIsTraced) {
-    FirstAdNetworkInterstitialAd ad(kTestInterstitial, 2);
+    FirstAdNetworkInterstitialAd ad(firstSdk, kTestInterstitial, 2);
     ad.LoadAd({});
     Seconds(0.6);
     ad.Show();
@@ -484,7 +486,7 @@ TEST_F(FirstNetworkTest, EveryCallAndCallbackIsTraced) {
 
 TEST_F(FirstNetworkTest, AnAdWhoseObjectIsDroppedLeavesTheScreen) {
     // E.g. the owning adapter went with an engine reset: taps must not stay blocked.
-    auto ad = std::make_unique<FirstAdNetworkInterstitialAd>(kTestInterstitial, 0);
+    auto ad = std::make_unique<FirstAdNetworkInterstitialAd>(firstSdk, kTestInterstitial, 0);
     int closed = 0;
     ad->OnAdClosed = [&] { ++closed; };
     ad->LoadAd({});
@@ -499,8 +501,8 @@ TEST_F(FirstNetworkTest, AnAdWhoseObjectIsDroppedLeavesTheScreen) {
 
 TEST_F(FirstNetworkTest, AClosedHandlerThatThrowsIsLoggedAndTheNextAdShows) {
     LogCapture log;
-    FirstAdNetworkInterstitialAd first(kTestInterstitial, 0);
-    FirstAdNetworkInterstitialAd second(kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd first(firstSdk, kTestInterstitial, 0);
+    FirstAdNetworkInterstitialAd second(firstSdk, kTestInterstitial, 0);
     LoadProbe p;
     p.Attach(second);
     first.OnAdClosed = [] { throw std::runtime_error("the handler is gone"); };

@@ -39,7 +39,7 @@ struct Listener : SecondAdNetworkInitializationListener, SecondAdNetworkLoadList
 class SecondNetworkTest : public AdsSimTest {
 protected:
     void InitOk(Listener& l) {
-        SecondAdNetwork::Initialize("1234567", true, &l);
+        secondSdk.Initialize("1234567", true, &l);
         Seconds(0.6);
         ASSERT_EQ(l.initOk, 1);
     }
@@ -55,28 +55,29 @@ TEST_F(SecondNetworkTest, InitialisationByPolicyAndGameId) {
                    Case{"1234567", AdAnswer::Never(), 0, 0}, Case{"", AdAnswer::Yes(), 0, 1}}) {
         SCOPED_TRACE(::testing::Message()
                      << "game id '" << c.gameId << "', init answer " << static_cast<int>(c.answer.kind));
-        AdPolicy::ResetSimulation();
-        AdPolicy::SetInit(AdNetwork::Second, c.answer);
+        AdServices::Reset();
+        AdServices::Install();
+        AdPolicy::SetInit(secondNetwork, c.answer);
         Listener l;
-        SecondAdNetwork::Initialize(c.gameId, true, &l);
+        secondSdk.Initialize(c.gameId, true, &l);
         EXPECT_EQ(l.initOk + l.initFailed, 0) << "never inside the call";
         Seconds(1.0);
         EXPECT_EQ(l.initOk, c.ok) << c.gameId;
         EXPECT_EQ(l.initFailed, c.failed) << c.gameId;
-        EXPECT_EQ(SecondAdNetwork::isInitialized(), c.ok == 1);
+        EXPECT_EQ(secondSdk.isInitialized(), c.ok == 1);
     }
 }
 
 TEST_F(SecondNetworkTest, LoadBeforeInitialisationFailsAfterItFills) {
     Listener l;
-    SecondAdNetwork::Load("Interstitial_Android", &l);
+    secondSdk.Load("Interstitial_Android", &l);
     Frames(1);
     EXPECT_EQ(l.loadFailed, (std::vector<std::string>{"Interstitial_Android"}));
     InitOk(l);
-    SecondAdNetwork::Load("Interstitial_Android", &l);
+    secondSdk.Load("Interstitial_Android", &l);
     Seconds(0.6);
     EXPECT_EQ(l.loaded, (std::vector<std::string>{"Interstitial_Android"}));
-    EXPECT_TRUE(SecondAdNetwork::IsLoaded("Interstitial_Android"));
+    EXPECT_TRUE(secondSdk.IsLoaded("Interstitial_Android"));
 }
 
 TEST_F(SecondNetworkTest, ShowCompletesByViewerAndUsesThePlacementUp) {
@@ -90,17 +91,18 @@ TEST_F(SecondNetworkTest, ShowCompletesByViewerAndUsesThePlacementUp) {
          {Case{AdViewer::Complete, "Rewarded_Android", 15.0, SecondAdNetworkShowCompletionState::Completed},
           Case{AdViewer::CloseEarly, "Rewarded_Android", 1.0, SecondAdNetworkShowCompletionState::Skipped},
           Case{AdViewer::Complete, "Interstitial_Android", 5.0, SecondAdNetworkShowCompletionState::Completed}}) {
-        AdPolicy::ResetSimulation();
+        AdServices::Reset();
+        AdServices::Install();
         AdPolicy::SetViewer(c.viewer);
         Listener l;
         InitOk(l);
-        SecondAdNetwork::Load(c.placement, &l);
+        secondSdk.Load(c.placement, &l);
         Seconds(0.6);
-        SecondAdNetwork::Show(c.placement, &l);
+        secondSdk.Show(c.placement, &l);
         ASSERT_TRUE(AdOverlay::IsFullScreenShowing());
-        EXPECT_EQ(AdOverlay::FullScreen()->network, AdNetwork::Second);
+        EXPECT_EQ(AdOverlay::FullScreen()->network, secondNetwork);
         EXPECT_TRUE(AdOverlay::FullScreen()->test);
-        EXPECT_FALSE(SecondAdNetwork::IsLoaded(c.placement));
+        EXPECT_FALSE(secondSdk.IsLoaded(c.placement));
         Frames(1);
         EXPECT_EQ(l.started.size(), 1u);
         Seconds(c.duration - 0.1);
@@ -110,7 +112,7 @@ TEST_F(SecondNetworkTest, ShowCompletesByViewerAndUsesThePlacementUp) {
         EXPECT_EQ(l.completed[0].first, c.placement);
         EXPECT_EQ(l.completed[0].second, c.state);
 
-        SecondAdNetwork::Show(c.placement, &l);
+        secondSdk.Show(c.placement, &l);
         Frames(1);
         EXPECT_EQ(l.showFailed.size(), 1u) << "a used placement must load again";
         EXPECT_EQ(l.completed.size(), 1u);
@@ -118,27 +120,27 @@ TEST_F(SecondNetworkTest, ShowCompletesByViewerAndUsesThePlacementUp) {
 }
 
 TEST_F(SecondNetworkTest, PlacementFormatFromTheDashboard) {
-    EXPECT_EQ(SecondAdNetwork::PlacementFormat("Rewarded_Android"), AdFormat::Rewarded);
-    EXPECT_EQ(SecondAdNetwork::PlacementFormat("Interstitial_Android"), AdFormat::Interstitial);
-    SecondAdNetwork::SetPlacementFormat("video", AdFormat::Rewarded);
-    EXPECT_EQ(SecondAdNetwork::PlacementFormat("video"), AdFormat::Rewarded);
+    EXPECT_EQ(secondSdk.PlacementFormat("Rewarded_Android"), AdFormat::Rewarded);
+    EXPECT_EQ(secondSdk.PlacementFormat("Interstitial_Android"), AdFormat::Interstitial);
+    secondSdk.SetPlacementFormat("video", AdFormat::Rewarded);
+    EXPECT_EQ(secondSdk.PlacementFormat("video"), AdFormat::Rewarded);
 }
 
 TEST_F(SecondNetworkTest, ADestroyedListenerIsNotCalled) {
     auto l = std::make_unique<Listener>();
-    SecondAdNetwork::Initialize("1234567", false, l.get());
-    SecondAdNetwork::Load("Interstitial_Android", l.get());
+    secondSdk.Initialize("1234567", false, l.get());
+    secondSdk.Load("Interstitial_Android", l.get());
     l.reset();
     Seconds(1.0); // would be a use after free under the sanitizer
-    EXPECT_TRUE(SecondAdNetwork::isInitialized());
+    EXPECT_TRUE(secondSdk.isInitialized());
 }
 
 TEST_F(SecondNetworkTest, CallsAndReportsAreTraced) {
     Listener l;
     InitOk(l);
-    SecondAdNetwork::Load("Rewarded_Android", &l);
+    secondSdk.Load("Rewarded_Android", &l);
     Seconds(0.6);
-    SecondAdNetwork::Show("Rewarded_Android", &l);
+    secondSdk.Show("Rewarded_Android", &l);
     Seconds(15.1);
     EXPECT_EQ(Events("second", ""), (std::vector<std::string>{"initialize", "initialized", "load", "loaded", "show",
                                                               "show-start", "show-complete"}));

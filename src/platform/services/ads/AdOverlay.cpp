@@ -3,32 +3,25 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/services/ads/AdNetworks.h"
 #include "platform/services/ads/AdOverlayPicture.h"
+#include "platform/services/ads/AdServicesState.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
-struct Shown {
-    AdOverlayFullScreen ad;
-    std::function<void(bool)> onClosed;
-    std::weak_ptr<void> owner;
-    bool owned = false;
-    int64_t startFrame = 0;
-};
+using Shown = AdServicesState::Overlay::Shown;
 
-struct State {
-    std::map<uint64_t, AdOverlayBanner> banners; // by id: creation order
-    uint64_t nextId = 1;
-    std::optional<Shown> fullScreen;
-    std::map<AdFormat, int> shownCount;
-};
+AdServicesState::Overlay& state() {
+    return AdServicesState::Get().overlay;
+}
 
-State& state() {
-    static State s;
-    return s;
+// "UltraHigh" for a tier the network registered, else none.
+nlohmann::json TierJson(AdNetwork network, int tier) {
+    auto name = AdNetworks::TierName(network, tier);
+    return name ? nlohmann::json(*name) : nlohmann::json(nullptr);
 }
 
 // The shown ad, unless its owner has gone (an engine reset, a dropped ad object): then it leaves the screen.
@@ -51,8 +44,8 @@ AdOverlayRect CloseButtonRect() {
 
 std::string FullScreenLabel(const AdOverlayFullScreen& ad) {
     std::string label =
-        std::string(AdPolicy::FormatName(ad.format)) + " ad, " + AdPolicy::NetworkName(ad.network) + " network";
-    if (const char* t = AdPolicy::TierName(ad.tier)) label += std::string(", ") + t;
+        std::string(AdPolicy::FormatName(ad.format)) + " ad, " + AdNetworks::Name(ad.network) + " network";
+    if (auto t = AdNetworks::TierName(ad.network, ad.tier)) label += ", " + *t;
     if (ad.test) label += " (test)";
     return label;
 }
@@ -129,10 +122,9 @@ bool AdOverlay::HandleTap(float x, float y) {
 nlohmann::json AdOverlay::ToJson() {
     nlohmann::json banners = nlohmann::json::array();
     for (auto& b : VisibleBanners()) {
-        banners.push_back({{"network", AdPolicy::NetworkName(b.network)},
+        banners.push_back({{"network", AdNetworks::Name(b.network)},
                            {"format", AdPolicy::FormatName(b.format)},
-                           {"tier", AdPolicy::TierName(b.tier) ? nlohmann::json(AdPolicy::TierName(b.tier))
-                                                               : nlohmann::json(nullptr)},
+                           {"tier", TierJson(b.network, b.tier)},
                            {"x", b.rect.x},
                            {"y", b.rect.y},
                            {"width", b.rect.width},
@@ -143,10 +135,9 @@ nlohmann::json AdOverlay::ToJson() {
         shown[AdPolicy::FormatName(f)] = ShownCount(f);
     nlohmann::json out = {{"banners", banners}, {"fullScreen", nullptr}, {"shown", shown}};
     if (auto ad = FullScreen()) {
-        out["fullScreen"] = {{"network", AdPolicy::NetworkName(ad->network)},
+        out["fullScreen"] = {{"network", AdNetworks::Name(ad->network)},
                              {"format", AdPolicy::FormatName(ad->format)},
-                             {"tier", AdPolicy::TierName(ad->tier) ? nlohmann::json(AdPolicy::TierName(ad->tier))
-                                                                   : nlohmann::json(nullptr)},
+                             {"tier", TierJson(ad->network, ad->tier)},
                              {"countdown", ad->countdown()},
                              {"closeEnabled", ad->closeEnabled}};
     }
@@ -159,8 +150,8 @@ uint64_t AdOverlay::AddBanner(const AdOverlayBanner& banner) {
     AdOverlayBanner b = banner;
     b.id = id;
     if (b.label.empty()) {
-        b.label = std::string(b.test ? "Test Ad: " : "Ad: ") + AdPolicy::NetworkName(b.network) + " network";
-        if (const char* t = AdPolicy::TierName(b.tier)) b.label += std::string(", ") + t;
+        b.label = std::string(b.test ? "Test Ad: " : "Ad: ") + AdNetworks::Name(b.network) + " network";
+        if (auto t = AdNetworks::TierName(b.network, b.tier)) b.label += ", " + *t;
         b.label += std::string(" ") + AdPolicy::FormatName(b.format);
     }
     s.banners.emplace(id, std::move(b));
@@ -237,8 +228,4 @@ void AdOverlay::Step(float unscaledDt) {
     const bool complete = AdPolicy::Viewer() == AdViewer::Complete;
     const float end = complete ? ad.duration : std::min(ad.duration, AdPolicy::CloseEarlyAfter());
     if (ad.elapsed + 1e-4f >= end) Close(ad.elapsed + 1e-4f >= ad.duration);
-}
-
-void AdOverlay::Reset() {
-    state() = State{};
 }

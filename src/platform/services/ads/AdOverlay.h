@@ -3,6 +3,7 @@
 // to hold taps back.
 #pragma once
 
+#include "platform/services/ads/AdNetwork.h"
 #include "platform/services/ads/AdPolicy.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ struct AdOverlayRect {
 
 struct AdOverlayBanner {
     uint64_t id = 0;
-    AdNetwork network = AdNetwork::First;
+    AdNetwork network;
     AdFormat format = AdFormat::Banner;
     int tier = -1;
     AdPosition position = AdPosition::BottomCenter;
@@ -44,7 +45,7 @@ struct AdOverlayBanner {
 };
 
 struct AdOverlayFullScreen {
-    AdNetwork network = AdNetwork::First;
+    AdNetwork network;
     AdFormat format = AdFormat::Interstitial;
     int tier = -1;
     bool test = false;
@@ -87,6 +88,4 @@ public:
     static bool BeginFullScreen(const AdOverlayFullScreen& ad, std::function<void(bool watchedToEnd)> onClosed);
     // Advances the shown ad by this frame's unscaled step (the networks' per-frame work).
     static void Step(float unscaledDt);
-
-    static void Reset();
 };

@@ -1,45 +1,29 @@
 #include "platform/services/ads/AdPolicy.h"
 
-#include "platform/services/ads/AdOverlay.h"
-#include "platform/services/ads/AdPolicyTimeline.h"
-#include "platform/services/ads/FirstAdNetwork.h"
-#include "platform/services/ads/SecondAdNetwork.h"
+#include "platform/services/ads/AdServicesState.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
 namespace {
 
-constexpr int kNetworks = 2;
-constexpr int kFormats = 5;
-// Slots 0..5 are the tiers; the last slot answers for untiered requests.
-constexpr int kSlots = AdPolicy::kTierCount + 1;
-
-struct State {
-    std::array<AdAnswer, kNetworks> init{};
-    std::array<std::array<std::array<AdAnswer, kSlots>, kFormats>, kNetworks> fill{};
-    AdViewer viewer = AdViewer::Complete;
-    float closeEarlyAfter = 1.0f;
-};
-
-std::mutex& policyMutex() {
-    static std::mutex m;
-    return m;
-}
-
-State& state() {
-    static State s;
-    return s;
-}
-
-int SlotOf(int tier) {
-    return tier >= 0 && tier < AdPolicy::kTierCount ? tier : AdPolicy::kTierCount;
-}
-
 AdAnswer Sanitised(AdAnswer a) {
     if (!std::isfinite(a.latency) || a.latency < 0.0f) a.latency = 0.0f;
     return a;
+}
+
+int TierCountLocked(const AdServicesState& s, AdNetwork network) {
+    if (network.id < 0 || static_cast<size_t>(network.id) >= s.networks.size()) return 0;
+    return static_cast<int>(s.networks[network.id].tiers.size());
+}
+
+// The network's answers for a format: one slot per tier, the last for untiered requests.
+std::vector<AdAnswer>& Slots(AdServicesState& s, AdNetwork network, AdFormat format) {
+    auto& slots = s.policy.networks[network.id].fill[format];
+    const size_t count = static_cast<size_t>(TierCountLocked(s, network)) + 1;
+    if (slots.size() != count) slots.resize(count, slots.empty() ? AdAnswer{} : slots.back());
+    return slots;
 }
 
 } // namespace
@@ -49,48 +33,63 @@ void AdPolicy::SetInit(AdNetwork network, bool ok) {
 }
 
 void AdPolicy::SetInit(AdNetwork network, AdAnswer answer) {
-    std::lock_guard lock(policyMutex());
-    state().init[static_cast<int>(network)] = Sanitised(answer);
+    if (!network.valid()) return;
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    s.policy.networks[network.id].init = Sanitised(answer);
 }
 
 AdAnswer AdPolicy::Init(AdNetwork network) {
-    std::lock_guard lock(policyMutex());
-    return state().init[static_cast<int>(network)];
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    auto it = s.policy.networks.find(network.id);
+    return it == s.policy.networks.end() ? AdAnswer{} : it->second.init;
 }
 
 void AdPolicy::SetFill(AdNetwork network, AdFormat format, int tier, AdAnswer answer) {
-    std::lock_guard lock(policyMutex());
-    auto& slots = state().fill[static_cast<int>(network)][static_cast<int>(format)];
+    if (!network.valid()) return;
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    auto& slots = Slots(s, network, format);
+    const int tiers = static_cast<int>(slots.size()) - 1;
     if (tier == kAllTiers) {
-        slots.fill(Sanitised(answer));
-    } else if (tier >= 0 && tier < kTierCount) {
+        std::fill(slots.begin(), slots.end(), Sanitised(answer));
+    } else if (tier >= 0 && tier < tiers) {
         slots[tier] = Sanitised(answer);
     }
 }
 
 AdAnswer AdPolicy::Fill(AdNetwork network, AdFormat format, int tier) {
-    std::lock_guard lock(policyMutex());
-    return state().fill[static_cast<int>(network)][static_cast<int>(format)][SlotOf(tier)];
+    if (!network.valid()) return AdAnswer{};
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    auto& slots = Slots(s, network, format);
+    const int tiers = static_cast<int>(slots.size()) - 1;
+    return slots[tier >= 0 && tier < tiers ? tier : tiers];
 }
 
 void AdPolicy::SetViewer(AdViewer viewer) {
-    std::lock_guard lock(policyMutex());
-    state().viewer = viewer;
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    s.policy.viewer = viewer;
 }
 
 AdViewer AdPolicy::Viewer() {
-    std::lock_guard lock(policyMutex());
-    return state().viewer;
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    return s.policy.viewer;
 }
 
 void AdPolicy::SetCloseEarlyAfter(float seconds) {
-    std::lock_guard lock(policyMutex());
-    state().closeEarlyAfter = std::isfinite(seconds) && seconds >= 0.0f ? seconds : 0.0f;
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    s.policy.closeEarlyAfter = std::isfinite(seconds) && seconds >= 0.0f ? seconds : 0.0f;
 }
 
 float AdPolicy::CloseEarlyAfter() {
-    std::lock_guard lock(policyMutex());
-    return state().closeEarlyAfter;
+    auto& s = AdServicesState::Get();
+    std::lock_guard lock(s.mutex);
+    return s.policy.closeEarlyAfter;
 }
 
 float AdPolicy::FullScreenDuration(AdFormat format) {
@@ -100,24 +99,6 @@ float AdPolicy::FullScreenDuration(AdFormat format) {
     case AdFormat::AppOpen: return 3.0f;
     default: return 0.0f;
     }
-}
-
-void AdPolicy::Reset() {
-    std::lock_guard lock(policyMutex());
-    state() = State{};
-}
-
-void AdPolicy::ResetSimulation() {
-    Reset();
-    FirstAdNetwork::Reset();
-    SecondAdNetwork::Reset();
-    AdPolicyTimeline::Clear();
-    AdOverlay::Reset();
-    AdPolicyTimeline::Install();
-}
-
-const char* AdPolicy::NetworkName(AdNetwork network) {
-    return network == AdNetwork::First ? "first" : "second";
 }
 
 const char* AdPolicy::FormatName(AdFormat format) {
@@ -131,31 +112,10 @@ const char* AdPolicy::FormatName(AdFormat format) {
     return "?";
 }
 
-namespace {
-constexpr std::array<const char*, AdPolicy::kTierCount> kTierNames{"UltraHigh", "SuperHigh", "SimpleHigh",
-                                                                   "SuperMed",  "SimpleMed", "SimpleLow"};
-}
-
-const char* AdPolicy::TierName(int tier) {
-    return tier >= 0 && tier < kTierCount ? kTierNames[tier] : nullptr;
-}
-
-std::optional<AdNetwork> AdPolicy::ParseNetwork(std::string_view text) {
-    if (text == "first") return AdNetwork::First;
-    if (text == "second") return AdNetwork::Second;
-    return std::nullopt;
-}
-
 std::optional<AdFormat> AdPolicy::ParseFormat(std::string_view text) {
     for (AdFormat f :
          {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::BigBanner, AdFormat::AppOpen})
         if (text == FormatName(f)) return f;
-    return std::nullopt;
-}
-
-std::optional<int> AdPolicy::ParseTier(std::string_view text) {
-    for (int i = 0; i < kTierCount; ++i)
-        if (text == kTierNames[i]) return i;
     return std::nullopt;
 }
 

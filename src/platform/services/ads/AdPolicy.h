@@ -2,11 +2,11 @@
 // what the viewer does with a full-screen ad. Set by tests and by the headless script's `ads` commands.
 #pragma once
 
+#include "platform/services/ads/AdNetwork.h"
+
 #include <optional>
-#include <string>
 #include <string_view>
 
-enum class AdNetwork { First, Second };
 enum class AdFormat { Interstitial, Rewarded, Banner, BigBanner, AppOpen };
 enum class AdViewer { Complete, CloseEarly };
 
@@ -22,17 +22,18 @@ struct AdAnswer {
     static constexpr float kDefaultLatency = 0.5f;
 };
 
+// Until set, every network initialises, everything fills after 0.5 s and the viewer watches to the end
+// (AdServices::Reset brings that back).
 class AdPolicy {
 public:
-    static constexpr int kTierCount = 6;
     static constexpr int kAllTiers = -1;
 
     static void SetInit(AdNetwork network, bool ok);
     static void SetInit(AdNetwork network, AdAnswer answer);
     static AdAnswer Init(AdNetwork network);
 
-    // tier 0..5 (the first network's price tiers) or kAllTiers; the second network and app-open ads are
-    // untiered and answer to kAllTiers.
+    // tier: one of the network's registered tiers (AdNetworks), or kAllTiers; a tier it does not have is
+    // ignored. Untiered requests (the network has no tiers, or the request names none) answer to kAllTiers.
     static void SetFill(AdNetwork network, AdFormat format, int tier, AdAnswer answer);
     static AdAnswer Fill(AdNetwork network, AdFormat format, int tier);
 
@@ -45,18 +46,9 @@ public:
     // How long a full-screen ad stays on screen when watched to the end (unscaled seconds).
     static float FullScreenDuration(AdFormat format);
 
-    // Both networks initialise, everything fills after 0.5 s, the viewer watches to the end.
-    static void Reset();
-    // Reset plus: pending answers dropped, the overlay emptied, both networks uninitialised (tests).
-    static void ResetSimulation();
-
-    // Names used by scripts and the trace: "first"/"second", "interstitial"/"rewarded"/"banner"/"bigbanner"/
-    // "appopen", "UltraHigh".."SimpleLow" for tiers 0..5.
-    static const char* NetworkName(AdNetwork network);
+    // Names used by scripts and the trace: "interstitial"/"rewarded"/"banner"/"bigbanner"/"appopen". The
+    // networks' and tiers' names are the game's (AdNetworks).
     static const char* FormatName(AdFormat format);
-    static const char* TierName(int tier); // nullptr outside 0..5
-    static std::optional<AdNetwork> ParseNetwork(std::string_view text);
     static std::optional<AdFormat> ParseFormat(std::string_view text);
-    static std::optional<int> ParseTier(std::string_view text);
     static std::optional<AdViewer> ParseViewer(std::string_view text);
 };

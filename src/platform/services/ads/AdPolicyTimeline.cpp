@@ -5,37 +5,22 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/AdServicesState.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace {
-
-struct Entry {
-    double due;
-    int64_t notBeforeFrame;
-    std::function<void()> fn;
-};
-
-struct State {
-    std::map<AdPolicyTimeline::Id, Entry> entries; // by id: scheduling order
-    AdPolicyTimeline::Id nextId = 1;
-    int hookId = 0;
-    int coverId = 0;
-};
-
-State& state() {
-    static State s;
-    return s;
+AdServicesState::Timeline& state() {
+    return AdServicesState::Get().timeline;
 }
-
 } // namespace
 
 AdPolicyTimeline::Id AdPolicyTimeline::Schedule(double delay, std::function<void()> fn) {
     auto& s = state();
     Id id = s.nextId++;
-    s.entries.emplace(id, Entry{Time::unscaledTime() + std::max(0.0, delay), Time::frameCount() + 1, std::move(fn)});
+    s.entries.emplace(id, AdServicesState::Timeline::Entry{Time::unscaledTime() + std::max(0.0, delay),
+                                                           Time::frameCount() + 1, std::move(fn)});
     return id;
 }
 
@@ -83,8 +68,4 @@ void AdPolicyTimeline::Install() {
     if (s.coverId) Engine::RemoveCoverSource(s.coverId);
     s.coverId = Engine::AddCoverSource([] { return AdOverlay::IsFullScreenShowing(); });
     Snapshot::Register("AdOverlay", [] { return AdOverlay::ToJson(); });
-}
-
-void AdPolicyTimeline::Clear() {
-    state().entries.clear();
 }

@@ -21,6 +21,4 @@ public:
     static void Tick();
     // Puts Tick into the engine's dispatch step (again, after an engine reset dropped the hooks).
     static void Install();
-    // Drops every pending answer.
-    static void Clear();
 };

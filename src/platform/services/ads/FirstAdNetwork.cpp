@@ -5,69 +5,59 @@
 #include "platform/services/ads/AdPolicy.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
 #include "platform/services/ads/AdPolicyTrace.h"
+#include "platform/services/ads/AdServicesState.h"
 
-#include <map>
 #include <memory>
 
 namespace {
-
-struct State {
-    bool initialized = false;
-    bool initFailed = false;
-    // Our listener id -> the application's listener id; the liveness flag stops a delivery after removal.
-    std::map<int, std::pair<int, std::shared_ptr<bool>>> listeners;
-    int nextId = 1;
-};
-
-State& state() {
-    static State s;
-    return s;
+AdServicesState::FirstSdk& state(AdNetwork network) {
+    return AdServicesState::Get().firstSdk[network.id];
 }
-
 } // namespace
 
-void FirstAdNetwork::Initialize(std::function<void(const FirstAdNetworkInitStatus&)> onComplete) {
+void FirstAdNetwork::Initialize(std::function<void(const FirstAdNetworkInitStatus&)> onComplete) const {
     AdPolicyTimeline::Install();
-    AdPolicyTrace::Emit(AdNetwork::First, std::nullopt, -1, "initialize");
-    AdAnswer answer = AdPolicy::Init(AdNetwork::First);
+    AdPolicyTrace::Emit(network_, std::nullopt, -1, "initialize");
+    AdAnswer answer = AdPolicy::Init(network_);
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool ok = answer.kind == AdAnswer::Kind::Yes;
-    AdPolicyTimeline::Schedule(answer.latency, [ok, cb = std::move(onComplete)] {
-        state().initialized = ok;
-        state().initFailed = !ok;
-        AdPolicyTrace::Emit(AdNetwork::First, std::nullopt, -1, ok ? "initialized" : "init-failed");
+    AdPolicyTimeline::Schedule(answer.latency, [network = network_, ok, cb = std::move(onComplete)] {
+        state(network).initialized = ok;
+        state(network).initFailed = !ok;
+        AdPolicyTrace::Emit(network, std::nullopt, -1, ok ? "initialized" : "init-failed");
         if (cb) cb(FirstAdNetworkInitStatus{ok, ok ? "ready" : "adapter not ready"});
     });
 }
 
-bool FirstAdNetwork::initialized() {
-    return state().initialized;
+bool FirstAdNetwork::initialized() const {
+    return state(network_).initialized;
 }
 
-bool FirstAdNetwork::initFailed() {
-    return state().initFailed;
+bool FirstAdNetwork::initFailed() const {
+    return state(network_).initFailed;
 }
 
-int FirstAdNetwork::AddAppStateListener(std::function<void(FirstAdNetworkAppState)> listener) {
+int FirstAdNetwork::AddAppStateListener(std::function<void(FirstAdNetworkAppState)> listener) const {
     auto alive = std::make_shared<bool>(true);
     std::weak_ptr<bool> weak = alive;
     auto shared = std::make_shared<std::function<void(FirstAdNetworkAppState)>>(std::move(listener));
-    int appId = Application::AddAppStateListener([weak, shared](bool background) {
-        AdPolicyTimeline::Schedule(0.0, [weak, shared, background] {
+    int appId = Application::AddAppStateListener([network = network_, weak, shared](bool background) {
+        AdPolicyTimeline::Schedule(0.0, [network, weak, shared, background] {
             auto a = weak.lock();
             if (!a || !*a) return;
-            AdPolicyTrace::Emit(AdNetwork::First, std::nullopt, -1, background ? "background" : "foreground");
+            AdPolicyTrace::Emit(network, std::nullopt, -1, background ? "background" : "foreground");
             if (*shared)
                 (*shared)(background ? FirstAdNetworkAppState::Background : FirstAdNetworkAppState::Foreground);
         });
     });
-    int id = state().nextId++;
-    state().listeners[id] = {appId, std::move(alive)};
+    auto& s = state(network_);
+    int id = s.nextId++;
+    s.listeners[id] = {appId, std::move(alive)};
     return id;
 }
 
-void FirstAdNetwork::RemoveAppStateListener(int id) {
-    auto& l = state().listeners;
+void FirstAdNetwork::RemoveAppStateListener(int id) const {
+    auto& l = state(network_).listeners;
     auto it = l.find(id);
     if (it == l.end()) return;
     Application::RemoveAppStateListener(it->second.first);
@@ -80,8 +70,8 @@ void FirstAdNetwork::ExecuteOnMainThread(std::function<void()> fn) {
 }
 
 AdAnswer FirstAdNetwork::AnswerLoad(const std::string& adUnitId, AdFormat format, int tier,
-                                    FirstAdNetworkAdError& error) {
-    AdAnswer answer = AdPolicy::Fill(AdNetwork::First, format, tier);
+                                    FirstAdNetworkAdError& error) const {
+    AdAnswer answer = AdPolicy::Fill(network_, format, tier);
     if (adUnitId.empty()) {
         error = {FirstAdNetworkAdError::InvalidRequest, "invalid request: empty ad unit id"};
         return AdAnswer::No(0.0f);
@@ -96,12 +86,4 @@ AdAnswer FirstAdNetwork::AnswerLoad(const std::string& adUnitId, AdFormat format
 
 bool FirstAdNetwork::IsTestAdUnit(std::string_view adUnitId) {
     return adUnitId.starts_with("ca-app-pub-3940256099942544/");
-}
-
-void FirstAdNetwork::Reset() {
-    for (auto& [id, entry] : state().listeners) {
-        Application::RemoveAppStateListener(entry.first);
-        *entry.second = false;
-    }
-    state() = State{};
 }

@@ -2,6 +2,7 @@
 // shown once on the overlay with its full-screen events.
 #pragma once
 
+#include "platform/services/ads/FirstAdNetwork.h"
 #include "platform/services/ads/FirstAdNetworkTypes.h"
 
 #include <functional>
@@ -13,10 +14,10 @@ public:
     // Exactly one of ad and error is set.
     using LoadCallback =
         std::function<void(std::shared_ptr<FirstAdNetworkAppOpenAd> ad, const FirstAdNetworkAdError* error)>;
-    static void Load(const std::string& adUnitId, ScreenOrientation orientation, const FirstAdNetworkAdRequest& request,
-                     LoadCallback callback);
+    static void Load(FirstAdNetwork sdk, const std::string& adUnitId, ScreenOrientation orientation,
+                     const FirstAdNetworkAdRequest& request, LoadCallback callback);
 
-    FirstAdNetworkAppOpenAd(std::string adUnitId, ScreenOrientation orientation);
+    FirstAdNetworkAppOpenAd(FirstAdNetwork sdk, std::string adUnitId, ScreenOrientation orientation);
     FirstAdNetworkAppOpenAd(const FirstAdNetworkAppOpenAd&) = delete;
     FirstAdNetworkAppOpenAd& operator=(const FirstAdNetworkAppOpenAd&) = delete;
 
@@ -32,6 +33,7 @@ public:
 private:
     void FailToPresent(int code, const char* message);
 
+    FirstAdNetwork sdk_;
     std::string adUnitId_;
     ScreenOrientation orientation_;
     bool shown_ = false;

@@ -3,11 +3,11 @@
 #include "platform/services/ads/AdPolicyTrace.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 
-FirstAdNetworkBannerView::FirstAdNetworkBannerView(std::string adUnitId, FirstAdNetworkAdSize size, AdPosition position,
-                                                   AdFormat format, int tier)
-    : adUnitId_(std::move(adUnitId)), size_(size), position_(position), format_(format), tier_(tier) {
+FirstAdNetworkBannerView::FirstAdNetworkBannerView(FirstAdNetwork sdk, std::string adUnitId, FirstAdNetworkAdSize size,
+                                                   AdPosition position, AdFormat format, int tier)
+    : sdk_(sdk), adUnitId_(std::move(adUnitId)), size_(size), position_(position), format_(format), tier_(tier) {
     AdOverlayBanner b;
-    b.network = AdNetwork::First;
+    b.network = sdk_.network();
     b.format = format_;
     b.tier = tier_;
     b.position = position_;
@@ -25,7 +25,7 @@ FirstAdNetworkBannerView::~FirstAdNetworkBannerView() {
 }
 
 void FirstAdNetworkBannerView::Emit(const char* event, const std::string& error) const {
-    AdPolicyTrace::Emit(AdNetwork::First, format_, tier_, event,
+    AdPolicyTrace::Emit(sdk_.network(), format_, tier_, event,
                         error.empty() ? nlohmann::json(nullptr) : nlohmann::json{{"error", error}});
 }
 
@@ -34,7 +34,7 @@ void FirstAdNetworkBannerView::LoadAd(const FirstAdNetworkAdRequest&) {
     pendingLoad_ = 0;
     Emit("load");
     FirstAdNetworkAdError error;
-    AdAnswer answer = FirstAdNetwork::AnswerLoad(adUnitId_, format_, tier_, error);
+    AdAnswer answer = sdk_.AnswerLoad(adUnitId_, format_, tier_, error);
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool fill = answer.kind == AdAnswer::Kind::Yes;
     // Cancelled with the view, so `this` is alive whenever it runs; the callback comes last.

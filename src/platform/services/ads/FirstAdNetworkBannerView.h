@@ -4,6 +4,7 @@
 
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
+#include "platform/services/ads/FirstAdNetwork.h"
 #include "platform/services/ads/FirstAdNetworkTypes.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 class FirstAdNetworkBannerView {
 public:
     // `format` (Banner or BigBanner) and `tier` label the mediation slot for the policy and the trace.
-    FirstAdNetworkBannerView(std::string adUnitId, FirstAdNetworkAdSize size, AdPosition position,
+    FirstAdNetworkBannerView(FirstAdNetwork sdk, std::string adUnitId, FirstAdNetworkAdSize size, AdPosition position,
                              AdFormat format = AdFormat::Banner, int tier = -1);
     ~FirstAdNetworkBannerView();
     FirstAdNetworkBannerView(const FirstAdNetworkBannerView&) = delete;
@@ -36,6 +37,7 @@ public:
 private:
     void Emit(const char* event, const std::string& error = {}) const;
 
+    FirstAdNetwork sdk_;
     std::string adUnitId_;
     FirstAdNetworkAdSize size_;
     AdPosition position_;

@@ -4,15 +4,16 @@
 #include "platform/services/ads/AdPolicyTrace.h"
 #include "platform/services/ads/FirstAdNetwork.h"
 
-FirstAdNetworkFullScreenAd::FirstAdNetworkFullScreenAd(AdFormat format, std::string adUnitId, int tier)
-    : format_(format), adUnitId_(std::move(adUnitId)), tier_(tier) {}
+FirstAdNetworkFullScreenAd::FirstAdNetworkFullScreenAd(FirstAdNetwork sdk, AdFormat format, std::string adUnitId,
+                                                       int tier)
+    : sdk_(sdk), format_(format), adUnitId_(std::move(adUnitId)), tier_(tier) {}
 
 FirstAdNetworkFullScreenAd::~FirstAdNetworkFullScreenAd() {
     if (pendingLoad_) AdPolicyTimeline::Cancel(pendingLoad_);
 }
 
 void FirstAdNetworkFullScreenAd::Emit(const char* event, nlohmann::json extra) const {
-    AdPolicyTrace::Emit(AdNetwork::First, format_, tier_, event, std::move(extra));
+    AdPolicyTrace::Emit(sdk_.network(), format_, tier_, event, std::move(extra));
 }
 
 void FirstAdNetworkFullScreenAd::Later(std::function<void()> fn) {
@@ -27,7 +28,7 @@ void FirstAdNetworkFullScreenAd::LoadAd(const FirstAdNetworkAdRequest&) {
     pendingLoad_ = 0;
     Emit("load");
     FirstAdNetworkAdError error;
-    AdAnswer answer = FirstAdNetwork::AnswerLoad(adUnitId_, format_, tier_, error);
+    AdAnswer answer = sdk_.AnswerLoad(adUnitId_, format_, tier_, error);
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool fill = answer.kind == AdAnswer::Kind::Yes;
     // The timeline entry is cancelled with this object, so `this` is alive whenever it runs.
@@ -57,7 +58,7 @@ void FirstAdNetworkFullScreenAd::Show() {
     if (shown_) return FailToShow(FirstAdNetworkAdError::AlreadyShown, "the ad was already shown");
     if (!loaded_) return FailToShow(FirstAdNetworkAdError::NotReady, "the ad is not loaded");
     AdOverlayFullScreen ad;
-    ad.network = AdNetwork::First;
+    ad.network = sdk_.network();
     ad.format = format_;
     ad.tier = tier_;
     ad.test = FirstAdNetwork::IsTestAdUnit(adUnitId_);

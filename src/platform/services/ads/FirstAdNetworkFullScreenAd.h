@@ -4,6 +4,7 @@
 
 #include "platform/services/ads/AdPolicy.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
+#include "platform/services/ads/FirstAdNetwork.h"
 #include "platform/services/ads/FirstAdNetworkTypes.h"
 
 #include <nlohmann/json.hpp>
@@ -32,13 +33,14 @@ public:
     // Shows the loaded ad; failure is reported through OnAdFailedToShow.
     void Show();
 
+    FirstAdNetwork sdk() const { return sdk_; }
     const std::string& adUnitId() const { return adUnitId_; }
     AdFormat format() const { return format_; }
     int tier() const { return tier_; }
 
 protected:
     // `tier` labels the mediation slot this object serves, for the policy and the trace (-1: none).
-    FirstAdNetworkFullScreenAd(AdFormat format, std::string adUnitId, int tier);
+    FirstAdNetworkFullScreenAd(FirstAdNetwork sdk, AdFormat format, std::string adUnitId, int tier);
     // Called when the ad closes, before OnAdClosed.
     virtual void OnFinished(bool /*watchedToEnd*/) {}
     void Emit(const char* event, nlohmann::json extra = nullptr) const;
@@ -47,6 +49,7 @@ protected:
 private:
     void FailToShow(int code, const char* message);
 
+    FirstAdNetwork sdk_;
     AdFormat format_;
     std::string adUnitId_;
     int tier_;

@@ -5,6 +5,6 @@
 
 class FirstAdNetworkInterstitialAd : public FirstAdNetworkFullScreenAd {
 public:
-    explicit FirstAdNetworkInterstitialAd(std::string adUnitId, int tier = -1)
-        : FirstAdNetworkFullScreenAd(AdFormat::Interstitial, std::move(adUnitId), tier) {}
+    FirstAdNetworkInterstitialAd(FirstAdNetwork sdk, std::string adUnitId, int tier = -1)
+        : FirstAdNetworkFullScreenAd(sdk, AdFormat::Interstitial, std::move(adUnitId), tier) {}
 };

@@ -6,8 +6,8 @@
 
 class FirstAdNetworkRewardedAd : public FirstAdNetworkFullScreenAd {
 public:
-    explicit FirstAdNetworkRewardedAd(std::string adUnitId, int tier = -1)
-        : FirstAdNetworkFullScreenAd(AdFormat::Rewarded, std::move(adUnitId), tier) {}
+    FirstAdNetworkRewardedAd(FirstAdNetwork sdk, std::string adUnitId, int tier = -1)
+        : FirstAdNetworkFullScreenAd(sdk, AdFormat::Rewarded, std::move(adUnitId), tier) {}
 
     std::function<void(const FirstAdNetworkReward&)> OnUserEarnedReward;
 

@@ -3,41 +3,18 @@
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
 #include "platform/services/ads/AdPolicyTrace.h"
-
-#include <map>
+#include "platform/services/ads/AdServicesState.h"
 
 namespace {
-
-struct Placement {
-    bool loaded = false;
-    AdPolicyTimeline::Id pendingLoad = 0;
-};
-
-struct State {
-    bool initialized = false;
-    bool testMode = false;
-    std::string gameId;
-    std::map<std::string, Placement> placements;
-    std::map<std::string, AdFormat> formats;
-};
-
-State& state() {
-    static State s;
-    return s;
+AdServicesState::SecondSdk& state(AdNetwork network) {
+    return AdServicesState::Get().secondSdk[network.id];
 }
-
-// Owner of a show made without a listener: lives as long as the network's state.
-std::shared_ptr<int> showToken() {
-    static auto token = std::make_shared<int>(0);
-    return token;
-}
-
-void Emit(const std::string& placementId, const char* event, nlohmann::json extra = nlohmann::json::object()) {
-    extra["placement"] = placementId;
-    AdPolicyTrace::Emit(AdNetwork::Second, SecondAdNetwork::PlacementFormat(placementId), -1, event, std::move(extra));
-}
-
 } // namespace
+
+void SecondAdNetwork::Emit(const std::string& placementId, const char* event, nlohmann::json extra) const {
+    extra["placement"] = placementId;
+    AdPolicyTrace::Emit(network_, PlacementFormat(placementId), -1, event, std::move(extra));
+}
 
 const char* SecondAdNetworkShowCompletionStateName(SecondAdNetworkShowCompletionState s) {
     switch (s) {
@@ -49,12 +26,12 @@ const char* SecondAdNetworkShowCompletionStateName(SecondAdNetworkShowCompletion
 }
 
 void SecondAdNetwork::Initialize(const std::string& gameId, bool testMode,
-                                 SecondAdNetworkInitializationListener* listener) {
+                                 SecondAdNetworkInitializationListener* listener) const {
     AdPolicyTimeline::Install();
-    AdPolicyTrace::Emit(AdNetwork::Second, std::nullopt, -1, "initialize", {{"testMode", testMode}});
-    state().gameId = gameId;
-    state().testMode = testMode;
-    AdAnswer answer = AdPolicy::Init(AdNetwork::Second);
+    AdPolicyTrace::Emit(network_, std::nullopt, -1, "initialize", {{"testMode", testMode}});
+    state(network_).gameId = gameId;
+    state(network_).testMode = testMode;
+    AdAnswer answer = AdPolicy::Init(network_);
     auto error = SecondAdNetworkInitializationError::InternalError;
     std::string message = "initialisation failed";
     if (gameId.empty()) {
@@ -65,9 +42,9 @@ void SecondAdNetwork::Initialize(const std::string& gameId, bool testMode,
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool ok = answer.kind == AdAnswer::Kind::Yes;
     std::weak_ptr<int> life = listener ? listener->initializationLife() : std::weak_ptr<int>();
-    AdPolicyTimeline::Schedule(answer.latency, [=] {
-        state().initialized = state().initialized || ok;
-        AdPolicyTrace::Emit(AdNetwork::Second, std::nullopt, -1, ok ? "initialized" : "init-failed");
+    AdPolicyTimeline::Schedule(answer.latency, [=, network = network_] {
+        state(network).initialized = state(network).initialized || ok;
+        AdPolicyTrace::Emit(network, std::nullopt, -1, ok ? "initialized" : "init-failed");
         if (!listener || !life.lock()) return;
         if (ok)
             listener->OnInitializationComplete();
@@ -76,27 +53,27 @@ void SecondAdNetwork::Initialize(const std::string& gameId, bool testMode,
     });
 }
 
-bool SecondAdNetwork::isInitialized() {
-    return state().initialized;
+bool SecondAdNetwork::isInitialized() const {
+    return state(network_).initialized;
 }
 
-bool SecondAdNetwork::testMode() {
-    return state().testMode;
+bool SecondAdNetwork::testMode() const {
+    return state(network_).testMode;
 }
 
-void SecondAdNetwork::Load(const std::string& placementId, SecondAdNetworkLoadListener* listener) {
+void SecondAdNetwork::Load(const std::string& placementId, SecondAdNetworkLoadListener* listener) const {
     Emit(placementId, "load");
-    auto& p = state().placements[placementId];
+    auto& p = state(network_).placements[placementId];
     if (p.pendingLoad) AdPolicyTimeline::Cancel(p.pendingLoad);
     p.pendingLoad = 0;
-    AdAnswer answer = AdPolicy::Fill(AdNetwork::Second, PlacementFormat(placementId), -1);
+    AdAnswer answer = AdPolicy::Fill(network_, PlacementFormat(placementId), -1);
     auto error = SecondAdNetworkLoadError::NoFill;
     std::string message = "no fill";
     if (placementId.empty()) {
         answer = AdAnswer::No(0.0f);
         error = SecondAdNetworkLoadError::InvalidArgument;
         message = "empty placement id";
-    } else if (!state().initialized) {
+    } else if (!state(network_).initialized) {
         answer = AdAnswer::No(0.0f);
         error = SecondAdNetworkLoadError::Initialize;
         message = "the SDK is not initialised";
@@ -104,11 +81,11 @@ void SecondAdNetwork::Load(const std::string& placementId, SecondAdNetworkLoadLi
     if (answer.kind == AdAnswer::Kind::Never) return;
     const bool fill = answer.kind == AdAnswer::Kind::Yes;
     std::weak_ptr<int> life = listener ? listener->loadLife() : std::weak_ptr<int>();
-    p.pendingLoad = AdPolicyTimeline::Schedule(answer.latency, [=] {
-        auto& placement = state().placements[placementId];
+    p.pendingLoad = AdPolicyTimeline::Schedule(answer.latency, [=, sdk = *this] {
+        auto& placement = state(sdk.network_).placements[placementId];
         placement.pendingLoad = 0;
         placement.loaded = fill;
-        Emit(placementId, fill ? "loaded" : "load-failed");
+        sdk.Emit(placementId, fill ? "loaded" : "load-failed");
         if (!listener || !life.lock()) return;
         if (fill)
             listener->OnAdLoaded(placementId);
@@ -117,12 +94,13 @@ void SecondAdNetwork::Load(const std::string& placementId, SecondAdNetworkLoadLi
     });
 }
 
-bool SecondAdNetwork::IsLoaded(const std::string& placementId) {
-    auto it = state().placements.find(placementId);
-    return it != state().placements.end() && it->second.loaded;
+bool SecondAdNetwork::IsLoaded(const std::string& placementId) const {
+    const auto& placements = state(network_).placements;
+    auto it = placements.find(placementId);
+    return it != placements.end() && it->second.loaded;
 }
 
-void SecondAdNetwork::Show(const std::string& placementId, SecondAdNetworkShowListener* listener) {
+void SecondAdNetwork::Show(const std::string& placementId, SecondAdNetworkShowListener* listener) const {
     Emit(placementId, "show");
     std::weak_ptr<int> life = listener ? listener->showLife() : std::weak_ptr<int>();
     auto fail = [&](SecondAdNetworkShowError error, const char* message) {
@@ -131,43 +109,39 @@ void SecondAdNetwork::Show(const std::string& placementId, SecondAdNetworkShowLi
             if (listener && life.lock()) listener->OnShowFailure(placementId, error, message);
         });
     };
-    if (!state().initialized) return fail(SecondAdNetworkShowError::NotInitialized, "the SDK is not initialised");
+    if (!state(network_).initialized)
+        return fail(SecondAdNetworkShowError::NotInitialized, "the SDK is not initialised");
     if (!IsLoaded(placementId)) return fail(SecondAdNetworkShowError::NotReady, "the placement is not loaded");
     AdOverlayFullScreen ad;
-    ad.network = AdNetwork::Second;
+    ad.network = network_;
     ad.format = PlacementFormat(placementId);
-    ad.test = state().testMode;
+    ad.test = state(network_).testMode;
     ad.duration = AdPolicy::FullScreenDuration(ad.format);
     bool began = AdOverlay::BeginFullScreen(
         ad,
-        [=](bool watchedToEnd) {
+        [=, sdk = *this](bool watchedToEnd) {
             auto completion = watchedToEnd ? SecondAdNetworkShowCompletionState::Completed
                                            : SecondAdNetworkShowCompletionState::Skipped;
-            Emit(placementId, "show-complete", {{"state", SecondAdNetworkShowCompletionStateName(completion)}});
+            sdk.Emit(placementId, "show-complete", {{"state", SecondAdNetworkShowCompletionStateName(completion)}});
             if (listener && life.lock()) listener->OnShowComplete(placementId, completion);
         },
-        listener ? std::weak_ptr<void>(life) : std::weak_ptr<void>(showToken()));
+        listener ? std::weak_ptr<void>(life) : std::weak_ptr<void>(state(network_).showToken));
     if (!began) return fail(SecondAdNetworkShowError::AlreadyShowing, "another full-screen ad is showing");
     // The shown ad is used up.
-    state().placements[placementId].loaded = false;
-    AdPolicyTimeline::Schedule(0.0, [=] {
-        Emit(placementId, "show-start");
+    state(network_).placements[placementId].loaded = false;
+    AdPolicyTimeline::Schedule(0.0, [=, sdk = *this] {
+        sdk.Emit(placementId, "show-start");
         if (listener && life.lock()) listener->OnShowStart(placementId);
     });
 }
 
-void SecondAdNetwork::SetPlacementFormat(const std::string& placementId, AdFormat format) {
-    state().formats[placementId] = format;
+void SecondAdNetwork::SetPlacementFormat(const std::string& placementId, AdFormat format) const {
+    state(network_).formats[placementId] = format;
 }
 
-AdFormat SecondAdNetwork::PlacementFormat(const std::string& placementId) {
-    auto it = state().formats.find(placementId);
-    if (it != state().formats.end()) return it->second;
+AdFormat SecondAdNetwork::PlacementFormat(const std::string& placementId) const {
+    const auto& formats = state(network_).formats;
+    auto it = formats.find(placementId);
+    if (it != formats.end()) return it->second;
     return placementId.find("ewarded") != std::string::npos ? AdFormat::Rewarded : AdFormat::Interstitial;
-}
-
-void SecondAdNetwork::Reset() {
-    for (auto& [id, p] : state().placements)
-        if (p.pendingLoad) AdPolicyTimeline::Cancel(p.pendingLoad);
-    state() = State{};
 }
