@@ -15,12 +15,6 @@ std::span<const AdSource> AdSources::All() {
     return kSources;
 }
 
-const AdSource* AdSources::ByPriority(int32_t priority) {
-    for (const AdSource& s : kSources)
-        if (s.priority == priority) return &s;
-    return nullptr;
-}
-
 const AdSource* AdSources::ByName(std::string_view name) {
     for (const AdSource& s : kSources)
         if (name == s.name) return &s;

@@ -25,8 +25,7 @@ public:
     static constexpr int32_t kSecondNetwork = 0;
 
     static std::span<const AdSource> All();
-    // nullptr for a number or name no source has (such a slot shows nothing).
-    static const AdSource* ByPriority(int32_t priority);
+    // The source of a name in the remote configuration (exact, case-sensitive); nullptr for none.
     static const AdSource* ByName(std::string_view name);
     // What slot `index` (0: the first) of a priority list holds when nothing else says: the index-th source's
     // number; -1 (nothing) past the last source.

@@ -117,10 +117,9 @@ public:
         AdsManager* adapter = nullptr;
         const bool* started = nullptr;
     };
-    // Made at scene start, one per AdSources row in its order (the order the load steps ask them in).
-    const std::vector<NetworkSlot>& Slots() const { return slots_; }
-    // Adds a source, or replaces the slot of its priority number in place; the caller keeps the adapter and the
-    // flag alive while the manager lives.
+    // Scene start makes one slot per AdSources row, in its order (the order the load steps ask them in). This
+    // adds another source, or replaces the slot of its priority number in place; the caller keeps the adapter
+    // and the flag alive while the manager lives.
     void AddSlot(NetworkSlot slot);
     // The slot a priority number names; nullptr when none does (that slot of a list shows nothing).
     const NetworkSlot* SlotFor(int32_t priority) const;

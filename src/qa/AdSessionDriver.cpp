@@ -97,7 +97,8 @@ private:
         VariableJoystick::SetHeldAll(Vector2(0.0f));
         const auto& size = kSizes[Pick(3)];
         Screen::SetSize(size[0], size[1]);
-        for (AdNetwork n : {MediationNetworks::First(), MediationNetworks::Second()}) {
+        MediationNetworks::Register();
+        for (AdNetwork n : AdNetworks::All()) {
             int r = Pick(100);
             AdPolicy::SetInit(n, r < 85   ? AdAnswer::Yes(Uniform(0.1f, 1.5f))
                                  : r < 95 ? AdAnswer::No(Uniform(0.1f, 1.0f))
@@ -286,13 +287,12 @@ private:
             if (f["op"] == "ShowRewarded") askingScene_ = SceneManager::GetActiveScene().name;
             return;
         }
+        // Read by the SDKs' event words, whichever network they serve: the first network's shape says
+        // presented / closed / dismissed / earned-reward, the second's show-start / show-complete.
         const std::string event = f.value("event", "");
-        const std::string network = f.value("network", "");
         const std::string format = f["format"].is_string() ? f["format"].get<std::string>() : "";
-        const bool opens =
-            (network == "first" && event == "presented") || (network == "second" && event == "show-start");
-        const bool closes = (network == "first" && (event == "closed" || event == "dismissed")) ||
-                            (network == "second" && event == "show-complete");
+        const bool opens = event == "presented" || event == "show-start";
+        const bool closes = event == "closed" || event == "dismissed" || event == "show-complete";
         if (opens) {
             ++open_;
             ++figures_.shown[format];
@@ -300,8 +300,7 @@ private:
             if (format == "rewarded") rewardedScene_ = askingScene_;
         }
         if (closes) open_ = std::max(0, open_ - 1);
-        const bool earned = (network == "first" && event == "earned-reward") ||
-                            (network == "second" && event == "show-complete" && format == "rewarded");
+        const bool earned = event == "earned-reward" || (event == "show-complete" && format == "rewarded");
         if (earned) {
             ++figures_.rewardedCompleted;
             owedRewards_.push_back({rewardedScene_, Time::unscaledTime()});
