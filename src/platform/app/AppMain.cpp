@@ -116,7 +116,7 @@ void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
 // The options a replay needs to play the same game, as `# args:` words (a value with spaces cannot be one).
 std::vector<std::string> RecordingHeader(const AppOptions& o) {
     static const std::set<std::string> windowOnly = {"width",         "height",     "fullscreen", "screenshot",
-                                                     "screenshot-at", "quit-after", "map"};
+                                                     "screenshot-at", "quit-after", "map",        "max-fps"};
     std::vector<std::string> words;
     if (o.seed) words.push_back("--seed=" + std::to_string(*o.seed));
     for (auto& [k, v] : o.prefs) words.push_back("--pref=" + k + "=" + v);

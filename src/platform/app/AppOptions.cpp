@@ -18,7 +18,7 @@ bool ParseDouble(const std::string& s, double& out) {
 }
 
 // Options the engine reads itself from `extra`: the window's and the analytics collector's.
-constexpr const char* kEngineExtras[] = {"width",         "height",     "screenshot",
+constexpr const char* kEngineExtras[] = {"width",         "height",     "max-fps",      "screenshot",
                                          "screenshot-at", "quit-after", "analytics-url"};
 
 bool Known(const std::string& name, const std::vector<std::string>& gameOptions) {
@@ -42,8 +42,8 @@ const char* AppOptions::Usage() {
            "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
            "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
            "                  [--eyebot LEVEL | --eyebot-sprint LEVEL] [--drive]\n"
-           "window:           [--width W] [--height H] [--fullscreen] [--screenshot FILE --screenshot-at S]\n"
-           "                  [--quit-after S] [--start-scene NAME]\n"
+           "window:           [--width W] [--height H] [--fullscreen] [--max-fps N]\n"
+           "                  [--screenshot FILE --screenshot-at S] [--quit-after S] [--start-scene NAME]\n"
            "script commands:  --script-help\n";
 }
 
