@@ -1,6 +1,7 @@
 #include "qa/AutopilotCommand.h"
 
 #include "platform/app/ScriptCommands.h"
+#include "platform/app/ScriptWords.h"
 #include "platform/core/Time.h"
 #include "platform/ui/VariableJoystick.h"
 #include "qa/Autopilot.h"
@@ -45,7 +46,7 @@ void RegisterAutopilotCommand() {
                 std::strtod(a.c_str(), &end);
                 if (a.empty() || *end != '\0') return "walkto: '" + a + "' is not a number";
             }
-            return {};
+            return args.size() == 3 ? script_words::Duration(args[2], "the walkto timeout") : std::string();
         },
         .run =
             [](ScriptCall& call) {

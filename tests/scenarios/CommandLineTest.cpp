@@ -1,5 +1,6 @@
-// The binary's command line and start-up refusals: an unknown or misspelt option, and a window asked for where
-// there is no display. Each is one clear message and exit code 2, before anything runs.
+// The binary's command line and start-up refusals: an unknown or misspelt option, a script that waits longer
+// than any run, and a window asked for where there is no display. Each is one clear message and exit code 2,
+// before anything runs.
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,25 @@ TEST(CommandLineTest, AWindowWithNoDisplayAndNoDriverAskedForSaysSoAndExitsTwo) 
     EXPECT_NE(run.stderrText.find("--headless"), std::string::npos) << run.stderrText;
     EXPECT_NE(run.stderrText.find("xvfb-run"), std::string::npos) << run.stderrText;
     std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, AScriptThatWaitsLongerThanAnyRunIsRefusedBeforeItPlays) {
+    // Each of these, once accepted, kept the run going for ever.
+    const char* lines[] = {"wait 1e12", "frames 100000000000", "until scene Nowhere 1e12", "drag 0 0 1 1 1e12",
+                           "walkto 0 0 1e12"};
+    int n = 0;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const auto dir = Dir("longwait" + std::to_string(n++));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "long.script") << "frames 1\n" << line << "\n";
+        std::vector<std::string> args = {
+            "/usr/bin/timeout",      "20",       GameBinary().string(),         "--headless", "--quiet", "--data-dir",
+            (dir / "data").string(), "--script", (dir / "long.script").string()};
+        ProcessRun run = RunProcess(args, dir);
+        EXPECT_EQ(run.exitCode, 2) << run.stderrText;
+        EXPECT_NE(run.stderrText.find("long.script: line 2: "), std::string::npos) << run.stderrText;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.sqlite3")) << "nothing ran";
+        std::filesystem::remove_all(dir);
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/app/AppOptions.h"
 
+#include "platform/app/RunLimits.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -136,8 +138,9 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             o.dataDir = value;
         } else if (name == "fps") {
             long long n;
-            if (!ParseInt(value, n) || n < 1 || n > 1000) {
-                error = "--fps needs a whole number from 1 to 1000, got '" + value + "'";
+            if (!ParseInt(value, n) || n < 1 || n > RunLimits::kMaxFps) {
+                error = "--fps needs a whole number from 1 to " + std::to_string(RunLimits::kMaxFps) + ", got '" +
+                        value + "'";
                 return std::nullopt;
             }
             o.fps = static_cast<int>(n);
@@ -150,8 +153,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             o.seed = static_cast<unsigned>(n);
         } else if (name == "max-seconds") {
             double s;
-            if (!ParseDouble(value, s) || s < 0) {
-                error = "--max-seconds needs a number of seconds, got '" + value + "'";
+            if (!ParseDouble(value, s) || s < 0 || s > RunLimits::kMaxSeconds) {
+                error = "--max-seconds needs a number of seconds from 0 to 86400 (a day), got '" + value + "'";
                 return std::nullopt;
             }
             o.maxSeconds = s;

@@ -2,6 +2,7 @@
 
 #include "platform/app/AdsScriptCommand.h"
 #include "platform/app/PointerDelivery.h"
+#include "platform/app/RunLimits.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptWords.h"
 #include "platform/app/SessionRecorder.h"
@@ -170,7 +171,7 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
         .forms = {{"wait SECONDS", "Lets SECONDS seconds pass (`wait 0` takes no frame)."}},
         .minArgs = 1,
         .maxArgs = 1,
-        .check = [](const Args& a) { return NonNegative(a[0], "wait"); },
+        .check = [](const Args& a) { return Duration(a[0], "wait"); },
         .run = Wait,
         .recorded = false,
     });
@@ -182,6 +183,9 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
         .check = [](const Args& a) -> std::string {
             long long v;
             if (!ScriptParser::ParseInt(a[0], v) || v < 0) return "bad frame count '" + a[0] + "'";
+            if (v > RunLimits::kMaxFrames)
+                return "frames " + a[0] + " is more than any run steps (at most " +
+                       std::to_string(RunLimits::kMaxFrames) + ", a day at 1000 fps)";
             return {};
         },
         .run =
@@ -206,7 +210,7 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
         .maxArgs = 3,
         .check = [](const Args& a) -> std::string {
             if (a[0] != "scene" && a[0] != "active") return "until needs 'scene' or 'active', got '" + a[0] + "'";
-            if (a.size() == 3) return NonNegative(a[2], "the timeout");
+            if (a.size() == 3) return Duration(a[2], "the timeout");
             return {};
         },
         .run = [](ScriptCall& call) { return Until(call.args); },
@@ -289,7 +293,7 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
             for (size_t i = 0; i < 4 && i < a.size(); ++i)
                 if (auto e = Number(a[i], "a drag coordinate"); !e.empty()) return e;
             if (a.size() < 4) return "drag needs X1 Y1 X2 Y2";
-            if (a.size() == 5) return NonNegative(a[4], "the drag time");
+            if (a.size() == 5) return Duration(a[4], "the drag time");
             return {};
         },
         .run = Drag,

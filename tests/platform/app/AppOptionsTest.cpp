@@ -47,6 +47,8 @@ TEST(AppOptionsTest, BadCommandLinesAreRefused) {
         {{"--seed", "-1"}, "--seed"},
         {{"--max-seconds", "soon"}, "--max-seconds"},
         {{"--max-seconds", "-3"}, "--max-seconds"},
+        {{"--max-seconds", "86401"}, "from 0 to 86400 (a day)"},
+        {{"--max-seconds", "1e12"}, "from 0 to 86400 (a day)"},
         {{"--pref", "novalue"}, "KEY=VALUE"},
         {{"--pref", "=v"}, "KEY=VALUE"},
         {{"stray"}, "unexpected argument"},
@@ -72,11 +74,11 @@ TEST(AppOptionsTest, BadCommandLinesAreRefused) {
 
 TEST(AppOptionsTest, TheEngineAndTheDeclaredGameOptionsAreAccepted) {
     std::string error;
-    auto o =
-        AppOptions::Parse({"--width", "800", "--height=600", "--fullscreen", "--screenshot", "a.png", "--screenshot-at",
-                           "2", "--quit-after", "3", "--analytics-url", "http://c/", "--map", "m.png"},
-                          error, {"map"});
+    auto o = AppOptions::Parse({"--width", "800", "--height=600", "--fullscreen", "--screenshot", "a.png",
+                                "--screenshot-at", "2", "--quit-after", "3", "--analytics-url", "http://c/",
+                                "--max-fps", "30", "--map", "m.png"},
+                               error, {"map"});
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->extra.size(), 8u);
+    EXPECT_EQ(o->extra.size(), 9u);
     EXPECT_EQ(o->extra.back(), (std::pair<std::string, std::string>{"map", "m.png"}));
 }

@@ -39,7 +39,13 @@ TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
         {"wait -1", "must not be negative"},
         {"wait 1e999", "bad number"},
         {"wait nan", "bad number"},
+        // Longer than any run could last: such a run would never end.
+        {"wait 1e12", "wait of '1e12' seconds is longer than any run"},
+        {"wait 86400.5", "longer than any run"},
+        {"until active Goal 1e12", "the timeout of '1e12' seconds is longer than any run"},
+        {"drag 1 2 3 4 1e12 right", "the drag time of '1e12' seconds is longer than any run"},
         {"frames 2.5", "bad frame count"},
+        {"frames 86400001", "frames 86400001 is more than any run steps"},
         {"until scene", "usage: until"},
         {"until level 3", "needs 'scene' or 'active'"},
         {"until scene MainMenu x", "bad number 'x'"},
@@ -90,6 +96,16 @@ TEST(ScriptParserTest, EveryBadLineIsReportedWithItsNumber) {
         ASSERT_EQ(errors.size(), 1u) << c.line;
         EXPECT_EQ(errors[0].rfind("line 3: ", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << c.line << " -> " << errors[0];
+    }
+}
+
+TEST(ScriptParserTest, WaitsUpToTheLongestRunAreTaken) {
+    // A day of game time, and the frames of a day at the highest frame rate.
+    for (const char* line :
+         {"wait 86400", "until scene MainMenu 86400", "drag 1 2 3 4 86400", "frames 86400000", "wait 0", "frames 0"}) {
+        std::vector<std::string> errors;
+        EXPECT_EQ(ScriptParser::Parse(line, errors).size(), 1u) << line;
+        EXPECT_TRUE(errors.empty()) << line << ": " << (errors.empty() ? "" : errors[0]);
     }
 }
 
