@@ -43,5 +43,7 @@ int main(int argc, char** argv) {
     hooks.checkOptions = [](std::string& error) {
         return ServerIntegrationManager::CheckLaunchOptions(error) && CheckQaOptions(error);
     };
+    hooks.outputOptions = {"map"};
+    hooks.checkOutputs = CheckQaOutputs;
     return RunApp(argc, argv, hooks);
 }

@@ -1,5 +1,6 @@
 #include "qa/QaTools.h"
 
+#include "platform/app/OutputFiles.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/core/Application.h"
 #include "platform/core/Component.h"
@@ -11,10 +12,19 @@
 #include "qa/LevelMap.h"
 #include "qa/RouteTracer.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace {
+
+// What became of the `--map` picture: the run's end reads it to say a map that was asked for and not written.
+struct MapOutcome {
+    bool drawn = false;
+    std::string error;
+};
+MapOutcome& mapOutcome() {
+    static MapOutcome outcome;
+    return outcome;
+}
 
 // Draws and traces a `map` record: the file, whether it worked, and the ground rectangle it shows.
 bool DrawMap(const std::string& path, std::string& error) {
@@ -38,9 +48,10 @@ public:
     std::string path;
     void OnApplicationQuit() override {
         std::string error;
-        if (DrawMap(path, error)) return;
+        mapOutcome().drawn = DrawMap(path, error);
+        if (mapOutcome().drawn) return;
+        mapOutcome().error = error;
         Log::Error("Level map: " + error);
-        std::fprintf(stderr, "housemouse: level map: %s\n", error.c_str());
     }
     static void DeclareOperations(Operations<MapOnQuit>&) {}
 };
@@ -55,7 +66,9 @@ void RegisterQaTools() {
                    "no OpenGL is available fails when it is read (exit 2)."}},
         .minArgs = 1,
         .maxArgs = 1,
-        .check = [](const std::vector<std::string>&) -> std::string {
+        .check = [](const std::vector<std::string>& args) -> std::string {
+            // A pipe would hold the run when the map is written, a device would swallow it.
+            if (auto e = OutputFiles::CheckOne(args[0]); !e.empty()) return "map: " + e;
             // The map reads the run's records from its start.
             LevelMap::Install();
             // Checked when the script is read, so a run that cannot draw says so before it plays.
@@ -102,4 +115,13 @@ bool CheckQaOptions(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool CheckQaOutputs(std::string& error) {
+    std::string path = Application::option("map");
+    if (path.empty() || mapOutcome().drawn) return true;
+    const std::string& why = mapOutcome().error;
+    error = "--map: no level map was written to '" + path +
+            "': " + (why.empty() ? "the run ended before its first frame" : why);
+    return false;
 }

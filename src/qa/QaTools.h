@@ -8,3 +8,6 @@
 void RegisterQaTools();
 // Checks the QA options before anything runs; false with a message ends the run as a bad command line.
 bool CheckQaOptions(std::string& error);
+// After the quit lifecycle: false with a message when `--map` was given and no map was written (no level in play
+// at the end, a failed write).
+bool CheckQaOutputs(std::string& error);

@@ -3,6 +3,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/LiveScript.h"
+#include "platform/app/OutputFiles.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptRunner.h"
@@ -76,6 +77,16 @@ std::vector<std::string> AcceptedOptions(const AppHooks& hooks) {
     return names;
 }
 
+// The files the run will write where the command line says, by option.
+std::vector<OutputFiles::Named> Outputs(const AppOptions& o, const AppHooks& hooks) {
+    std::vector<OutputFiles::Named> out;
+    if (!o.recordPath.empty()) out.push_back({"--record", o.recordPath});
+    for (auto& [k, v] : o.extra)
+        for (const auto& name : hooks.outputOptions)
+            if (k == name) out.push_back({"--" + k, v});
+    return out;
+}
+
 std::string AssetDir(const AppHooks& hooks) {
     if (const char* env = std::getenv("HOUSEMOUSE_ASSETS"); env && *env) return env;
     if (!hooks.assetDir.empty()) return hooks.assetDir;
@@ -147,6 +158,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         return 0;
     }
     if (o.quiet) Log::SetStderr(false);
+    // Before any file is opened: a trace opened first would already have emptied a script it names.
+    if (auto e = OutputFiles::Check(Outputs(o, hooks), o.scriptPath, o.tracePath); !e.empty()) return Fail(e);
 
     TraceWriter trace;
     if (o.drive) {
@@ -260,8 +273,16 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     }
 
     recorder.Finish();
+    // What the run was asked to write and did not: each an error line now and a message at the end.
+    std::vector<std::string> lost;
+    if (!recorder.writeError().empty()) {
+        lost.push_back("--record: the recording '" + o.recordPath +
+                       "' was not written in full: " + recorder.writeError());
+        Log::Error(lost.back());
+    }
     // The quit lifecycle, whatever ended the run, then everything closes in order.
     Engine::RunApplicationQuit();
+    if (hooks.checkOutputs && !o.testScene && !hooks.checkOutputs(error)) lost.push_back(error);
     // The quit saves land now or are named in the log (and the trace) as not saved.
     PlayerPrefs::Flush(PreferenceStore::kDefaultCloseWait);
     Trace::Emit("quit");
@@ -273,6 +294,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     PlayerPrefs::Close();
     Mixer::Shutdown();
     trace.Close();
+    for (const auto& l : lost) std::fprintf(stderr, "housemouse: %s\n", l.c_str());
     if (code != 0) return code;
+    if (!lost.empty()) return 2;
     return runner && runner->failures() > 0 ? 3 : 0;
 }

@@ -14,6 +14,12 @@ struct AppHooks {
     // Checks the game's own options once the scenes are registered; false ends the run with exit code 2 and
     // the message (a `--map` where no picture can be drawn).
     std::function<bool(std::string& error)> checkOptions;
+    // The game's options (of `gameOptions`) that name a file the run writes (`map`): checked before the run as the
+    // recording is (a regular file or a new one, not the script or the trace).
+    std::vector<std::string> outputOptions;
+    // After the quit lifecycle: false when an output the game's options asked for was not written; the run then
+    // exits 2 with the message.
+    std::function<bool(std::string& error)> checkOutputs;
     // The asset folder when HOUSEMOUSE_ASSETS is not set (the binary passes its source tree's assets/).
     std::string assetDir;
     // The game's own command-line options (names without the dashes), read through Application::option; any
@@ -30,6 +36,7 @@ struct AppHooks {
 inline constexpr int kExitFolderInUse = 4;
 
 // Returns the process exit code: 0 fine, 1 no window could be opened, 2 bad command line / script / trace
-// path / data folder / no display for the window, 3 a failed expectation or timed-out wait, 4
-// (kExitFolderInUse) the data folder is in use by another instance.
+// path / data folder / no display for the window, or an output (the recording, a game's output) not written by
+// the end, 3 a failed expectation or timed-out wait, 4 (kExitFolderInUse) the data folder is in use by another
+// instance.
 int RunApp(int argc, char** argv, const AppHooks& hooks);

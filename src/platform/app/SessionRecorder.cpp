@@ -66,10 +66,12 @@ std::string SessionRecorder::Number(float value) {
 }
 
 void SessionRecorder::WriteLine(const std::string& line) {
-    if (!file_ || finished_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (!file_ || finished_ || !writeError_.empty()) return;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0) WriteFailed();
+}
+
+void SessionRecorder::WriteFailed() {
+    if (writeError_.empty()) writeError_ = errno ? std::strerror(errno) : "write error";
 }
 
 void SessionRecorder::FlushFrames(int64_t keep) {
@@ -149,6 +151,7 @@ void SessionRecorder::Finish() {
     if (endHook_) Engine::RemovePhaseHook(endHook_);
     hook_ = endHook_ = 0;
     if (g_current == this) g_current = nullptr;
-    std::fclose(file_);
+    // The last bytes may reach the disk only now.
+    if (std::fclose(file_) != 0) WriteFailed();
     file_ = nullptr;
 }

@@ -33,6 +33,8 @@ public:
     // Writes what is pending. A quit asked for by the end of the last frame (a closed window, the end of a window
     // script, the game's own quit) is written before that frame, where a replaying script can give it.
     void Finish();
+    // Why the file did not take everything written to it (a full disk), once a write failed; empty while all went.
+    const std::string& writeError() const { return writeError_; }
 
     static std::string Quote(const std::string& word);
     // The shortest text that reads back as the same float.
@@ -43,6 +45,7 @@ private:
     void OnFrameEnd();
     void FlushFrames(int64_t keep);
     void WriteLine(const std::string& line);
+    void WriteFailed();
 
     std::FILE* file_ = nullptr;
     int hook_ = 0, endHook_ = 0;
@@ -53,4 +56,5 @@ private:
     int64_t pendingFrames_ = 0;
     int screenW_ = 0, screenH_ = 0;
     float screenScale_ = 0.0f;
+    std::string writeError_;
 };
