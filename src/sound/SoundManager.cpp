@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/StoredNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +10,7 @@
 
 namespace {
 int StoredLevel(const char* key) {
-    return std::clamp(PlayerPrefs::GetInt(key, SoundManager::kFullLevel), 0, SoundManager::kFullLevel);
+    return StoredNumber::ReadAndWarn(key, 0, SoundManager::kFullLevel, SoundManager::kFullLevel).value;
 }
 
 const char* BoolText(bool b) {
@@ -52,9 +53,11 @@ void SoundManager::Awake() {
     if (auto parsed = ParseBoolText(stored)) {
         _soundEnabled = *parsed;
     } else {
-        // A value we never write: keep the default rather than fail the manager's creation.
-        Log::Warning(std::string("SoundManager: stored ") + PlayerPrefs_KEY + " '" + stored +
+        // A value we never write: keep the default rather than fail the manager's creation, and store it in its
+        // own form so the warning is not met again at every launch.
+        Log::Warning(std::string("SoundManager: stored ") + PlayerPrefs_KEY + " '" + StoredNumber::Shown(stored) +
                      "' is neither True nor False; keeping " + BoolText(_soundEnabled));
+        PersistSetting();
     }
 }
 

@@ -88,6 +88,19 @@ TEST_F(SoundTest, StoredMasterSwitch) {
         for (auto& l : log->lines())
             if (l.level == LogLevel::Warning) ++warnings;
         EXPECT_EQ(warnings, c.warns ? 1 : 0) << (c.stored ? c.stored : "(none)");
+        // A form the game never writes is stored in its own form once, so the next launch does not warn again;
+        // the forms it reads are left as they are.
+        if (c.stored) {
+            EXPECT_EQ(PlayerPrefs::GetString("sounds_settings_key"), c.warns ? "True" : c.stored);
+        }
+        SoundManager::ResetForTests();
+        for (auto* old : FindObjectsOfType<SoundManager>()) Destroy(old->gameObject());
+        Frames(1);
+        SoundManager::ResetForTests();
+        log->Clear();
+        ASSERT_TRUE(Manager());
+        EXPECT_EQ(Manager()->EnableSounds(), c.expected);
+        EXPECT_FALSE(log->Contains("is neither True nor False")) << "the next launch warns again";
     }
 }
 
@@ -193,9 +206,25 @@ TEST_F(SoundTest, VolumesAreStoredAndReadBackByTheNextManager) {
     struct Case {
         const char* stored; // nullptr: no key
         int level;
+        const char* shown; // the value as the warning names it; nullptr: no warning
     };
-    for (Case c : {Case{"30", 30}, Case{nullptr, 100}, Case{"loud", 100}, Case{"400", 100}, Case{"-5", 0}}) {
-        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    const std::string big(100 * 1024, 'x');
+    const std::string bigShown = std::string(40, 'x') + "... (102400 bytes)";
+    const Case cases[] = {{"30", 30, nullptr},
+                          {nullptr, 100, nullptr},
+                          {"0", 0, nullptr},
+                          {"loud", 100, "loud"},
+                          {"400", 100, "400"},
+                          {"-5", 0, "-5"},
+                          {"NaN", 100, "NaN"},
+                          {"inf", 100, "inf"},
+                          {"1e308", 100, "1e308"},
+                          {"", 100, ""},
+                          {"2147483648", 100, "2147483648"},
+                          {big.c_str(), 100, bigShown.c_str()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? std::string(c.stored).substr(0, 20) : "(none)");
+        log->Clear();
         SoundManager::ResetForTests();
         for (auto* old : FindObjectsOfType<SoundManager>()) Destroy(old->gameObject());
         Frames(1);
@@ -210,6 +239,16 @@ TEST_F(SoundTest, VolumesAreStoredAndReadBackByTheNextManager) {
         EXPECT_EQ(sm->EffectsLevel(), 70);
         EXPECT_FLOAT_EQ(sm->musicSource()->volume(), c.level / 100.0f);
         EXPECT_FLOAT_EQ(sm->effectsSource()->volume(), 0.7f);
+        std::vector<std::string> warnings;
+        for (auto& l : log->lines())
+            if (l.level == LogLevel::Warning) warnings.push_back(l.text);
+        if (c.shown) {
+            EXPECT_EQ(warnings, std::vector<std::string>{std::string("The stored MusicVolume needs a whole number "
+                                                                     "from 0 to 100; '") +
+                                                         c.shown + "' ignored, using " + std::to_string(c.level)});
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
     }
 }
 

@@ -24,11 +24,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 std::string InteractiveLoop::KeyName(const std::string& windowKey) {
     std::string out = windowKey;
@@ -112,10 +115,27 @@ bool FlagOption(const AppOptions& options, const std::string& name) {
 }
 } // namespace
 
+namespace {
+// --width / --height: whole pixels within [min, max], else a warning and the default size stays.
+void SizeOption(const AppOptions& options, const std::string& name, int min, int max, int& size) {
+    for (auto& [k, v] : options.extra) {
+        if (k != name) continue;
+        long long n = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (!v.empty() && ec == std::errc() && end == v.data() + v.size() && n >= min && n <= max) {
+            size = static_cast<int>(n);
+            continue;
+        }
+        Log::Warning("--" + name + " needs a whole number of pixels from " + std::to_string(min) + " to " +
+                     std::to_string(max) + "; '" + v + "' ignored, using " + std::to_string(size));
+    }
+}
+} // namespace
+
 WindowOptions InteractiveLoop::WindowOptionsFrom(const AppOptions& options) {
     WindowOptions wo;
-    if (auto w = NumberOption(options, "width"); w && *w >= 320 && *w <= 7680) wo.width = static_cast<int>(*w);
-    if (auto h = NumberOption(options, "height"); h && *h >= 240 && *h <= 4320) wo.height = static_cast<int>(*h);
+    SizeOption(options, "width", WindowPlacementStore::kMinWidth, WindowPlacementStore::kMaxWidth, wo.width);
+    SizeOption(options, "height", WindowPlacementStore::kMinHeight, WindowPlacementStore::kMaxHeight, wo.height);
     wo.fullscreen = FlagOption(options, "fullscreen");
     return wo;
 }
@@ -150,7 +170,10 @@ void StorePlacement(const Window& window) {
     p.height = a.height;
     p.hasPosition = true;
     p.fullscreen = window.fullscreen();
-    if (!(WindowPlacementStore::Load() == p)) WindowPlacementStore::Save(p);
+    // A damaged stored value is written over too, so its warning does not come back at the next start.
+    std::vector<std::string> refused;
+    auto stored = WindowPlacementStore::Load(&refused);
+    if (!refused.empty() || !(stored == p)) WindowPlacementStore::Save(p);
 }
 } // namespace
 

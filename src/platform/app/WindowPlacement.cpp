@@ -1,26 +1,41 @@
 #include "platform/app/WindowPlacement.h"
 
+#include "platform/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/StoredNumber.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace WindowPlacementStore {
 
-std::optional<WindowPlacement> Load() {
+std::optional<WindowPlacement> Load(std::vector<std::string>* refused) {
     if (!PlayerPrefs::HasKey(kWidthKey) || !PlayerPrefs::HasKey(kHeightKey)) return std::nullopt;
+    auto read = [refused](const char* key, int min, int max, int fallback, std::string_view fallbackText = {}) {
+        StoredNumber::Reading r = StoredNumber::Read(key, min, max, fallback, fallbackText);
+        if (!r.refusal.empty()) {
+            if (refused) {
+                refused->push_back(r.refusal);
+            } else {
+                Log::Warning(r.refusal);
+            }
+        }
+        return r;
+    };
     WindowPlacement p;
-    p.width = PlayerPrefs::GetInt(kWidthKey, 0);
-    p.height = PlayerPrefs::GetInt(kHeightKey, 0);
-    if (p.width < kMinWidth || p.height < kMinHeight) return std::nullopt;
+    p.width = read(kWidthKey, kMinWidth, kMaxWidth, p.width).value;
+    p.height = read(kHeightKey, kMinHeight, kMaxHeight, p.height).value;
     if (PlayerPrefs::HasKey(kXKey) && PlayerPrefs::HasKey(kYKey)) {
-        // INT_MIN marks text that is not a number.
-        p.x = PlayerPrefs::GetInt(kXKey, INT_MIN);
-        p.y = PlayerPrefs::GetInt(kYKey, INT_MIN);
-        p.hasPosition = p.x != INT_MIN && p.y != INT_MIN;
-        if (!p.hasPosition) p.x = p.y = 0;
+        constexpr const char* kCentred = "no stored position (the window centred)";
+        auto x = read(kXKey, -kMaxCoordinate, kMaxCoordinate, 0, kCentred);
+        auto y = read(kYKey, -kMaxCoordinate, kMaxCoordinate, 0, kCentred);
+        // A coordinate that is no number at all leaves no position to go back to.
+        p.hasPosition = !x.fallback && !y.fallback;
+        if (p.hasPosition) {
+            p.x = x.value;
+            p.y = y.value;
+        }
     }
-    p.fullscreen = PlayerPrefs::GetInt(kFullscreenKey, 0) != 0;
+    p.fullscreen = read(kFullscreenKey, 0, 1, 0).value != 0;
     return p;
 }
 
