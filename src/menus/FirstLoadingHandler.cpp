@@ -10,15 +10,22 @@ void FirstLoadingHandler::DeclareOperations(Operations<FirstLoadingHandler>& ops
     ops.Add("ShowNecessaryAds", &FirstLoadingHandler::ShowNecessaryAds);
 }
 
+// The scene lives ten seconds whatever covers it (an app-open ad holds play time), so its steps and the bar's fill
+// count unscaled time.
 void FirstLoadingHandler::Start() {
-    Invoke("WaitForDataFetchFromPlayerPrefs", 1.0f);
-    Invoke("ShowNecessaryAds", 3.0f);
+    StartCoroutine(AfterUnscaled(1.0f, "WaitForDataFetchFromPlayerPrefs"));
+    StartCoroutine(AfterUnscaled(3.0f, "ShowNecessaryAds"));
     Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
     LoadScene();
 }
 
+Routine FirstLoadingHandler::AfterUnscaled(float seconds, std::string operation) {
+    co_await WaitForSecondsRealtime{seconds};
+    CallOperation(operation);
+}
+
 void FirstLoadingHandler::LoadScene() {
-    TweenSliderValue(*loadingbar, 100.0f, 10.0f).SetEase(Ease::OutQuad).OnComplete([] {
+    TweenSliderValue(*loadingbar, 100.0f, 10.0f).SetEase(Ease::OutQuad).SetUnscaled().OnComplete([] {
         if (auto* gm = Required<GameManager>("FirstLoadingHandler::LoadScene")) gm->ChangeScene("MainMenu");
     });
 }

@@ -5,9 +5,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/GameData.h"
+
+#include <string>
 
 class FirstLoadingHandler : public Component {
     HM_COMPONENT(FirstLoadingHandler)
@@ -26,6 +29,8 @@ public:
     static void DeclareOperations(Operations<FirstLoadingHandler>& ops);
 
 private:
+    // Runs the named step once `seconds` of unscaled time have passed.
+    Routine AfterUnscaled(float seconds, std::string operation);
     void WaitForDataFetchFromPlayerPrefs();
     void ShowNecessaryAds();
 };

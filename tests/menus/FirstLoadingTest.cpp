@@ -1,6 +1,8 @@
 #include "state/GameTestSupport.h"
 
 #include "menus/FirstLoadingHandler.h"
+#include "platform/services/ads/AdOverlay.h"
+#include "platform/services/ads/AdPolicy.h"
 #include "platform/ui/Slider.h"
 #include "state/PersistentDataManager.h"
 #include "state/RecordJson.h"
@@ -35,6 +37,40 @@ TEST_F(FirstLoadingTest, OpensFirstAtLaunchWithTheManagersSurviving) {
     // Every component of the scene came to life (none skipped while the managers moved out).
     EXPECT_NE(FindObjectOfType<FirstLoadingHandler>(), nullptr);
     EXPECT_TRUE(FindObjectOfType<FirstLoadingHandler>()->isActiveAndEnabled());
+}
+
+TEST_F(FirstLoadingTest, AnAppOpenAdOverTheSceneLeavesItsTenSecondsAndStopsPlayTime) {
+    AdPolicy::ResetSimulation();
+    Launch();
+    Seconds(1.5);
+    // A trip to the background and back: the first network shows its app-open ad over the loading bar.
+    Application::SetAppState(true);
+    Seconds(0.5);
+    Application::SetAppState(false);
+    Frames(3);
+    auto ad = AdOverlay::FullScreen();
+    ASSERT_TRUE(ad);
+    ASSERT_EQ(std::string(AdPolicy::FormatName(ad->format)), "appopen");
+    const double playTime = Time::time();
+    auto firstLoadingEvents = [&] {
+        int n = 0;
+        for (auto& r : trace->Of("analytics"))
+            if (r.fields["p1"] == "First_Loading") ++n;
+        return n;
+    };
+    auto runTo = [](double unscaled) { Seconds(unscaled - Time::unscaledTime()); };
+    runTo(2.95);
+    EXPECT_EQ(firstLoadingEvents(), 0);
+    runTo(3.05);
+    EXPECT_EQ(firstLoadingEvents(), 1) << "the three-second step came on time under the ad";
+    EXPECT_TRUE(AdOverlay::IsFullScreenShowing());
+    EXPECT_DOUBLE_EQ(Time::time(), playTime) << "play time stands still under the ad";
+    runTo(9.95);
+    ASSERT_FALSE(AdOverlay::IsFullScreenShowing());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "FirstLoading");
+    EXPECT_LT(Time::time(), 9.95 - 3.0) << "the ad and the background cost play time";
+    runTo(10.05);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu") << "the scene lives its ten seconds, ad or not";
 }
 
 TEST_F(FirstLoadingTest, FirstLaunchScheduleAndFirstRunValues) {
