@@ -283,7 +283,8 @@ TEST_F(ScriptRunnerTest, ScreenshotHeadlessIsAnErrorRecordOnly) {
     EXPECT_EQ(Of("state").size(), 1u);
 }
 
-// Waits too long to count in frames are as good as forever: they neither end at once nor time out.
+// The longest waits a script may hold (a day of game time; longer ones are refused when read) neither end at once
+// nor time out.
 class HugeWaitTest : public ScriptRunnerTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HugeWaitTest, HoldsTheScript) {
@@ -292,6 +293,6 @@ TEST_P(HugeWaitTest, HoldsTheScript) {
     EXPECT_TRUE(Of("error").empty()) << GetParam();
 }
 INSTANTIATE_TEST_SUITE_P(Lines, HugeWaitTest,
-                         ::testing::Values("wait 1e300", "wait 1e17", "frames 9223372036854775807",
-                                           "until scene Nowhere 1e300", "until active Nothing 1e17"),
+                         ::testing::Values("wait 86400", "frames 86400000", "until scene Nowhere 86400",
+                                           "until active Nothing 86400", "drag 0 0 1 1 86400"),
                          [](const auto& tp) { return hm_test::CaseName(tp.param); });
