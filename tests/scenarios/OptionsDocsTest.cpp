@@ -155,7 +155,7 @@ std::vector<OptionRun> RunEach(const std::map<std::string, std::string>& options
         if (std::string value = ValueFor(shown, dir); !value.empty()) r.args.push_back(value);
         runs.push_back(std::move(r));
     }
-    constexpr size_t kAtOnce = 4;
+    constexpr size_t kAtOnce = 8; // a run spends most of its time waiting, not on a core
     for (size_t start = 0; start < runs.size(); start += kAtOnce) {
         std::vector<std::future<ProcessRun>> batch;
         for (size_t i = start; i < std::min(runs.size(), start + kAtOnce); ++i)
