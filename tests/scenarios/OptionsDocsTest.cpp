@@ -11,6 +11,7 @@
 #include <future>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -21,12 +22,13 @@ std::string Slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
-// The docs' code: each line of a fenced block and each inline code span (which may run over a line break).
+// The docs' code: each command of a fenced block (its indented lines go on the line before) and each inline code
+// span (which may run over a line break).
 std::vector<std::string> CodePieces(const std::string& text) {
     std::vector<std::string> pieces;
     std::istringstream in(text);
     std::string prose;
-    bool fenced = false;
+    bool fenced = false, fencedStart = false;
     auto spans = [&] {
         for (size_t open = prose.find('`'); open != std::string::npos; open = prose.find('`', open)) {
             size_t close = prose.find('`', open + 1);
@@ -40,10 +42,16 @@ std::vector<std::string> CodePieces(const std::string& text) {
         if (line.rfind("```", 0) == 0) {
             spans();
             fenced = !fenced;
+            fencedStart = fenced;
             continue;
         }
         if (fenced) {
-            pieces.push_back(line);
+            if (!pieces.empty() && !line.empty() && line[0] == ' ' && !fencedStart) {
+                pieces.back() += " " + line;
+            } else {
+                pieces.push_back(line);
+            }
+            fencedStart = false;
         } else if (line.empty()) {
             spans(); // a span never runs past its paragraph
         } else {
@@ -72,40 +80,52 @@ bool IsPlaceholder(const std::string& w) {
 }
 
 // The options of the game binary the docs name, each with the value the docs show after it ("" for a flag). A
-// piece that starts with another program (`build/ad_soak ...`, `tools/trace-timeline.py ...`) names that
-// program's options; a placeholder shown anywhere wins over a literal value.
+// piece that starts with a program names that program's options: one named on another program's command line
+// (`build/ad_soak ...`, `tools/collector/collector.py ...`) and never on the game's is the other program's, in
+// the prose around it too. A placeholder shown anywhere wins over a literal value.
 std::map<std::string, std::string> DocumentedOptions(const std::string& text) {
     static const std::regex option(R"(^\[*--([a-z][a-z0-9-]*[a-z0-9])(=.*)?$)");
     std::map<std::string, std::string> out;
+    std::set<std::string> onTheGames, onOthers;
     for (const std::string& piece : CodePieces(text)) {
         std::vector<std::string> words = Words(piece);
         if (!words.empty() && words[0] == "$") words.erase(words.begin());
         if (words.empty()) continue;
         const std::string& first = words[0];
-        const bool program = first.find('/') != std::string::npos || first.ends_with(".py") || first.ends_with(".sh");
-        if (program && !first.ends_with("housemouse")) continue;
+        const bool game = first == "housemouse" || first.ends_with("/housemouse");
+        const bool other =
+            !game && (first.find('/') != std::string::npos || first.ends_with(".py") || first.ends_with(".sh"));
         for (size_t i = 0; i < words.size(); ++i) {
             std::smatch m;
             // `--map:` in a quoted message still names the option, with no value shown.
             std::string w = words[i];
             if (w.ends_with(":")) w.pop_back();
             if (!std::regex_match(w, m, option)) continue;
+            const std::string name = m[1].str();
+            if (other) {
+                onOthers.insert(name);
+                continue;
+            }
+            if (game) onTheGames.insert(name);
             std::string value;
             if (m[2].matched) {
                 value = m[2].str().substr(1);
             } else if (i + 1 < words.size() && words[i].back() != ':') {
                 value = words[i + 1];
-                value = value.substr(0, value.find_first_of("]|"));
+                // `[--x N]`, `FILE|-` and a table's `FILE\|URL` show one placeholder.
+                value = value.substr(0, value.find_first_of("]|\\"));
                 if (value.starts_with("-") || value.starts_with("[") || value.ends_with("...")) value.clear();
             }
             if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
                 value = value.substr(1, value.size() - 2);
-            auto [at, added] = out.emplace(m[1].str(), value);
+            auto [at, added] = out.emplace(name, value);
             if (!added && !value.empty() &&
                 (at->second.empty() || (IsPlaceholder(value) && !IsPlaceholder(at->second))))
                 at->second = value;
         }
     }
+    for (const auto& name : onOthers)
+        if (!onTheGames.count(name)) out.erase(name);
     return out;
 }
 
@@ -184,13 +204,13 @@ TEST(OptionsDocsTest, TheDocsNameTheOptionsOfTheWindowTheHeadlessRunAndTheGame) 
     // The reading itself: options of every kind are found, with the values the docs show, and another
     // program's options are not taken for the game's.
     for (const char* name : {"headless", "max-fps", "width", "fullscreen", "map", "record", "remote-config-url",
-                             "eyebot-sprint", "start-scene", "script-help"})
+                             "eyebot-sprint", "start-scene", "script-help", "quiet", "seed"})
         EXPECT_TRUE(options.count(name)) << "--" << name << " was not read out of the docs";
     EXPECT_EQ(options.at("max-fps"), "N");
     EXPECT_EQ(options.at("map"), "FILE.png");
     EXPECT_EQ(options.at("pref"), "KEY=VALUE");
     EXPECT_EQ(options.at("fullscreen"), "");
-    for (const char* other : {"sessions", "jobs", "first", "title"})
+    for (const char* other : {"sessions", "jobs", "first", "title", "port", "bind", "html", "max-bytes"})
         EXPECT_FALSE(options.count(other)) << "--" << other << " belongs to another program";
 }
 
