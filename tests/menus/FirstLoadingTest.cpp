@@ -3,6 +3,7 @@
 #include "menus/FirstLoadingHandler.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdPolicy.h"
+#include "platform/services/ads/AdServices.h"
 #include "platform/ui/Slider.h"
 #include "state/PersistentDataManager.h"
 #include "state/RecordJson.h"
@@ -40,7 +41,8 @@ TEST_F(FirstLoadingTest, OpensFirstAtLaunchWithTheManagersSurviving) {
 }
 
 TEST_F(FirstLoadingTest, AnAppOpenAdOverTheSceneLeavesItsTenSecondsAndStopsPlayTime) {
-    AdPolicy::ResetSimulation();
+    AdServices::Reset();
+    AdServices::Install();
     Launch();
     Seconds(1.5);
     // A trip to the background and back: the first network shows its app-open ad over the loading bar.

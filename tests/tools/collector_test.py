@@ -237,7 +237,8 @@ class CollectorTest(unittest.TestCase):
                                 check=True).stdout
         sessions = sum(1 for i in stored if traced[i - 1] == ("initialize", "", ""))
         self.assertIn("installations: 1\nsessions: %d (launches" % sessions, report)
-        self.assertGreaterEqual(sessions, 3)
+        # Every launch but the last began whole in the store (the last one's `initialize` may still be queued).
+        self.assertGreaterEqual(sessions, 2 + launch)
         self.assertIn("\nMain_Menu            1\n", report)
         self.assertRegex(report, r"\n1 +1 +1 +1 +0 +100 +1 +1\n")
 
