@@ -1,8 +1,8 @@
-// The level data file (ten level records as JSON).
-// Invariant: there are always ten records; no problem is reported only for a JSON object with a "levels"
-// array of ten; text that is not JSON gives the default records. Every number read is finite, every
-// cut-scene has a positive duration and its keys in time order. The records written back as a file read as
-// the same records, with no problem.
+// The level data file (the level records as JSON).
+// Invariant: there is one record per element of the "levels" array, and none for text that is not JSON or has
+// no such array; no problem is reported only for a JSON object with a "levels" array of at least one. Every
+// number read is finite, every cut-scene has a positive duration and its keys in time order. The records
+// written back as a file read as the same records, with no problem.
 #include "FuzzCheck.h"
 
 #include "level/LevelCatalog.h"
@@ -28,12 +28,16 @@ std::string Write(const std::vector<LevelRecordData>& records) {
     nlohmann::json levels = nlohmann::json::array();
     for (const auto& r : records) {
         nlohmann::json items = nlohmann::json::array();
-        for (const auto& i : r.items) items.push_back({{"kind", i.kind}, {"pos", Vec(i.position)}});
-        nlohmann::json j = {{"objective", r.ObjectiveText},
+        for (const auto& i : r.items)
+            items.push_back({{"kind", i.kind}, {"pos", Vec(i.position)}, {"open", i.open}, {"burn", i.burn}});
+        nlohmann::json j = {{"handler", r.handler},
+                            {"objective", r.ObjectiveText},
                             {"info", r.InfoText},
                             {"time", double(r.LevelTime)},
                             {"traps", r.HaveMouseTraps},
                             {"cat", r.CatEnable},
+                            {"caveDoor", r.caveDoor},
+                            {"catDamage", r.catDamage},
                             {"spawn", {{"position", Vec(r.spawnPosition)}, {"yaw", double(r.spawnYaw)}}},
                             {"counter", r.counterSprite},
                             {"items", items}};
@@ -75,13 +79,16 @@ bool SameCut(const std::optional<CutSceneData>& a, const std::optional<CutSceneD
 }
 
 bool Same(const LevelRecordData& a, const LevelRecordData& b) {
-    if (a.ObjectiveText != b.ObjectiveText || a.InfoText != b.InfoText || a.LevelTime != b.LevelTime ||
+    if (a.handler != b.handler || a.caveDoor != b.caveDoor || a.catDamage != b.catDamage ||
+        a.ObjectiveText != b.ObjectiveText || a.InfoText != b.InfoText || a.LevelTime != b.LevelTime ||
         a.HaveMouseTraps != b.HaveMouseTraps || a.CatEnable != b.CatEnable ||
         !SameVec(a.spawnPosition, b.spawnPosition) || a.spawnYaw != b.spawnYaw || a.counterSprite != b.counterSprite ||
         !SameCut(a.startCut, b.startCut) || !SameCut(a.endCut, b.endCut) || a.items.size() != b.items.size())
         return false;
     for (size_t i = 0; i < a.items.size(); ++i)
-        if (a.items[i].kind != b.items[i].kind || !SameVec(a.items[i].position, b.items[i].position)) return false;
+        if (a.items[i].kind != b.items[i].kind || !SameVec(a.items[i].position, b.items[i].position) ||
+            a.items[i].open != b.items[i].open || a.items[i].burn != b.items[i].burn)
+            return false;
     return true;
 }
 
@@ -92,18 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string problem = "unset";
     auto records = LevelCatalog::Parse(text, &problem);
-    FUZZ_CHECK(records.size() == static_cast<size_t>(LevelCatalog::LevelCount), std::to_string(records.size()));
 
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (problem.empty()) {
-        FUZZ_CHECK(!doc.is_discarded() && doc.is_object() && doc.contains("levels") && doc["levels"].is_array() &&
-                       doc["levels"].size() == records.size(),
-                   text);
-    }
-    if (doc.is_discarded()) {
-        FUZZ_CHECK(!problem.empty(), text);
-        for (const auto& r : records) FUZZ_CHECK(Same(r, LevelRecordData{}), "a record read from no JSON");
-    }
+    const bool listed = !doc.is_discarded() && doc.is_object() && doc.contains("levels") && doc["levels"].is_array();
+    FUZZ_CHECK(records.size() == (listed ? doc["levels"].size() : 0u), std::to_string(records.size()));
+    if (problem.empty()) FUZZ_CHECK(listed && !records.empty(), text);
+    if (doc.is_discarded()) FUZZ_CHECK(!problem.empty(), text);
     for (const auto& r : records) {
         FUZZ_CHECK(std::isfinite(r.LevelTime) && std::isfinite(r.spawnYaw) && Finite(r.spawnPosition), problem);
         for (const auto& i : r.items) FUZZ_CHECK(Finite(i.position), i.kind);
@@ -111,10 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckCut(r.endCut);
     }
 
+    // No records write an empty list, which is itself a problem to report.
+    if (records.empty()) return 0;
     const std::string written = Write(records);
     std::string again = "unset";
     auto reread = LevelCatalog::Parse(written, &again);
     FUZZ_CHECK(again.empty(), again);
+    FUZZ_CHECK(reread.size() == records.size(), std::to_string(reread.size()));
     // Invalid UTF-8 is replaced when written, so only valid texts must come back unchanged.
     if (!doc.is_discarded())
         for (size_t i = 0; i < records.size(); ++i)

@@ -46,6 +46,10 @@ int GamePlayHandler::levelSelected() const {
     return GameManager::instance ? GameManager::instance->LevelSelected : 0;
 }
 
+bool GamePlayHandler::lastLevel(int n) const {
+    return n >= static_cast<int>(levels.size()) - 1;
+}
+
 Levels* GamePlayHandler::currentLevel() {
     int n = levelSelected();
     if (n < 0 || n >= static_cast<int>(levels.size())) return nullptr;
@@ -88,9 +92,9 @@ void GamePlayHandler::SkipCutCam() {
     skipped_ = true;
     Levels* level = currentLevel();
     if (level && level->StartCutCam) level->StartCutCam->SetActive(false);
+    // The script the level's record names.
     if (level && level->LevelHandler) {
-        std::string script = "Level" + std::to_string(levelSelected()) + "Handler";
-        if (Component* c = level->LevelHandler->GetComponent(script)) c->Invoke("AfterCutCam", 0.01f);
+        if (Component* c = level->LevelHandler->GetComponent(level->HandlerType)) c->Invoke("AfterCutCam", 0.01f);
     }
     if (auto* ui = Required<UIManager>("GamePlayHandler::SkipCutCam")) ui->CloseStartObjectivePanelBtn();
     StopAllCoroutines();
@@ -119,13 +123,15 @@ void GamePlayHandler::EnemyActive() {
     Levels* level = currentLevel();
     if (!level || !level->CatEnable || !Cat) return;
     Cat->SetActive(true);
-    if (levelSelected() == 9) {
-        if (auto* enemy = Cat->GetComponent<EnemyController>()) enemy->Damage = 10;
+    // A level that makes the cat fiercer says so in its record (the last one: 10 a hit).
+    if (level->CatDamage > 0) {
+        if (auto* enemy = Cat->GetComponent<EnemyController>()) enemy->Damage = level->CatDamage;
     }
 }
 
 void GamePlayHandler::CaveDoorTrue() {
-    if (levelSelected() > 3 && CaveDoor) CaveDoor->SetActive(true);
+    Levels* level = currentLevel();
+    if (level && level->CaveDoor && CaveDoor) CaveDoor->SetActive(true);
 }
 
 void GamePlayHandler::MousTrapActive() {

@@ -66,6 +66,8 @@ public:
 
     // The record of the level being played, or nullptr when LevelSelected is outside the records.
     Levels* currentLevel();
+    // Level n is the last one there is (or past it): no level follows it.
+    bool lastLevel(int n) const;
     int levelSelected() const;
     bool playStarted() const { return skipped_; }
     bool closingStarted() const { return closingStarted_; }

@@ -3,12 +3,23 @@
 #include "actors/DestinationFinderManager.h"
 #include "actors/WayPoint.h"
 #include "level/UIManager.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/GameObject.h"
+
+HM_REGISTER_COMPONENT(Level0Handler)
 
 void Level0Handler::DeclareOperations(Operations<Level0Handler>& ops) {
     ops.Add("AfterCutCam", &Level0Handler::AfterCutCam);
     ops.Add("CheckPoint0", &Level0Handler::CheckPoint0);
     ops.Add("CheckPoint1", &Level0Handler::CheckPoint1);
+}
+
+void Level0Handler::WireLevel(LevelWiring& wiring) {
+    if (!wiring.TutorialHints) return;
+    TutorialHintViews hints = wiring.TutorialHints();
+    JoystickPointer = hints.JoystickPointer;
+    TrackPadImg = hints.TrackPadImg;
+    Habitat = hints.Habitat;
 }
 
 void Level0Handler::HabitatMarker(bool on) {

@@ -2,14 +2,16 @@
 // The level ends at the habitat's home trigger, which is live from the start.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "level/LevelScript.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Image.h"
 
-class Level0Handler : public Component {
+class Level0Handler : public LevelScript {
     HM_COMPONENT(Level0Handler)
 
 public:
+    Level0Handler() : LevelScript(0) {}
+
     Ref<::Image> JoystickPointer;
     Ref<::Image> TrackPadImg;
     Ref<GameObject> Habitat;
@@ -18,6 +20,8 @@ public:
     void AfterCutCam();
     void CheckPoint0();
     void CheckPoint1();
+
+    void WireLevel(LevelWiring& wiring) override;
 
     static void DeclareOperations(Operations<Level0Handler>& ops);
 

@@ -2,11 +2,20 @@
 
 #include "level/GamePlayHandler.h"
 #include "level/ItemCounter.h"
+#include "platform/core/ComponentTypes.h"
+
+#include <tuple>
+
+HM_REGISTER_COMPONENT(Level1Handler)
 
 void Level1Handler::DeclareOperations(Operations<Level1Handler>& ops) {
     ops.Add("AfterCutCam", &Level1Handler::AfterCutCam);
     ops.Add("CheckForBananas", &Level1Handler::CheckForBananas);
     ops.Add("End", &Level1Handler::End);
+}
+
+void Level1Handler::WireLevel(LevelWiring& wiring) {
+    if (wiring.CounterLabels) std::tie(Eaten, Total) = wiring.CounterLabels("Eaten");
 }
 
 void Level1Handler::AfterCutCam() {

@@ -1,17 +1,17 @@
 // Level 1: counts bananas collected every 3 s; once all are in, the level closes 6 s later.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "level/LevelScript.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
 #include <cstdint>
 
-class Level1Handler : public Component {
+class Level1Handler : public LevelScript {
     HM_COMPONENT(Level1Handler)
 
 public:
-    static constexpr int Level = 1;
+    Level1Handler() : LevelScript(1) {}
 
     int32_t BananaEaten = 0;
     bool check = true;
@@ -21,6 +21,8 @@ public:
     void AfterCutCam();
     void CheckForBananas();
     void End();
+
+    void WireLevel(LevelWiring& wiring) override;
 
     static void DeclareOperations(Operations<Level1Handler>& ops);
 };

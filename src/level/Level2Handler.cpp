@@ -1,10 +1,21 @@
 #include "level/Level2Handler.h"
 
 #include "level/ItemCounter.h"
+#include "platform/core/ComponentTypes.h"
+#include "platform/core/GameObject.h"
+
+#include <tuple>
+
+HM_REGISTER_COMPONENT(Level2Handler)
 
 void Level2Handler::DeclareOperations(Operations<Level2Handler>& ops) {
     ops.Add("AfterCutCam", &Level2Handler::AfterCutCam);
     ops.Add("CheckForApples", &Level2Handler::CheckForApples);
+}
+
+void Level2Handler::WireLevel(LevelWiring& wiring) {
+    if (wiring.CounterLabels) std::tie(Picked, Total) = wiring.CounterLabels("Picked");
+    EndTrigger = Ref<GameObject>(wiring.home);
 }
 
 void Level2Handler::AfterCutCam() {

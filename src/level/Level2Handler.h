@@ -1,17 +1,17 @@
 // Level 2: counts apples collected every 3 s; once all are in, the way out opens and the guide shows it.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "level/LevelScript.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
 #include <cstdint>
 
-class Level2Handler : public Component {
+class Level2Handler : public LevelScript {
     HM_COMPONENT(Level2Handler)
 
 public:
-    static constexpr int Level = 2;
+    Level2Handler() : LevelScript(2) {}
 
     int32_t ApplesPicked = 0;
     bool check = true;
@@ -21,6 +21,8 @@ public:
 
     void AfterCutCam();
     void CheckForApples();
+
+    void WireLevel(LevelWiring& wiring) override;
 
     static void DeclareOperations(Operations<Level2Handler>& ops);
 };

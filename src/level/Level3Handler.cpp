@@ -1,10 +1,21 @@
 #include "level/Level3Handler.h"
 
 #include "level/ItemCounter.h"
+#include "platform/core/ComponentTypes.h"
+#include "platform/core/GameObject.h"
+
+#include <tuple>
+
+HM_REGISTER_COMPONENT(Level3Handler)
 
 void Level3Handler::DeclareOperations(Operations<Level3Handler>& ops) {
     ops.Add("AfterCutCam", &Level3Handler::AfterCutCam);
     ops.Add("CheckForSticks", &Level3Handler::CheckForSticks);
+}
+
+void Level3Handler::WireLevel(LevelWiring& wiring) {
+    if (wiring.CounterLabels) std::tie(Picked, Total) = wiring.CounterLabels("Picked");
+    EndTrigger = Ref<GameObject>(wiring.home);
 }
 
 void Level3Handler::AfterCutCam() {

@@ -1,17 +1,17 @@
 // Level 5: counts cheese collected every 3 s; once all are in, the way out opens and the guide shows it.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "level/LevelScript.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
 #include <cstdint>
 
-class Level5Handler : public Component {
+class Level5Handler : public LevelScript {
     HM_COMPONENT(Level5Handler)
 
 public:
-    static constexpr int Level = 5;
+    Level5Handler() : LevelScript(5) {}
 
     int32_t CheeseEaten = 0;
     bool check = true;
@@ -21,6 +21,8 @@ public:
 
     void AfterCutCam();
     void CheckForCheese();
+
+    void WireLevel(LevelWiring& wiring) override;
 
     static void DeclareOperations(Operations<Level5Handler>& ops);
 };

@@ -1,10 +1,18 @@
 #include "level/Level6Handler.h"
 
 #include "level/ItemCounter.h"
+#include "platform/core/ComponentTypes.h"
+#include "platform/core/GameObject.h"
+
+HM_REGISTER_COMPONENT(Level6Handler)
 
 void Level6Handler::DeclareOperations(Operations<Level6Handler>& ops) {
     ops.Add("AfterCutCam", &Level6Handler::AfterCutCam);
     ops.Add("CheckForMatchBox", &Level6Handler::CheckForMatchBox);
+}
+
+void Level6Handler::WireLevel(LevelWiring& wiring) {
+    EndTrigger = Ref<GameObject>(wiring.home);
 }
 
 void Level6Handler::AfterCutCam() {

@@ -1,10 +1,21 @@
 #include "level/Level7Handler.h"
 
 #include "level/ItemCounter.h"
+#include "platform/core/ComponentTypes.h"
+#include "platform/core/GameObject.h"
+
+#include <tuple>
+
+HM_REGISTER_COMPONENT(Level7Handler)
 
 void Level7Handler::DeclareOperations(Operations<Level7Handler>& ops) {
     ops.Add("AfterCutCam", &Level7Handler::AfterCutCam);
     ops.Add("CheckForSticks", &Level7Handler::CheckForSticks);
+}
+
+void Level7Handler::WireLevel(LevelWiring& wiring) {
+    if (wiring.CounterLabels) std::tie(Picked, Total) = wiring.CounterLabels("Picked");
+    MatchBox = Ref<GameObject>(wiring.burnable);
 }
 
 void Level7Handler::AfterCutCam() {

@@ -2,11 +2,20 @@
 
 #include "level/GamePlayHandler.h"
 #include "level/ItemCounter.h"
+#include "platform/core/ComponentTypes.h"
+
+#include <tuple>
+
+HM_REGISTER_COMPONENT(Level8Handler)
 
 void Level8Handler::DeclareOperations(Operations<Level8Handler>& ops) {
     ops.Add("AfterCutCam", &Level8Handler::AfterCutCam);
     ops.Add("CheckForBerries", &Level8Handler::CheckForBerries);
     ops.Add("End", &Level8Handler::End);
+}
+
+void Level8Handler::WireLevel(LevelWiring& wiring) {
+    if (wiring.CounterLabels) std::tie(Eaten, Total) = wiring.CounterLabels("Eaten");
 }
 
 void Level8Handler::AfterCutCam() {

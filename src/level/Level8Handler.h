@@ -1,17 +1,17 @@
 // Level 8: counts berries collected every 3 s; once all are in, the level closes 6 s later.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "level/LevelScript.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
 #include <cstdint>
 
-class Level8Handler : public Component {
+class Level8Handler : public LevelScript {
     HM_COMPONENT(Level8Handler)
 
 public:
-    static constexpr int Level = 8;
+    Level8Handler() : LevelScript(8) {}
 
     int32_t BerriesEaten = 0;
     bool check = true;
@@ -21,6 +21,8 @@ public:
     void AfterCutCam();
     void CheckForBerries();
     void End();
+
+    void WireLevel(LevelWiring& wiring) override;
 
     static void DeclareOperations(Operations<Level8Handler>& ops);
 };

@@ -2,11 +2,18 @@
 
 #include "actors/EnemyController.h"
 #include "level/GamePlayHandler.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/GameObject.h"
+
+HM_REGISTER_COMPONENT(Level9Handler)
 
 void Level9Handler::DeclareOperations(Operations<Level9Handler>& ops) {
     ops.Add("AfterCutCam", &Level9Handler::AfterCutCam);
     ops.Add("End", &Level9Handler::End);
+}
+
+void Level9Handler::WireLevel(LevelWiring& wiring) {
+    if (wiring.enemy) Enemy = Ref<GameObject>(*wiring.enemy);
 }
 
 void Level9Handler::Update() {

@@ -75,11 +75,20 @@ LevelRecordData ReadLevel(const json& j, std::string& problem) {
     auto boolean = [&](const char* key, bool& out) {
         if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
     };
+    if (auto it = j.find("handler"); it != j.end() && !it->is_string()) problem = "handler is not a type name";
+    str("handler", r.handler);
     str("objective", r.ObjectiveText);
     str("info", r.InfoText);
     str("counter", r.counterSprite);
     boolean("traps", r.HaveMouseTraps);
     boolean("cat", r.CatEnable);
+    boolean("caveDoor", r.caveDoor);
+    if (auto it = j.find("catDamage"); it != j.end()) {
+        if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 1000000)
+            r.catDamage = it->get<int>();
+        else
+            problem = "catDamage is not a whole number from 0 to 1000000";
+    }
     if (auto it = j.find("time"); it != j.end() && it->is_number() && !ReadFloat(*it, r.LevelTime))
         problem = "time out of range";
     if (auto it = j.find("spawn"); it != j.end() && it->is_object()) {
@@ -98,6 +107,8 @@ LevelRecordData ReadLevel(const json& j, std::string& problem) {
                 continue;
             }
             p.kind = item["kind"].get<std::string>();
+            if (auto o = item.find("open"); o != item.end() && o->is_boolean()) p.open = o->get<bool>();
+            if (auto b = item.find("burn"); b != item.end() && b->is_boolean()) p.burn = b->get<bool>();
             r.items.push_back(p);
         }
     }
@@ -106,7 +117,7 @@ LevelRecordData ReadLevel(const json& j, std::string& problem) {
 } // namespace
 
 std::vector<LevelRecordData> LevelCatalog::Parse(std::string_view text, std::string* error) {
-    std::vector<LevelRecordData> out(LevelCount);
+    std::vector<LevelRecordData> out;
     std::string problems;
     auto note = [&](const std::string& p) {
         if (!problems.empty()) problems += "; ";
@@ -120,11 +131,11 @@ std::vector<LevelRecordData> LevelCatalog::Parse(std::string_view text, std::str
         note("no \"levels\" array");
     } else {
         list = &doc["levels"];
-        if (list->size() != LevelCount)
-            note("expected " + std::to_string(LevelCount) + " levels, found " + std::to_string(list->size()));
+        if (list->empty()) note("no levels");
     }
     if (list) {
-        for (size_t i = 0; i < out.size() && i < list->size(); ++i) {
+        out.resize(list->size());
+        for (size_t i = 0; i < list->size(); ++i) {
             std::string problem;
             out[i] = ReadLevel((*list)[i], problem);
             if (!problem.empty()) note("level " + std::to_string(i) + ": " + problem);
@@ -138,7 +149,7 @@ std::vector<LevelRecordData> LevelCatalog::Load(const std::string& path, std::st
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot read " + path;
-        return std::vector<LevelRecordData>(LevelCount);
+        return {};
     }
     std::stringstream ss;
     ss << in.rdbuf();
@@ -156,4 +167,8 @@ std::string LevelCatalog::DefaultPath() {
     if (!std::filesystem::exists(file)) file = std::filesystem::path(HM_SOURCE_ASSET_DIR) / "levels" / "levels.json";
 #endif
     return file.string();
+}
+
+int LevelCatalog::Count() {
+    return static_cast<int>(Load(DefaultPath()).size());
 }

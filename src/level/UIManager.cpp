@@ -20,6 +20,12 @@ GameManager* Manager() {
     return GameManager::instance.get();
 }
 
+// No level follows level n: it is the scene's last, or there is no gameplay scene to know the levels of.
+bool LastLevel(int n) {
+    auto* gp = GamePlayHandler::instance.get();
+    return !gp || gp->lastLevel(n);
+}
+
 void Effect(AudioClipPtr AudioClipsSource::*clip) {
     auto* clips = AudioClipsSource::Instance.get();
     if (!clips) return;
@@ -195,7 +201,7 @@ void UIManager::RestartBtn() {
 void UIManager::NextBtn() {
     auto* gm = Manager();
     // There is no level after the last one.
-    if (sceneChangeRequested_ || !gm || gm->LevelSelected >= 9) return;
+    if (sceneChangeRequested_ || !gm || LastLevel(gm->LevelSelected)) return;
     gm->LevelSelected = gm->LevelSelected + 1;
     LeaveScene("GamePlay");
 }
@@ -259,7 +265,8 @@ void UIManager::OpenLevelComplete() {
     if (LevelCompletePanel) {
         LevelCompletePanel->SetActive(true);
         AnimateOpen(*LevelCompletePanel);
-        if (level == 9 && LevelCompletePanel->childCount() > 0 && LevelCompletePanel->GetChild(0).childCount() > 2)
+        if (LastLevel(level) && LevelCompletePanel->childCount() > 0 &&
+            LevelCompletePanel->GetChild(0).childCount() > 2)
             LevelCompletePanel->GetChild(0).GetChild(2).SetActive(false);
     }
     ReopenInput();

@@ -61,7 +61,8 @@ void LevelHandler::OnStart() {
 
 void LevelHandler::WatchVideoButtonNextOn() {
     const int c = OpenUpTo();
-    if (c > 8) return;
+    // With the last level open there is nothing left to offer.
+    if (c >= levelCount() - 1) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(true);
 }
 
@@ -96,7 +97,7 @@ void LevelHandler::OnWatchVideoReward() {
     if (!Gdata) return;
     const int c = OpenUpTo();
     // With every level open there is nothing left to unlock.
-    if (c > 8) return;
+    if (c >= levelCount() - 1) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(false);
     Gdata->LevelCompleted = c + 1;
     if (auto* p = Required<PersistentDataManager>("LevelHandler::OnWatchVideoReward")) p->SaveGameData();

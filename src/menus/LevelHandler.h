@@ -1,4 +1,4 @@
-// Level selection: ten level buttons opened up to the progress record, locks that only click, the rewarded
+// Level selection: one button per level opened up to the progress record, locks that only click, the rewarded
 // unlock of the first locked level, and the choice of a level on to the loading scene.
 #pragma once
 

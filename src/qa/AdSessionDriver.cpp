@@ -1,5 +1,6 @@
 #include "qa/AdSessionDriver.h"
 
+#include "level/LevelCatalog.h"
 #include "level/UIManager.h"
 #include "monetization/AdmobMonetization.h"
 #include "monetization/MediationNetworks.h"
@@ -89,6 +90,7 @@ private:
         GameAssets::ResetToAuthored();
         SoundManager::ResetForTests();
         AudioClips::SetFolder(std::filesystem::path(options_.assetDir) / "audio");
+        levels_ = std::max(1, LevelCatalog::Count());
         Device::SetDryRun(true);
         AdServices::Reset();
         AdServices::Install();
@@ -190,7 +192,7 @@ private:
             // Taken only where a tap could be made (no full-screen ad over the menu).
             if (SceneManager::GetActiveScene().name == "MainMenu" && GameManager::instance &&
                 !SceneManager::loadPending() && !AdOverlay::IsFullScreenShowing()) {
-                GameManager::instance->LevelSelected = Pick(10);
+                GameManager::instance->LevelSelected = Pick(levels_);
                 GameManager::instance->ChangeScene("Loading");
             }
             Frame();
@@ -339,6 +341,7 @@ private:
     int index_;
     AdSessionFigures& figures_;
     std::mt19937 rng_;
+    int levels_ = 1; // the level records: the levels a session may jump into
     std::filesystem::path dir_;
     int observer_ = 0;
     int open_ = 0;

@@ -22,6 +22,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/VariableJoystick.h"
+#include "qa/LevelNumber.h"
 #include "qa/MenuWalk.h"
 
 #include <cmath>
@@ -45,11 +46,6 @@ Vector3 Flat(Vector3 v) {
 
 Vector3 Rotated(Vector3 dir, float degrees) {
     return QuaternionEuler(0.0f, degrees, 0.0f) * dir;
-}
-
-int ParseLevel(const std::string& text) {
-    if (text.size() != 1 || text[0] < '0' || text[0] > '9') return -1;
-    return text[0] - '0';
 }
 
 struct TrapBox {
@@ -81,9 +77,9 @@ bool Inside(const TrapBox& t, const Vector3& p, float margin) {
 void Autopilot::DeclareOperations(Operations<Autopilot>& ops) {
     // `call Autopilot.Begin 4` in a script; `until active AutopilotDone` waits for the outcome.
     ops.AddCustom("Begin", [](Autopilot&, const std::string& arg) {
-        int n = ParseLevel(arg);
+        int n = LevelNumber::Parse(arg);
         if (n < 0) {
-            Log::Error("Autopilot: '" + arg + "' is not a level number from 0 to 9");
+            Log::Error("Autopilot: '" + arg + "' is not a level number " + LevelNumber::Range());
             return;
         }
         Begin(n, false);
@@ -101,9 +97,9 @@ void Autopilot::Install() {
             if (ScriptRunner::Current()) Standby();
             return;
         }
-        int n = ParseLevel(opt);
+        int n = LevelNumber::Parse(opt);
         if (n < 0) {
-            Log::Error("Autopilot: '" + opt + "' is not a level number from 0 to 9");
+            Log::Error("Autopilot: '" + opt + "' is not a level number " + LevelNumber::Range());
             Application::Quit();
             return;
         }

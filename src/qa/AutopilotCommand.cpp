@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/VariableJoystick.h"
 #include "qa/Autopilot.h"
+#include "qa/LevelNumber.h"
 
 #include <cstdlib>
 #include <string>
@@ -14,17 +15,17 @@ void RegisterAutopilotCommand() {
     Autopilot::Install();
     ScriptCommands::Register({
         .name = "autopilot",
-        .forms = {{"autopilot LEVEL", "Lets the autopilot play level LEVEL (0 to 9) from whatever scene shows; "
-                                      "waits for its outcome."}},
+        .forms = {{"autopilot LEVEL", "Lets the autopilot play level LEVEL (0 for the first level record) from "
+                                      "whatever scene shows; waits for its outcome."}},
         .check = [](const std::vector<std::string>& args) -> std::string {
-            if (args.size() != 1 || args[0].size() != 1 || args[0][0] < '0' || args[0][0] > '9')
-                return "autopilot needs one level number from 0 to 9";
+            if (args.size() != 1 || LevelNumber::Parse(args[0]) < 0)
+                return "autopilot needs one level number " + LevelNumber::Range();
             return {};
         },
         .run =
             [](ScriptCall& call) {
                 ScriptCommandResult r;
-                Autopilot::Begin(call.args[0][0] - '0', false);
+                Autopilot::Begin(LevelNumber::Parse(call.args[0]), false);
                 r.until = [] { return Autopilot::current() && Autopilot::current()->done(); };
                 r.timeout = 1800.0;
                 return r;

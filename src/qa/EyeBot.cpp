@@ -17,6 +17,7 @@
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VariableJoystick.h"
+#include "qa/LevelNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,11 +30,6 @@ constexpr double kReportMax = 60.0;
 
 bool Active(const std::string& name) {
     return GameObject::Find(name) != nullptr;
-}
-
-int ParseLevel(const std::string& text) {
-    if (text.size() != 1 || text[0] < '0' || text[0] > '9') return -1;
-    return text[0] - '0';
 }
 
 // A route point as the trail record gives it: [x, z] or {x, z}.
@@ -55,9 +51,9 @@ void EyeBot::DeclareOperations(Operations<EyeBot>& ops) {
     // `call EyeBot.Begin 4` walks level 4 again; `call EyeBot.BeginSprint 4` sprints it.
     for (bool sprint : {false, true}) {
         ops.AddCustom(sprint ? "BeginSprint" : "Begin", [sprint](EyeBot&, const std::string& arg) {
-            int n = ParseLevel(arg);
+            int n = LevelNumber::Parse(arg);
             if (n < 0) {
-                Log::Error("EyeBot: '" + arg + "' is not a level number from 0 to 9");
+                Log::Error("EyeBot: '" + arg + "' is not a level number " + LevelNumber::Range());
                 return;
             }
             Begin(n, sprint, false);
@@ -73,9 +69,9 @@ void EyeBot::Install() {
         std::string walk = Application::option("eyebot"), run = Application::option("eyebot-sprint");
         if (walk.empty() && run.empty()) return;
         std::string opt = run.empty() ? walk : run;
-        int n = ParseLevel(opt);
+        int n = LevelNumber::Parse(opt);
         if (n < 0) {
-            Log::Error("EyeBot: '" + opt + "' is not a level number from 0 to 9");
+            Log::Error("EyeBot: '" + opt + "' is not a level number " + LevelNumber::Range());
             Application::Quit();
             return;
         }

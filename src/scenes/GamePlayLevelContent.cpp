@@ -15,17 +15,9 @@
 #include "level/ClosingShot.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
-#include "level/Level0Handler.h"
-#include "level/Level1Handler.h"
-#include "level/Level2Handler.h"
-#include "level/Level3Handler.h"
-#include "level/Level4Handler.h"
-#include "level/Level5Handler.h"
-#include "level/Level6Handler.h"
-#include "level/Level7Handler.h"
-#include "level/Level8Handler.h"
-#include "level/Level9Handler.h"
 #include "level/LevelCatalog.h"
+#include "level/LevelScript.h"
+#include "level/LevelWiring.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
@@ -331,7 +323,9 @@ std::pair<Ref<Text>, Ref<Text>> CounterLabels(Levels& level, const char* progres
     return {Ref<Text>(progress), Ref<Text>(all)};
 }
 
-void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObject>& markerPrefab) {
+// The tutorial's hints and its habitat, for the level script that asks for them.
+TutorialHintViews TutorialHints(GamePlayHandler& gp, const Ref<GameObject>& markerPrefab) {
+    TutorialHintViews views;
     Sprites::Define("HintArrow", Vector4(1.0f, 0.9f, 0.3f, 0.95f), "triangle");
     Sprites::Define("HintPad", Vector4(1.0f, 1.0f, 1.0f, 0.35f), "rounded");
     Sprites::Define("HintNone", Vector4(0.0f), "rounded");
@@ -347,7 +341,7 @@ void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObj
         arrow.GetComponent<Image>()->raycastTarget = false;
         UiBuild::Text(hint, "JoystickPointerText", "MOVE", UiRect::At({0.5f, 1}, {0, 0}, {300, 70}), 48);
         hint.SetActive(false);
-        script.JoystickPointer = Ref<::Image>(hint.GetComponent<::Image>());
+        views.JoystickPointer = Ref<::Image>(hint.GetComponent<::Image>());
         // The line naming the controls keeps clear of the pointer too (it crosses it on a portrait screen).
         if (GameObject* line = FindInScene(gp, "ControlsHintBar"))
             if (auto* clearance = line->GetComponent<BannerClearance>()) clearance->alsoClearOf.emplace_back(hint);
@@ -357,16 +351,17 @@ void TutorialHints(Level0Handler& script, GamePlayHandler& gp, const Ref<GameObj
         pad.GetComponent<Image>()->raycastTarget = false;
         UiBuild::Text(pad, "TrackPadImgText", "DRAG HERE TO LOOK", UiRect::Fill(20), 48);
         pad.SetActive(false);
-        script.TrackPadImg = Ref<::Image>(pad.GetComponent<::Image>());
+        views.TrackPadImg = Ref<::Image>(pad.GetComponent<::Image>());
     }
     // The burrow of the yard is the habitat; its marker waits for the tutorial's last step.
     if (GameObject* habitat = FindInScene(gp, "Habitat")) {
         Marker(*habitat, markerPrefab, false);
-        script.Habitat = Ref<GameObject>(habitat);
+        views.Habitat = Ref<GameObject>(habitat);
     }
+    return views;
 }
 
-// Flames for level 7's closing cut-scene, shown while that cut-scene plays.
+// Flames over what the mouse burns, shown while the level's closing cut-scene plays.
 void Fire(GameObject& cut, Vector3 at) {
     GameObject& fire = GameObject::Create("Fire", &cut);
     fire.transform().SetPosition(Vector3(at.x, 0.0f, at.z));
@@ -382,8 +377,8 @@ void Fire(GameObject& cut, Vector3 at) {
         .Rotation = Vector3(0.0f, -220.0f, 0.0f);
 }
 
-template <class T> T* Script(Levels& level) {
-    return level.LevelHandler ? level.LevelHandler->GetComponent<T>() : nullptr;
+LevelScript* Script(Levels& level) {
+    return level.LevelHandler ? level.LevelHandler->GetComponent<LevelScript>() : nullptr;
 }
 
 } // namespace
@@ -412,9 +407,10 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
         for (const LevelItemPlacement& p : records[n].items) {
             int index = seen[p.kind]++;
             if (p.kind == "Home") {
-                // Level 0's home is live from the start; the others open when the goal is met.
-                home = &HomeTrigger(root, p.position, n == 0);
-                if (n != 0) Marker(*home, markerPrefab);
+                // An open home is live from the start and guided to by its level's script; the others open,
+                // with their marker, when the goal is met.
+                home = &HomeTrigger(root, p.position, p.open);
+                if (!p.open) Marker(*home, markerPrefab);
                 continue;
             }
             if (EnemyKinds::Find(p.kind)) {
@@ -424,21 +420,21 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
                 enemy = EnemyKinds::Build(p.kind, place, gp);
                 continue;
             }
-            if (p.kind == "MatchBox" && n == 7) {
-                // Level 7 burns the match box at home: it appears once the sticks are in.
-                GameObject& box =
-                    Touchable(root, "MatchBox", "FlammAble", "MatchBox", p.position, Vector3(1.6f, 1.2f, 1.6f));
-                ItemModel(box, "MatchBox");
-                Marker(box, markerPrefab);
-                box.SetActive(false);
-                burnable = &box;
-                continue;
-            }
             auto kind = Kinds().find(p.kind);
             if (kind == Kinds().end()) {
                 // It may be an enemy kind the table lacks: never guessed into another kind.
                 Log::Error("Level content: level " + std::to_string(n) + " names the kind '" + p.kind +
                            "', which is neither an item nor an enemy kind; it is not built");
+                continue;
+            }
+            if (p.burn) {
+                // Burnt where it stands: it appears once the script shows it.
+                GameObject& thing =
+                    Touchable(root, p.kind, "FlammAble", kind->second.tag, p.position, Vector3(1.6f, 1.2f, 1.6f));
+                ItemModel(thing, p.kind);
+                Marker(thing, markerPrefab);
+                thing.SetActive(false);
+                burnable = &thing;
                 continue;
             }
             GameObject& item = Touchable(root, p.kind + std::to_string(index), kind->second.layer, kind->second.tag,
@@ -447,53 +443,21 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
             level.Pickables.push_back(Ref<GameObject>(item));
         }
 
-        Ref<GameObject> homeRef(home);
-        switch (n) {
-        case 0:
-            if (auto* s = Script<Level0Handler>(level)) TutorialHints(*s, gp, markerPrefab);
-            break;
-        case 1:
-            if (auto* s = Script<Level1Handler>(level)) std::tie(s->Eaten, s->Total) = CounterLabels(level, "Eaten");
-            break;
-        case 2:
-            if (auto* s = Script<Level2Handler>(level)) {
-                std::tie(s->Picked, s->Total) = CounterLabels(level, "Picked");
-                s->EndTrigger = homeRef;
-            }
-            break;
-        case 3:
-            if (auto* s = Script<Level3Handler>(level)) {
-                std::tie(s->Picked, s->Total) = CounterLabels(level, "Picked");
-                s->EndTrigger = homeRef;
-            }
-            break;
-        case 4:
-            if (auto* s = Script<Level4Handler>(level); s && enemy) s->Enemy = Ref<GameObject>(enemy->gameObject());
-            break;
-        case 5:
-            if (auto* s = Script<Level5Handler>(level)) {
-                std::tie(s->Eaten, s->Total) = CounterLabels(level, "Eaten");
-                s->EndTrigger = homeRef;
-            }
-            break;
-        case 6:
-            if (auto* s = Script<Level6Handler>(level)) s->EndTrigger = homeRef;
-            break;
-        case 7:
-            if (auto* s = Script<Level7Handler>(level)) {
-                std::tie(s->Picked, s->Total) = CounterLabels(level, "Picked");
-                s->MatchBox = Ref<GameObject>(burnable);
-            }
-            if (burnable && level.EndCutCam) Fire(*level.EndCutCam, burnable->transform().position());
-            break;
-        case 8:
-            if (auto* s = Script<Level8Handler>(level)) std::tie(s->Eaten, s->Total) = CounterLabels(level, "Eaten");
-            break;
-        case 9:
-            if (auto* s = Script<Level9Handler>(level); s && cat) s->Enemy = Ref<GameObject>(cat->gameObject());
-            break;
-        default: break;
+        if (LevelScript* script = Script(level)) {
+            LevelWiring wiring;
+            wiring.level = static_cast<int>(n);
+            wiring.home = home;
+            wiring.burnable = burnable;
+            if (enemy)
+                wiring.enemy = &enemy->gameObject();
+            else if (level.CatEnable && cat)
+                wiring.enemy = &cat->gameObject();
+            wiring.CounterLabels = [&level](const char* progressName) { return CounterLabels(level, progressName); };
+            wiring.TutorialHints = [&gp, &markerPrefab] { return TutorialHints(gp, markerPrefab); };
+            script->Level = wiring.level;
+            script->WireLevel(wiring);
         }
+        if (burnable && level.EndCutCam) Fire(*level.EndCutCam, burnable->transform().position());
         // Besides the mouse, the closing shot frames what it won: the home it reached, the box it burned, the
         // enemy it fought (the cat is gone once dead; an inactive subject is left out).
         if (auto* shot = level.EndCutCam ? level.EndCutCam->GetComponent<ClosingShot>() : nullptr) {

@@ -4,22 +4,14 @@
 #include "actors/MouseController.h"
 #include "level/ClosingShot.h"
 #include "level/GamePlayHandler.h"
-#include "level/Level0Handler.h"
-#include "level/Level1Handler.h"
-#include "level/Level2Handler.h"
-#include "level/Level3Handler.h"
-#include "level/Level4Handler.h"
-#include "level/Level5Handler.h"
-#include "level/Level6Handler.h"
-#include "level/Level7Handler.h"
-#include "level/Level8Handler.h"
-#include "level/Level9Handler.h"
 #include "level/LevelCatalog.h"
+#include "level/LevelScript.h"
 #include "level/ThirdPersonCamera.h"
 #include "level/TimeHandler.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/core/Camera.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -47,19 +39,24 @@ Material Paint(const std::string& name, Vector4 color) {
     return m;
 }
 
-void AddLevelScript(int n, GameObject& go) {
-    switch (n) {
-    case 0: go.AddComponent<Level0Handler>(); break;
-    case 1: go.AddComponent<Level1Handler>(); break;
-    case 2: go.AddComponent<Level2Handler>(); break;
-    case 3: go.AddComponent<Level3Handler>(); break;
-    case 4: go.AddComponent<Level4Handler>(); break;
-    case 5: go.AddComponent<Level5Handler>(); break;
-    case 6: go.AddComponent<Level6Handler>(); break;
-    case 7: go.AddComponent<Level7Handler>(); break;
-    case 8: go.AddComponent<Level8Handler>(); break;
-    default: go.AddComponent<Level9Handler>(); break;
+// The objective script the record names, made by its type name. A name that is no level script's is the
+// authoring fault to name: the level then runs without a script.
+void AddLevelScript(size_t n, const std::string& type, GameObject& go) {
+    const std::string level = "Level records: level " + std::to_string(n) + " ";
+    if (type.empty()) {
+        Log::Error(level + "names no \"handler\" (the type name of its objective script)");
+        return;
     }
+    std::unique_ptr<Component> script = ComponentTypes::Create(type);
+    if (!script) {
+        Log::Error(level + "names the handler '" + type + "', which is no registered component type");
+        return;
+    }
+    if (!dynamic_cast<LevelScript*>(script.get())) {
+        Log::Error(level + "names the handler '" + type + "', which is not a level script");
+        return;
+    }
+    go.Attach(std::move(script));
 }
 
 // The mouse's model inside its capsule: drawn a little smaller and set back, its tail being the only part outside.
@@ -249,7 +246,7 @@ void BuildLevels(GamePlayHandler& gp, const std::vector<LevelRecordData>& record
         level.ObjectiveText = r.ObjectiveText;
         level.InfoText = r.InfoText;
         GameObject& objects = GameObject::Create("LevelObjects" + n);
-        AddLevelScript(static_cast<int>(i), objects);
+        AddLevelScript(i, r.handler, objects);
         objects.SetActive(false);
         level.LevelHandler = Ref<GameObject>(objects);
         level.HaveMouseTraps = r.HaveMouseTraps;
@@ -258,6 +255,9 @@ void BuildLevels(GamePlayHandler& gp, const std::vector<LevelRecordData>& record
         level.StartCutCam = CutScene("StartCutCam" + n, r.startCut);
         level.EndCutCam = CutScene("EndCutCam" + n, r.endCut);
         level.LevelTime = r.LevelTime;
+        level.HandlerType = r.handler;
+        level.CaveDoor = r.caveDoor;
+        level.CatDamage = r.catDamage;
         gp.levels.push_back(level);
     }
 }

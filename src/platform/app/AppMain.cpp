@@ -87,7 +87,8 @@ std::vector<OutputFiles::Named> Outputs(const AppOptions& o, const AppHooks& hoo
     return out;
 }
 
-std::string AssetDir(const AppHooks& hooks) {
+std::string AssetDir(const AppOptions& o, const AppHooks& hooks) {
+    if (!o.assetDir.empty()) return o.assetDir;
     if (const char* env = std::getenv("HOUSEMOUSE_ASSETS"); env && *env) return env;
     if (!hooks.assetDir.empty()) return hooks.assetDir;
     return "assets";
@@ -130,6 +131,8 @@ std::vector<std::string> RecordingHeader(const AppOptions& o) {
                                                      "screenshot-at", "quit-after", "map",        "max-fps"};
     std::vector<std::string> words;
     if (o.seed) words.push_back("--seed=" + std::to_string(*o.seed));
+    // The same level records and clips: a session recorded on a designer's assets replays on them.
+    if (!o.assetDir.empty()) words.push_back("--assets=" + o.assetDir);
     for (auto& [k, v] : o.prefs) words.push_back("--pref=" + k + "=" + v);
     for (auto& [k, v] : o.extra)
         if (!windowOnly.count(k)) words.push_back("--" + k + "=" + v);
@@ -178,7 +181,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         Application::SetOption("seed", std::to_string(*o.seed));
         std::srand(*o.seed);
     }
-    Application::SetAssetPath(AssetDir(hooks));
+    if (std::error_code ec; !o.assetDir.empty() && !std::filesystem::is_directory(o.assetDir, ec))
+        return Fail("--assets: '" + o.assetDir + "' is not a folder");
+    Application::SetAssetPath(AssetDir(o, hooks));
 
     if (o.testScene) {
         if (hooks.registerTestScenes) hooks.registerTestScenes();

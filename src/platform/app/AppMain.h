@@ -20,7 +20,8 @@ struct AppHooks {
     // After the quit lifecycle: false when an output the game's options asked for was not written; the run then
     // exits 2 with the message.
     std::function<bool(std::string& error)> checkOutputs;
-    // The asset folder when HOUSEMOUSE_ASSETS is not set (the binary passes its source tree's assets/).
+    // The asset folder when neither --assets nor HOUSEMOUSE_ASSETS gives one (the binary passes its source tree's
+    // assets/).
     std::string assetDir;
     // The game's own command-line options (names without the dashes), read through Application::option; any
     // other unknown option is refused.

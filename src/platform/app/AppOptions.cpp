@@ -40,9 +40,9 @@ bool ValidOptionName(const std::string& n) {
 } // namespace
 
 const char* AppOptions::Usage() {
-    return "usage: housemouse [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--fps N]\n"
-           "                  [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet] [--record FILE.script]\n"
-           "                  [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
+    return "usage: housemouse [--headless] [--data-dir DIR] [--assets DIR] [--script FILE|-] [--trace FILE|-]\n"
+           "                  [--fps N] [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet]\n"
+           "                  [--record FILE.script] [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
            "                  [--eyebot LEVEL | --eyebot-sprint LEVEL] [--drive]\n"
            "window:           [--width W] [--height H] [--fullscreen] [--max-fps N]\n"
            "                  [--screenshot FILE --screenshot-at S] [--quit-after S] [--start-scene NAME]\n"
@@ -111,8 +111,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             error = "bad option name '" + a + "'";
             return std::nullopt;
         }
-        static constexpr const char* kValued[] = {"data-dir", "fps",  "seed",   "max-seconds", "script",
-                                                  "trace",    "pref", "record", "start-scene"};
+        static constexpr const char* kValued[] = {"data-dir", "assets", "fps",    "seed",       "max-seconds",
+                                                  "script",   "trace",  "pref", "record", "start-scene"};
         bool valued = Known(name, gameOptions);
         for (const char* v : kValued) valued = valued || name == v;
         // A misspelt option would otherwise be passed on unread and the run would go on without it.
@@ -136,6 +136,12 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.dataDir = value;
+        } else if (name == "assets") {
+            if (value.empty()) {
+                error = "--assets needs a folder";
+                return std::nullopt;
+            }
+            o.assetDir = value;
         } else if (name == "fps") {
             long long n;
             if (!ParseInt(value, n) || n < 1 || n > RunLimits::kMaxFps) {

@@ -11,6 +11,7 @@ struct AppOptions {
     bool quiet = false;
     bool testScene = false; // the harness's own small scene instead of the game's (tests)
     std::string dataDir;    // empty: the default per-user folder
+    std::string assetDir;   // empty: HOUSEMOUSE_ASSETS, else the folder the binary was built with
     int fps = 60;
     std::optional<unsigned> seed;
     std::optional<double> maxSeconds;
