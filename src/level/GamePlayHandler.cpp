@@ -2,6 +2,7 @@
 
 #include "actors/EnemyController.h"
 #include "actors/MouseController.h"
+#include "level/LevelScript.h"
 #include "level/UIManager.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/core/GameObject.h"
@@ -92,9 +93,9 @@ void GamePlayHandler::SkipCutCam() {
     skipped_ = true;
     Levels* level = currentLevel();
     if (level && level->StartCutCam) level->StartCutCam->SetActive(false);
-    // The script the level's record names.
+    // The objective script the level's record named, made on the level's object when the scene was built.
     if (level && level->LevelHandler) {
-        if (Component* c = level->LevelHandler->GetComponent(level->HandlerType)) c->Invoke("AfterCutCam", 0.01f);
+        if (auto* script = level->LevelHandler->GetComponent<LevelScript>()) script->Invoke("AfterCutCam", 0.01f);
     }
     if (auto* ui = Required<UIManager>("GamePlayHandler::SkipCutCam")) ui->CloseStartObjectivePanelBtn();
     StopAllCoroutines();

@@ -1,6 +1,6 @@
 // One level's record in the gameplay scene: spawn point, texts, objective script object, items, traps and cat
-// flags, counter image, cut-scenes and time limit; then what the level's data adds (the script's type name, the
-// cave door, the cat's damage).
+// flags, counter image, cut-scenes and time limit; then what the level's data adds (the cave door, the cat's
+// damage).
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -14,7 +14,7 @@ struct Levels {
     Ref<GameObject> PlayerPos; // its transform is the spawn point
     std::string ObjectiveText;
     std::string InfoText;
-    Ref<GameObject> LevelHandler; // carries the script named by HandlerType; also the parent of the level's objects
+    Ref<GameObject> LevelHandler; // carries the level's script (a LevelScript); also the parent of its objects
     std::vector<Ref<GameObject>> Pickables;
     bool HaveMouseTraps = false;
     bool CatEnable = false;
@@ -22,7 +22,6 @@ struct Levels {
     Ref<GameObject> StartCutCam;
     Ref<GameObject> EndCutCam;
     float LevelTime = 120.0f;
-    std::string HandlerType; // the objective script's type name ("Level3Handler")
     bool CaveDoor = false;   // the cave door stands in this level
     int CatDamage = 0;       // above 0: the cat's damage per hit, set at bring-up
 };

@@ -1,5 +1,6 @@
 #include "menus/LevelHandler.h"
 
+#include "level/LevelCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SingleInstance.h"
@@ -62,7 +63,7 @@ void LevelHandler::OnStart() {
 void LevelHandler::WatchVideoButtonNextOn() {
     const int c = OpenUpTo();
     // With the last level open there is nothing left to offer.
-    if (c >= levelCount() - 1) return;
+    if (c >= LevelCatalog::Count() - 1) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(true);
 }
 
@@ -97,7 +98,7 @@ void LevelHandler::OnWatchVideoReward() {
     if (!Gdata) return;
     const int c = OpenUpTo();
     // With every level open there is nothing left to unlock.
-    if (c >= levelCount() - 1) return;
+    if (c >= LevelCatalog::Count() - 1) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(false);
     Gdata->LevelCompleted = c + 1;
     if (auto* p = Required<PersistentDataManager>("LevelHandler::OnWatchVideoReward")) p->SaveGameData();

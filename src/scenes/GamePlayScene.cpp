@@ -255,7 +255,6 @@ void BuildLevels(GamePlayHandler& gp, const std::vector<LevelRecordData>& record
         level.StartCutCam = CutScene("StartCutCam" + n, r.startCut);
         level.EndCutCam = CutScene("EndCutCam" + n, r.endCut);
         level.LevelTime = r.LevelTime;
-        level.HandlerType = r.handler;
         level.CaveDoor = r.caveDoor;
         level.CatDamage = r.catDamage;
         gp.levels.push_back(level);

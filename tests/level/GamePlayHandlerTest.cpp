@@ -24,11 +24,12 @@ TEST_P(BringUpByLevel, SwitchesOnWhatTheLevelNeeds) {
     const BringUpCase& c = GetParam();
     Config().levels[c.level].traps = c.traps;
     Config().levels[c.level].cat = c.cat;
+    Config().levels[c.level].caveDoor = c.caveDoor;
     Play(c.level);
     EXPECT_EQ(Handler().CaveDoor->activeSelf(), c.caveDoor);
     EXPECT_EQ(Handler().MouseTraps->activeSelf(), c.traps);
     EXPECT_EQ(Handler().Cat->activeSelf(), c.cat);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < static_cast<int>(Handler().levels.size()); ++i)
         EXPECT_EQ(Handler().levels[i].LevelHandler->activeSelf(), i == c.level) << "level objects " << i;
 }
 

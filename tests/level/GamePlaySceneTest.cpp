@@ -8,6 +8,7 @@
 #include "level/ThirdPersonCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -26,13 +27,14 @@ protected:
     }
 };
 
-TEST(LevelRecords, TheAssetFileHoldsTenPlayableRecords) {
+TEST(LevelRecords, TheAssetFileHoldsTheTenLevelsAsPlayableRecords) {
     std::string problem;
     auto records = LevelCatalog::Load(LevelCatalog::DefaultPath(), &problem);
     EXPECT_EQ(problem, "");
-    ASSERT_EQ(records.size(), 10u);
+    ASSERT_GE(records.size(), 10u);
     for (size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
+        EXPECT_TRUE(ComponentTypes::Has(r.handler)) << i << ": '" << r.handler << "'";
         EXPECT_FALSE(r.ObjectiveText.empty()) << i;
         EXPECT_FALSE(r.InfoText.empty()) << i;
         // Long enough for a person to read the objective and walk the level (the autopilot needs about a third).
@@ -52,22 +54,39 @@ TEST(LevelRecords, TheAssetFileHoldsTenPlayableRecords) {
     EXPECT_TRUE(records[0].startCut.has_value()) << "the tutorial opens over its route, under its objective";
     EXPECT_TRUE(records[9].CatEnable);
     for (int i = 0; i < 9; ++i) EXPECT_FALSE(records[i].CatEnable) << i;
+    // The ten levels' scripts, the cave door from level 4 on, the tutorial's home open from the start, level 7's
+    // match box burnt at home and the last level's fiercer cat, as the records say them.
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(records[i].handler, "Level" + std::to_string(i) + "Handler");
+        EXPECT_EQ(records[i].caveDoor, i > 3) << i;
+        EXPECT_EQ(records[i].catDamage, i == 9 ? 10 : 0) << i;
+        for (const auto& item : records[i].items) {
+            EXPECT_EQ(item.open, i == 0 && item.kind == "Home") << i << " " << item.kind;
+            EXPECT_EQ(item.burn, i == 7 && item.kind == "MatchBox") << i << " " << item.kind;
+        }
+    }
 }
 
 TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
     struct Case {
         const char* text;
         const char* problem;
+        size_t records; // one per element of the list, none without one
     };
     for (const Case& c :
-         {Case{"", "not valid JSON"}, Case{"[1,2]", "no \"levels\" array"},
-          Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn"},
-          Case{R"({"levels": [{"endCut": {"duration": 3, "around": "cat"}}]})", "\"around\" is not \"mouse\""}}) {
+         {Case{"", "not valid JSON", 0}, Case{"[1,2]", "no \"levels\" array", 0}, Case{R"({"levels": []})", "no levels", 0},
+          Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn", 1},
+          Case{R"({"levels": [{"endCut": {"duration": 3, "around": "cat"}}]})", "\"around\" is not \"mouse\"", 1},
+          Case{R"({"levels": [{"handler": 3}, {"handler": "Level1Handler"}]})", "level 0: handler is not a type name",
+               2},
+          Case{R"({"levels": [{}, {"catDamage": -1}, {}]})", "level 1: catDamage is not a whole number", 3},
+          Case{R"({"levels": [{"catDamage": 2.5}]})", "catDamage is not a whole number", 1}}) {
         SCOPED_TRACE(c.problem);
         std::string problem;
         auto records = LevelCatalog::Parse(c.text, &problem);
-        EXPECT_EQ(records.size(), 10u) << c.text;
+        EXPECT_EQ(records.size(), c.records) << c.text;
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        for (const auto& r : records) EXPECT_EQ(r.catDamage, 0) << c.text;
     }
     std::string problem;
     // Numbers a float cannot hold would read as infinity: the default stays and the problem is named.
@@ -103,7 +122,7 @@ TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
     EXPECT_TRUE(one[0].CatEnable);
     ASSERT_TRUE(one[0].startCut.has_value());
     EXPECT_FLOAT_EQ(one[0].startCut->keyframes[0].time, 0.0f) << "keys sorted by time";
-    EXPECT_FALSE(LevelCatalog::Load("no-such-dir/levels.json", &problem).empty());
+    EXPECT_TRUE(LevelCatalog::Load("no-such-dir/levels.json", &problem).empty()) << "no file, no levels";
     EXPECT_NE(problem.find("cannot read"), std::string::npos);
 }
 
@@ -117,11 +136,12 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
     for (auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
     EXPECT_TRUE(Player().activeSelf());
     EXPECT_TRUE(Handler().PlayerCam->activeSelf());
-    EXPECT_EQ(Handler().CaveDoor->activeSelf(), level > 3);
-    EXPECT_EQ(Handler().Cat->activeSelf(), level == 9);
+    const LevelRecordData record = LevelCatalog::Load(LevelCatalog::DefaultPath())[static_cast<size_t>(level)];
+    EXPECT_EQ(Handler().CaveDoor->activeSelf(), record.caveDoor);
+    EXPECT_EQ(Handler().Cat->activeSelf(), record.CatEnable);
     ASSERT_NE(Camera::main(), nullptr);
     EXPECT_EQ(Camera::main()->gameObject().name, "MainCamera") << "the play camera is in charge";
-    EXPECT_NE(Handler().levels[level].LevelHandler->GetComponent("Level" + std::to_string(level) + "Handler"), nullptr);
+    EXPECT_NE(Handler().levels[level].LevelHandler->GetComponent(record.handler), nullptr) << record.handler;
     EXPECT_FALSE(Ui().LevelFailed->activeSelf());
     // Standing on the ground after the snap: the capsule's centre half its height up.
     auto* cc = Player().GetComponent<CharacterController>();
@@ -129,7 +149,7 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
     EXPECT_NEAR(Player().transform().position().y, cc->height * 0.5f, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, 10),
+INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, LevelCatalog::Count()),
                          [](const auto& tp) { return "Level" + std::to_string(tp.param); });
 
 TEST_F(GamePlaySceneTest, ObjectsScriptsTapAndFindExist) {

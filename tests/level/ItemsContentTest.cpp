@@ -1,4 +1,4 @@
-// The authored content of the ten levels as the gameplay scene builds it: items with their layers and tags under
+// The authored content of the levels as the gameplay scene builds it: items with their layers and tags under
 // each level's objects, home triggers, the burnable match box, the enemies and their waypoints, the held food
 // with bites, and the script references.
 #include "state/GameTestSupport.h"
@@ -61,7 +61,7 @@ TEST_P(ContentItems, EachLevelsItemsCarryTheirLayerAndTagUnderTheLevelsObjects) 
         EXPECT_TRUE(item->activeInHierarchy()) << item->name;
     }
     // Live only in their own level.
-    for (int other = 0; other < 10; ++other) {
+    for (int other = 0; other < static_cast<int>(gp->levels.size()); ++other) {
         if (other != c.level) {
             EXPECT_FALSE(L(other).LevelHandler->activeInHierarchy()) << other;
         }
@@ -176,7 +176,7 @@ TEST_F(Content, TheGuideIsSlowerThanTheMouseAndSpawnsOnTheMesh) {
 // height.
 TEST_F(Content, EveryItemStandsInTheOpenForAPersonToReachAndSee) {
     Open(0);
-    for (int n = 0; n < 10; ++n) {
+    for (int n = 0; n < static_cast<int>(gp->levels.size()); ++n) {
         for (auto& item : L(n).Pickables) {
             ASSERT_TRUE(item);
             Vector3 at = item->transform().position();

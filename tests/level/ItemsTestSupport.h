@@ -1,11 +1,13 @@
 // A small gameplay world for the item, objective and actor tests: the game manager, the gameplay UI's action
-// buttons and info bar, the orchestrator with ten level records, and the player mouse with its held food.
+// buttons and info bar, the orchestrator with a level record for each of the game's levels, and the player mouse
+// with its held food.
 #pragma once
 
 #include "actors/DestinationFinderManager.h"
 #include "actors/MouseController.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
+#include "level/LevelCatalog.h"
 #include "level/PlayerTriggerToOtherObjects.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
@@ -65,7 +67,7 @@ protected:
         GameObject& gpObj = GameObject::Create("GamePlayHandler");
         gp = &gpObj.AddComponent<GamePlayHandler>();
         gp->Gdata = &GameAssets::gameData();
-        gp->levels.resize(10);
+        gp->levels.resize(static_cast<size_t>(LevelCatalog::Count()));
 
         player = &GameObject::Create("Player");
         player->tag = "Player";

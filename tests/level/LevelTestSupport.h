@@ -1,9 +1,12 @@
-// A small gameplay scene for tests: the real gameplay UI and orchestrator over hand-made level records, with
-// probe level scripts that record when AfterCutCam runs. Frames run at a fixed step.
+// A small gameplay scene for tests: the real gameplay UI and orchestrator over hand-made level records (as many as
+// the game's level file has), with probe level scripts that record when AfterCutCam runs. Frames run at a fixed
+// step.
 #pragma once
 
 #include "actors/MouseController.h"
 #include "level/GamePlayHandler.h"
+#include "level/LevelCatalog.h"
+#include "level/LevelScript.h"
 #include "level/TimeHandler.h"
 #include "level/UIManager.h"
 #include "platform/anim/Animator.h"
@@ -44,55 +47,20 @@ inline ProbeLog& Probes() {
     return log;
 }
 
-#define HM_LEVEL_PROBE(N)                                                                                              \
-    class Level##N##Handler : public Component {                                                                       \
-        HM_COMPONENT(Level##N##Handler)                                                                                \
-        void AfterCutCam() { Probes().afterCutCam.push_back({N, Time::time()}); }                                      \
-        static void DeclareOperations(Operations<Level##N##Handler>& ops) {                                            \
-            ops.AddCustom("AfterCutCam", [](Level##N##Handler& h, const std::string&) { h.AfterCutCam(); });           \
-        }                                                                                                              \
-    };
 namespace {
-HM_LEVEL_PROBE(0)
-HM_LEVEL_PROBE(1)
-HM_LEVEL_PROBE(2)
-HM_LEVEL_PROBE(3)
-HM_LEVEL_PROBE(4)
-HM_LEVEL_PROBE(5)
-HM_LEVEL_PROBE(6)
-HM_LEVEL_PROBE(7)
-HM_LEVEL_PROBE(8)
-HM_LEVEL_PROBE(9)
+// Every rig level's script: notes when AfterCutCam runs, and for which level.
+class LevelProbe : public LevelScript {
+    HM_COMPONENT(LevelProbe)
 
-template <int N> void AddProbe(GameObject& go) {
-    if constexpr (N == 0) go.AddComponent<Level0Handler>();
-    if constexpr (N == 1) go.AddComponent<Level1Handler>();
-    if constexpr (N == 2) go.AddComponent<Level2Handler>();
-    if constexpr (N == 3) go.AddComponent<Level3Handler>();
-    if constexpr (N == 4) go.AddComponent<Level4Handler>();
-    if constexpr (N == 5) go.AddComponent<Level5Handler>();
-    if constexpr (N == 6) go.AddComponent<Level6Handler>();
-    if constexpr (N == 7) go.AddComponent<Level7Handler>();
-    if constexpr (N == 8) go.AddComponent<Level8Handler>();
-    if constexpr (N == 9) go.AddComponent<Level9Handler>();
-}
-inline void AddProbeFor(int n, GameObject& go) {
-    switch (n) {
-    case 0: AddProbe<0>(go); break;
-    case 1: AddProbe<1>(go); break;
-    case 2: AddProbe<2>(go); break;
-    case 3: AddProbe<3>(go); break;
-    case 4: AddProbe<4>(go); break;
-    case 5: AddProbe<5>(go); break;
-    case 6: AddProbe<6>(go); break;
-    case 7: AddProbe<7>(go); break;
-    case 8: AddProbe<8>(go); break;
-    default: AddProbe<9>(go); break;
-    }
-}
+public:
+    void WireLevel(LevelWiring&) override {}
+    void AfterCutCam() { Probes().afterCutCam.push_back({Level, Time::time()}); }
+    static void DeclareOperations(Operations<LevelProbe>& ops) { ops.Add("AfterCutCam", &LevelProbe::AfterCutCam); }
+};
 } // namespace
 
-// What the rig's ten level records hold (the same for every level unless a test changes one).
+// What the rig's level records hold (the same for every level unless a test changes one); as many as the game's
+// level file has.
 struct RigLevel {
     float startCut = 0.0f; // director duration; 0: no opening cut-scene
     float endCut = 0.0f;   // 0: no closing cut-scene
@@ -100,10 +68,12 @@ struct RigLevel {
     int pickables = 5;
     bool traps = false;
     bool cat = false;
+    bool caveDoor = false;
+    int catDamage = 0;
 };
 
 struct RigConfig {
-    std::vector<RigLevel> levels = std::vector<RigLevel>(10);
+    std::vector<RigLevel> levels = std::vector<RigLevel>(static_cast<size_t>(LevelCatalog::Count()));
 };
 inline RigConfig& Config() {
     static RigConfig c;
@@ -120,8 +90,9 @@ inline void BuildBoot(Scene&) {
 
 inline void BuildRig(Scene& scene) {
     GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().AssignClipsFromAssets();
-    std::vector<LevelRecordData> records(10);
-    for (int i = 0; i < 10; ++i) {
+    const size_t count = Config().levels.size();
+    std::vector<LevelRecordData> records(count);
+    for (size_t i = 0; i < count; ++i) {
         records[i].ObjectiveText = "Objective " + std::to_string(i);
         records[i].InfoText = "Info " + std::to_string(i);
     }
@@ -177,7 +148,7 @@ inline void BuildRig(Scene& scene) {
     timer.SetActive(false);
     gp.TimeHandler = Ref<GameObject>(timer);
 
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < static_cast<int>(count); ++i) {
         const RigLevel& cfg = Config().levels[static_cast<size_t>(i)];
         Levels level;
         GameObject& spawn = GameObject::Create("PlayerPos" + std::to_string(i));
@@ -187,7 +158,7 @@ inline void BuildRig(Scene& scene) {
         level.ObjectiveText = records[i].ObjectiveText;
         level.InfoText = records[i].InfoText;
         GameObject& objects = GameObject::Create("LevelObjects" + std::to_string(i));
-        AddProbeFor(i, objects);
+        objects.AddComponent<LevelProbe>().Level = i;
         for (int k = 0; k < cfg.pickables; ++k) {
             GameObject& item = GameObject::Create("Item" + std::to_string(i) + "_" + std::to_string(k), &objects);
             item.tag = "Banana";
@@ -208,6 +179,8 @@ inline void BuildRig(Scene& scene) {
         level.StartCutCam = cut("StartCutCam" + std::to_string(i), cfg.startCut);
         level.EndCutCam = cut("EndCutCam" + std::to_string(i), cfg.endCut);
         level.LevelTime = cfg.time;
+        level.CaveDoor = cfg.caveDoor;
+        level.CatDamage = cfg.catDamage;
         gp.levels.push_back(level);
     }
     AttachControlsHintRow(scene); // last, as the scene's build does

@@ -1,5 +1,6 @@
 #include "state/GameTestSupport.h"
 
+#include "level/LevelCatalog.h"
 #include "menus/LevelHandler.h"
 #include "monetization/MonetizationData.h"
 #include "state/PersistentDataManager.h"
@@ -8,6 +9,10 @@
 using gametest::GameTest;
 
 namespace {
+// The game's levels: one per record of the level file.
+const int kLevels = LevelCatalog::Count();
+const int kLast = kLevels - 1;
+
 class LevelSelectionTest : public GameTest {
 protected:
     void Enter(int levelCompleted) {
@@ -17,12 +22,12 @@ protected:
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Level");
         handler = LevelHandler::instance.get();
         ASSERT_NE(handler, nullptr);
-        ASSERT_EQ(handler->levelButtons.size(), 10u);
+        ASSERT_EQ(handler->levelButtons.size(), static_cast<size_t>(kLevels));
     }
     // Per level: open (interactable, lock gone) and whether its watch-video button shows.
     std::vector<bool> Open() const {
         std::vector<bool> out;
-        for (size_t i = 0; i < 10; ++i) {
+        for (size_t i = 0; i < static_cast<size_t>(kLevels); ++i) {
             bool interactable = handler->levelButtons[i]->interactable;
             bool lockShown = handler->LockButton[i]->gameObject().activeSelf();
             EXPECT_EQ(interactable, !lockShown) << "level " << i;
@@ -32,7 +37,7 @@ protected:
     }
     int VideoShown() const {
         int shown = -1, count = 0;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < kLevels; ++i)
             if (handler->WatchVideoButtons[static_cast<size_t>(i)]->gameObject().activeSelf()) {
                 shown = i;
                 ++count;
@@ -41,8 +46,8 @@ protected:
         return shown;
     }
     static std::vector<bool> UpTo(int last) {
-        std::vector<bool> v(10, false);
-        for (int i = 0; i <= last && i < 10; ++i) v[static_cast<size_t>(i)] = true;
+        std::vector<bool> v(static_cast<size_t>(kLevels), false);
+        for (int i = 0; i <= last && i < kLevels; ++i) v[static_cast<size_t>(i)] = true;
         return v;
     }
     LevelHandler* handler = nullptr;
@@ -55,7 +60,13 @@ TEST_F(LevelSelectionTest, LevelsOpenUpToTheRecord) {
         int lastOpen;
         int video; // -1 none
     };
-    const Case cases[] = {{0, 0, 1}, {3, 3, 4}, {8, 8, 9}, {9, 9, -1}, {10, 9, -1}, {-3, 0, 1}, {42, 9, -1}};
+    const Case cases[] = {{0, 0, 1},
+                          {3, 3, 4},
+                          {kLast - 1, kLast - 1, kLast},
+                          {kLast, kLast, -1},
+                          {kLevels, kLast, -1},
+                          {-3, 0, 1},
+                          {kLevels + 32, kLast, -1}};
     StartGameAt("MainMenu");
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "levelCompleted " << c.levelCompleted);
@@ -70,7 +81,7 @@ TEST_F(LevelSelectionTest, LevelsOpenUpToTheRecord) {
 
 TEST_F(LevelSelectionTest, RewardOpensTheNextLevelAndStoresItAtOnce) {
     StartGameAt("MainMenu");
-    Enter(8);
+    Enter(kLast - 1);
     trace->Clear();
     handler->WatchVideo();
     int rewarded = 0;
@@ -78,18 +89,18 @@ TEST_F(LevelSelectionTest, RewardOpensTheNextLevelAndStoresItAtOnce) {
         if (r.fields["op"] == "ShowRewarded") ++rewarded;
     EXPECT_EQ(rewarded, 1);
     GameManager::instance->OnWatchVideoReward();
-    EXPECT_EQ(GameAssets::gameData().LevelCompleted, 9);
-    EXPECT_EQ(Open(), UpTo(9));
+    EXPECT_EQ(GameAssets::gameData().LevelCompleted, kLast);
+    EXPECT_EQ(Open(), UpTo(kLast));
     EXPECT_EQ(VideoShown(), -1);
     std::string problem;
     auto stored = RecordJson::ParseGameData(PlayerPrefs::GetString("GameData"), problem);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->LevelCompleted, 9);
+    EXPECT_EQ(stored->LevelCompleted, kLast);
 
     // With every level open a reward changes nothing.
     log->Clear();
     GameManager::instance->OnWatchVideoReward();
-    EXPECT_EQ(GameAssets::gameData().LevelCompleted, 9);
+    EXPECT_EQ(GameAssets::gameData().LevelCompleted, kLast);
     EXPECT_EQ(LogCount("GameData Saved In PlayerPrefs: " + RecordJson::ToJson(GameAssets::gameData())), 0);
 }
 

@@ -1,25 +1,42 @@
-// The autopilot from a fresh install: all ten levels won in one run, each within its time limit, through the
-// menus first and the next-level button after that, following the guidance all the way.
+// The autopilot from a fresh install: every level won in one run, each within its time limit, through the menus
+// first and the next-level button after that, following the guidance all the way.
 #include "ScenarioSupport.h"
 
 #include "level/LevelCatalog.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 namespace {
-std::filesystem::path Script(const char* name) {
-    return std::filesystem::path(HM_TEST_SOURCE_DIR) / "tests" / "scenarios" / name;
+// A script in `dir`: the autopilot plays the `levels` levels in turn, each from where the last one ended: the menus for the
+// first, then the next-level button of each complete panel.
+std::filesystem::path EveryLevelScript(size_t levels, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "autopilot_all_levels.script";
+    std::ofstream out(path);
+    out << "frames 1\n";
+    for (size_t level = 0; level < levels; ++level)
+        out << "call Autopilot.Begin " << level << "\nuntil active AutopilotDone 600\nexpect Autopilot.won == true\n"
+            << "expect GameData.LevelCompleted == " << level + 1 << "\n";
+    out << "quit\n";
+    return path;
 }
 } // namespace
 
 TEST(scenario, autopilot_wins_every_level_within_its_time) {
-    ScenarioRun run = RunScenario(Script("autopilot_all_levels.txt"), {});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     auto records =
         LevelCatalog::Load((std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "levels" / "levels.json").string());
+    ASSERT_FALSE(records.empty());
+    const auto scriptDir = std::filesystem::temp_directory_path() / ("hm-autopilot-script-" + std::to_string(::getpid()));
+    ScenarioRun run = RunScenario(EveryLevelScript(records.size(), scriptDir), {});
+    std::filesystem::remove_all(scriptDir);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     auto results = run.Of("autopilot");
-    ASSERT_EQ(results.size(), 10u);
-    for (int level = 0; level < 10; ++level) {
+    ASSERT_EQ(results.size(), records.size());
+    for (int level = 0; level < static_cast<int>(records.size()); ++level) {
         const auto& r = results[static_cast<size_t>(level)];
         EXPECT_EQ(r.value("level", -1), level);
         EXPECT_TRUE(r.value("won", false)) << r.dump();
