@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays all ten levels with the autopilot from a fresh install (one data folder, so each win opens the next
+# Plays every level with the autopilot from a fresh install (one data folder, so each win opens the next
 # level) and prints a table: level, won, game seconds, the level's time limit and the share of it played, the
 # share of play frames in which guidance toward the current goal showed, damage taken, health left, ads shown,
 # and the total wall time. Beside it, the eye-bot (a player who sees only the screen) plays each level walking and
@@ -13,6 +13,7 @@ if [ ! -x "$GAME" ]; then
     echo "autopilot: no game binary at $GAME (build first: make build)" >&2
     exit 2
 fi
+. "$(dirname "$0")/levels.sh"
 DATA="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-autopilot.XXXXXX")"
 trap 'rm -rf "$DATA"' EXIT
 
@@ -23,18 +24,17 @@ field() {
     echo "${v:--}"
 }
 # eyebot LEVEL OPTION: one eye-bot run's line, from its own data folder with every level open.
-OPEN='GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false}'
 eyebot() {
     local dir="$DATA/eye-$2-$1"
     mkdir -p "$dir"
-    "$GAME" --headless --quiet --data-dir "$dir" --pref "$OPEN" "$2" "$1" --max-seconds 900 | grep '^EYEBOT ' | tail -n 1
+    "$GAME" --headless --quiet --data-dir "$dir" --pref "$ALL_OPEN" "$2" "$1" --max-seconds 900 | grep '^EYEBOT ' | tail -n 1
 }
 declare -a auto_line
 printf '%-6s %-4s %-13s %-6s %-7s %-8s %-8s %-7s %-12s %s\n' level won game-seconds limit share% guided% hidden% \
     damage health-left ads-shown
 all_won=1
 start=$(date +%s.%N)
-for level in 0 1 2 3 4 5 6 7 8 9; do
+for level in $LEVEL_LIST; do
     line="$("$GAME" --headless --quiet --data-dir "$DATA" --autopilot "$level" --max-seconds 900 | grep '^AUTOPILOT ' | tail -n 1)"
     won=$(sed -n 's/.* won=\([0-9]*\).*/\1/p' <<<"$line")
     secs=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
@@ -60,7 +60,7 @@ printf '%-6s | %-25s | %-31s | %-31s\n' "" "autopilot" "eye-bot walking" "eye-bo
 printf '%-6s | %-4s %-7s %-12s | %-4s %-7s %-7s %-10s | %-4s %-7s %-7s %-10s\n' level won share% damage won share% \
     damage turn-asides won share% damage turn-asides
 yesno() { if [ "$1" = 1 ]; then echo yes; elif [ "$1" = - ]; then echo -; else echo no; fi; }
-for level in 0 1 2 3 4 5 6 7 8 9; do
+for level in $LEVEL_LIST; do
     a="${auto_line[$level]}"
     w="$(eyebot "$level" --eyebot)"
     r="$(eyebot "$level" --eyebot-sprint)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a window picture of each level's start on software GL (no X needed): the mouse just placed, with the
-# marker or pointer that shows its first goal. Pictures go to OUT_DIR/level0.png .. level9.png.
+# marker or pointer that shows its first goal. Pictures go to OUT_DIR/level0.png, level1.png ... (one per level).
 # Usage: scripts/level-start-shots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build). Levels: LEVELS="2 4".
 set -u
 OUT="${1:-shots}"
@@ -12,11 +12,12 @@ if [ ! -x "$GAME" ]; then
 fi
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
+. "$(dirname "$0")/levels.sh"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-shots.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 status=0
-for level in ${LEVELS:-0 1 2 3 4 5 6 7 8 9}; do
+for level in ${LEVELS:-$LEVEL_LIST}; do
     script="$WORK/level$level.script"
     cat >"$script" <<SCRIPT
 ads first fill interstitial no
@@ -35,7 +36,7 @@ screenshot $OUT/level$level.png
 quit
 SCRIPT
     if "$GAME" --quiet --data-dir "$WORK/data$level" --width 1280 --height 720 \
-        --pref 'GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false}' --script "$script"; then
+        --pref "$ALL_OPEN" --script "$script"; then
         echo "level $level: $OUT/level$level.png"
     else
         echo "level $level: no picture (exit $?)" >&2

@@ -32,7 +32,8 @@ GAME="$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-play-shots.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-SAVE='GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false}'
+. "$(dirname "$0")/levels.sh"
+SAVE="$ALL_OPEN"
 JOBS="${JOBS:-1}"
 
 # No full-screen ad in the menus, so every run reaches play at the same pace.

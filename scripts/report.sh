@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays each of the ten levels with the autopilot (all ten at once, each from a save with every level open) and
+# Plays each level with the autopilot (all of them at once, each from a save with every level open) and
 # writes BUILD/report/index.html: the autopilot table, each level's map (--map) and each run's trace timeline.
 # Usage: scripts/report.sh [BUILD_DIR]   (default: build). Exits 0 once the report is written, 2 when it cannot be.
 set -u
@@ -17,7 +17,8 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-report.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
-SAVE='GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false}'
+. "$HERE/scripts/levels.sh"
+SAVE="$ALL_OPEN"
 
 play() {
     local level=$1
@@ -28,14 +29,14 @@ play() {
     "$TIMELINE" "$OUT/level$level.jsonl" "$OUT/level$level-timeline.html" --title "level $level" 2>>"$WORK/err$level.txt"
     "$TIMELINE" "$OUT/level$level.jsonl" "$OUT/level$level-timeline.png" --title "level $level" 2>>"$WORK/err$level.txt"
 }
-for level in 0 1 2 3 4 5 6 7 8 9; do play "$level" & done
+for level in $LEVEL_LIST; do play "$level" & done
 wait
 
 # The table: every key=value of each AUTOPILOT line, in the order the first line that has it gives.
 keys=()
 declare -A cell
 won=0
-for level in 0 1 2 3 4 5 6 7 8 9; do
+for level in $LEVEL_LIST; do
     line="$(grep '^AUTOPILOT ' "$WORK/out$level.txt" | tail -n 1)"
     [ -n "$line" ] || line="AUTOPILOT level=$level won=0 note=no-result(exit-$(cat "$WORK/rc$level.txt"))"
     rest="${line#AUTOPILOT }"
@@ -59,11 +60,11 @@ esc() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
     echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>House Mouse autopilot report</title>'
     echo '<style>body{font-family:sans-serif;margin:16px} table{border-collapse:collapse} td,th{border:1px solid #bbb;padding:3px 8px}'
     echo '.lost{background:#fdd} img{max-width:100%;border:1px solid #ccc} h2{margin-top:32px}</style></head><body>'
-    echo "<h1>Autopilot report</h1><p>$won of 10 levels won. Each level played from a save with every level open.</p>"
+    echo "<h1>Autopilot report</h1><p>$won of $LEVEL_COUNT levels won. Each level played from a save with every level open.</p>"
     echo '<table><tr>'
     for k in "${keys[@]}"; do echo "<th>$k</th>"; done
     echo '<th>map</th><th>timeline</th></tr>'
-    for level in 0 1 2 3 4 5 6 7 8 9; do
+    for level in $LEVEL_LIST; do
         cls=""
         [ "${cell[$level,won]:-0}" = 1 ] || cls=' class="lost"'
         echo "<tr$cls>"
@@ -71,7 +72,7 @@ esc() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
         echo "<td><a href=\"#level$level\">map</a></td><td><a href=\"level$level-timeline.html\">timeline</a></td></tr>"
     done
     echo '</table>'
-    for level in 0 1 2 3 4 5 6 7 8 9; do
+    for level in $LEVEL_LIST; do
         echo "<h2 id=\"level$level\">Level $level</h2>"
         if [ -s "$OUT/level$level.png" ]; then
             echo "<p><img src=\"level$level.png\" width=\"900\" alt=\"map of level $level\"></p>"

@@ -22,6 +22,6 @@ struct Levels {
     Ref<GameObject> StartCutCam;
     Ref<GameObject> EndCutCam;
     float LevelTime = 120.0f;
-    bool CaveDoor = false;   // the cave door stands in this level
-    int CatDamage = 0;       // above 0: the cat's damage per hit, set at bring-up
+    bool CaveDoor = false; // the cave door stands in this level
+    int CatDamage = 0;     // above 0: the cat's damage per hit, set at bring-up
 };

@@ -24,7 +24,7 @@ struct LevelGrid {
     static constexpr float kTileWidth = 280.0f, kTileHeight = 210.0f;
     static constexpr float kPitchX = 360.0f, kPitchY = 260.0f;
     static constexpr float kTop = 200.0f + kTileHeight * 0.5f; // the band's top, from the screen's centre
-    static constexpr float kBand = kTileHeight + kPitchY;       // the band's height: two rows
+    static constexpr float kBand = kTileHeight + kPitchY;      // the band's height: two rows
 
     explicit LevelGrid(int levels) {
         int rows = std::max(1, (levels + kColumns - 1) / kColumns);
@@ -66,10 +66,9 @@ void BuildLevelScene(Scene& /*scene*/) {
     const LevelGrid grid(levels);
     auto px = [&grid](float v) { return static_cast<int>(std::lround(v * grid.scale)); };
     for (int i = 0; i < levels; ++i) {
-        GameObject& level =
-            MenuStyle::Button(canvas, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
-                              UiRect::Centered(grid.At(i), grid.Tile()), MenuStyle::Call(h, &H::ChangeLevel, i),
-                              "MenuButton", px(40));
+        GameObject& level = MenuStyle::Button(
+            canvas, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
+            UiRect::Centered(grid.At(i), grid.Tile()), MenuStyle::Call(h, &H::ChangeLevel, i), "MenuButton", px(40));
         level.GetComponent<Button>()->interactable = false;
         GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Level " + std::to_string(i + 1),
                                              UiRect::Fill(), MenuStyle::Call(h, &H::LockBtn), "LockButton", px(40));
@@ -77,10 +76,10 @@ void BuildLevelScene(Scene& /*scene*/) {
                          UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 14) * grid.scale, Vector2(260, 50) * grid.scale),
                          px(30), MenuStyle::TextDark);
         // Over the lower part of the lock, where its note is.
-        GameObject& video =
-            MenuStyle::Button(level, "WatchVideoButtons" + std::to_string(i), "Watch video",
-                              UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 10) * grid.scale, Vector2(256, 70) * grid.scale),
-                              MenuStyle::Call(h, &H::WatchVideo), "VideoButton", px(32));
+        GameObject& video = MenuStyle::Button(
+            level, "WatchVideoButtons" + std::to_string(i), "Watch video",
+            UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 10) * grid.scale, Vector2(256, 70) * grid.scale),
+            MenuStyle::Call(h, &H::WatchVideo), "VideoButton", px(32));
         video.SetActive(false);
         h.levelButtons.emplace_back(level.GetComponent<Button>());
         h.LockButton.emplace_back(lock.GetComponent<Button>());

@@ -93,7 +93,7 @@ TEST_F(BringUpTest, SkipDuringCutSceneStartsPlayOnceAndOnlyOnce) {
 
 TEST_F(BringUpTest, LevelScriptMissingIsSkippedSilently) {
     Play(3);
-    Destroy(*Handler().levels[3].LevelHandler->GetComponent("Level3Handler"));
+    Destroy(*Handler().levels[3].LevelHandler->GetComponent<LevelScript>());
     Frames(1);
     Handler().SkipCutCam(); // already played: nothing
     EXPECT_TRUE(Player().activeSelf());

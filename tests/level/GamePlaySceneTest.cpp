@@ -15,6 +15,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "scenes/GamePlayScene.h"
+#include "support/LevelFiles.h"
 
 using namespace level_test;
 
@@ -74,7 +75,8 @@ TEST(LevelRecords, DamagedDataGivesDefaultsAndSaysWhy) {
         size_t records; // one per element of the list, none without one
     };
     for (const Case& c :
-         {Case{"", "not valid JSON", 0}, Case{"[1,2]", "no \"levels\" array", 0}, Case{R"({"levels": []})", "no levels", 0},
+         {Case{"", "not valid JSON", 0}, Case{"[1,2]", "no \"levels\" array", 0},
+          Case{R"({"levels": []})", "no levels", 0},
           Case{R"({"levels": [{"time": 100, "spawn": {"position": [1, "x", 3]}}]})", "bad spawn", 1},
           Case{R"({"levels": [{"endCut": {"duration": 3, "around": "cat"}}]})", "\"around\" is not \"mouse\"", 1},
           Case{R"({"levels": [{"handler": 3}, {"handler": "Level1Handler"}]})", "level 0: handler is not a type name",
@@ -151,6 +153,38 @@ TEST_P(EveryLevel, BringsUpWithoutErrors) {
 
 INSTANTIATE_TEST_SUITE_P(All, EveryLevel, ::testing::Range(0, LevelCatalog::Count()),
                          [](const auto& tp) { return "Level" + std::to_string(tp.param); });
+
+namespace {
+// A component type that is no level script.
+class NotALevelScript : public Component {
+    HM_COMPONENT(NotALevelScript)
+};
+} // namespace
+
+// A record naming no level script: the scene still builds and that level plays without one, and an error line
+// names the level and what it named.
+TEST_F(GamePlaySceneTest, AHandlerThatIsNoLevelScriptIsAnErrorAtSceneBuild) {
+    ComponentTypes::Register<NotALevelScript>();
+    nlohmann::json doc = hm_test::TempLevelFile::Shipped();
+    doc["levels"][1]["handler"] = "Level1Handlr";
+    doc["levels"][2].erase("handler");
+    doc["levels"][3]["handler"] = "NotALevelScript";
+    hm_test::TempLevelFile file(doc);
+    LogCapture log;
+    Play(1);
+    std::vector<std::string> errors;
+    for (auto& line : log.lines())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Level records: level 1 names the handler 'Level1Handlr', which is no registered component "
+                          "type",
+                          "Level records: level 2 names no \"handler\" (the type name of its objective script)",
+                          "Level records: level 3 names the handler 'NotALevelScript', which is not a level script"}));
+    for (int n : {1, 2, 3}) EXPECT_EQ(Handler().levels[n].LevelHandler->GetComponent<LevelScript>(), nullptr) << n;
+    EXPECT_NE(Handler().levels[4].LevelHandler->GetComponent<LevelScript>(), nullptr);
+    Seconds(7.0);
+    EXPECT_TRUE(Player().activeSelf()) << "the level still plays";
+}
 
 TEST_F(GamePlaySceneTest, ObjectsScriptsTapAndFindExist) {
     Play(3); // an opening cut-scene, no traps, no cat

@@ -1,8 +1,10 @@
 // Menu layouts on screen: nothing the player needs lies under the banner or the big banner that a screen asks
 // for, and the second tap of a double tap on a button that changes the screen lands on nothing of the next one.
 #include "state/GameTestSupport.h"
+#include "support/LevelFiles.h"
 
 #include "menus/CharacterSelection.h"
+#include "menus/LevelHandler.h"
 #include "menus/MainMenuHandler.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/core/Screen.h"
@@ -172,14 +174,48 @@ TEST_F(MenuLayoutTest, LoadingScreensStayClearOfBothBanners) {
 
 // A second tap that comes after the screen has changed lands where the first one did: there must be nothing
 // there that would change the screen again, start a level or ask for a video.
+struct SecondTapCase {
+    const char* from;
+    const char* button;
+    const char* to;
+    int levelCompleted;
+};
+
+void ExpectSecondTapHarmless(const SecondTapCase& c) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.button);
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        Screen::SetSize(size.width, size.height);
+        GameAssets::gameData().LevelCompleted = c.levelCompleted;
+        GameManager::instance->ChangeScene(c.from);
+        Frames(2);
+        ASSERT_EQ(SceneManager::GetActiveScene().name, c.from);
+        GameObject* button = GameObject::Find(c.button);
+        ASSERT_TRUE(button) << c.from << " " << c.button;
+        const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
+        ASSERT_TRUE(button->GetComponent<Button>()->Press()) << c.button;
+        Frames(3); // the next screen is up and has started
+        ASSERT_EQ(SceneManager::GetActiveScene().name, c.to) << c.button;
+        const std::string where = std::string(c.from) + " " + c.button + " -> " + c.to + " (LevelCompleted " +
+                                  std::to_string(c.levelCompleted) + ", " + std::to_string(size.width) + "x" +
+                                  std::to_string(size.height) + ")";
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                Vector2 p(r.x + r.width * (0.05f + 0.225f * static_cast<float>(i)),
+                          r.y + r.height * (0.05f + 0.225f * static_cast<float>(j)));
+                const Component* h = HandlerAt(p);
+                // A lock only clicks; anything else would act on the second tap.
+                const bool harmless = !h || h->gameObject().name.rfind("LockButton", 0) == 0;
+                EXPECT_TRUE(harmless) << where << ": a tap at (" << p.x << ", " << p.y << ") reaches "
+                                      << h->gameObject().name;
+            }
+        GameManager::instance->ChangeScene("MainMenu");
+        Frames(2);
+    }
+}
+
 TEST_F(MenuLayoutTest, ASecondTapOnAScreenChangingButtonLandsOnNothingOfTheNextScreen) {
-    struct Case {
-        const char* from;
-        const char* button;
-        const char* to;
-        int levelCompleted;
-    };
-    const Case cases[] = {
+    const SecondTapCase cases[] = {
         {"MainMenu", "PlayButton", "CharacterSelection", 0},
         {"CharacterSelection", "SlectBtn0", "Level", 0},
         {"CharacterSelection", "SlectBtn0", "Level", 6}, // level 8's watch-video offer on the second row
@@ -190,34 +226,39 @@ TEST_F(MenuLayoutTest, ASecondTapOnAScreenChangingButtonLandsOnNothingOfTheNextS
         {"Level", "BackBtn", "MainMenu", 0},
     };
     StartGameAt("MainMenu");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " " + c.button);
-        for (const Size& size : kSizes) {
-            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
-            Screen::SetSize(size.width, size.height);
-            GameAssets::gameData().LevelCompleted = c.levelCompleted;
-            Enter(c.from);
-            GameObject* button = GameObject::Find(c.button);
-            ASSERT_TRUE(button) << c.from << " " << c.button;
-            const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
-            ASSERT_TRUE(button->GetComponent<Button>()->Press()) << c.button;
-            Frames(3); // the next screen is up and has started
-            ASSERT_EQ(SceneManager::GetActiveScene().name, c.to) << c.button;
-            const std::string where = std::string(c.from) + " " + c.button + " -> " + c.to + " (LevelCompleted " +
-                                      std::to_string(c.levelCompleted) + ", " + std::to_string(size.width) + "x" +
-                                      std::to_string(size.height) + ")";
-            for (int i = 0; i <= 4; ++i)
-                for (int j = 0; j <= 4; ++j) {
-                    Vector2 p(r.x + r.width * (0.05f + 0.225f * static_cast<float>(i)),
-                              r.y + r.height * (0.05f + 0.225f * static_cast<float>(j)));
-                    const Component* h = HandlerAt(p);
-                    // A lock only clicks; anything else would act on the second tap.
-                    const bool harmless = !h || h->gameObject().name.rfind("LockButton", 0) == 0;
-                    EXPECT_TRUE(harmless)
-                        << where << ": a tap at (" << p.x << ", " << p.y << ") reaches " << h->gameObject().name;
-                }
-            GameManager::instance->ChangeScene("MainMenu");
-            Frames(2);
+    for (const SecondTapCase& c : cases) ExpectSecondTapHarmless(c);
+}
+
+// More levels than the five by two: the grid grows rows and shrinks to the same band, so every tile stays on
+// screen, clear of the banner, of the title and of each other, and the double tap from character selection
+// still lands on nothing.
+TEST_F(MenuLayoutTest, LevelSelectionWithMoreLevelsStaysClearOfTheBannerTheTitleAndTheDoubleTap) {
+    const nlohmann::json shipped = hm_test::TempLevelFile::Shipped();
+    for (size_t levels : {11u, 13u, 15u}) {
+        SCOPED_TRACE(::testing::Message() << levels << " levels");
+        nlohmann::json doc = shipped;
+        while (doc["levels"].size() < levels) doc["levels"].push_back(shipped["levels"][1]);
+        hm_test::TempLevelFile file(doc);
+        StartGameAt("MainMenu");
+        const int count = static_cast<int>(levels);
+        // Offers on the last row, and every level open.
+        for (int levelCompleted : {count - 3, count - 2, count}) {
+            GameAssets::gameData().LevelCompleted = levelCompleted;
+            Enter("Level");
+            ASSERT_EQ(LevelHandler::instance->levelButtons.size(), levels);
+            ExpectClearOfAds("level selection " + std::to_string(levelCompleted), "", {}, false);
+            const Rect title = GameObject::Find("Title")->GetComponent<RectTransform>()->ScreenRect();
+            std::vector<Rect> tiles;
+            for (auto& b : LevelHandler::instance->levelButtons)
+                tiles.push_back(b->gameObject().GetComponent<RectTransform>()->ScreenRect());
+            for (size_t i = 0; i < tiles.size(); ++i) {
+                EXPECT_FALSE(tiles[i].Overlaps(title)) << "level " << i << " " << Describe(tiles[i]);
+                for (size_t j = i + 1; j < tiles.size(); ++j)
+                    EXPECT_FALSE(tiles[i].Overlaps(tiles[j])) << "levels " << i << " and " << j;
+            }
         }
+        ExpectSecondTapHarmless({"CharacterSelection", "SlectBtn0", "Level", count - 2});
+        TearDown();
+        SetUp();
     }
 }

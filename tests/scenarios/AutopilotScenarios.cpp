@@ -11,8 +11,8 @@
 #include <fstream>
 
 namespace {
-// A script in `dir`: the autopilot plays the `levels` levels in turn, each from where the last one ended: the menus for the
-// first, then the next-level button of each complete panel.
+// A script in `dir`: the autopilot plays the `levels` levels in turn, each from where the last one ended: the
+// menus for the first, then the next-level button of each complete panel.
 std::filesystem::path EveryLevelScript(size_t levels, const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     const auto path = dir / "autopilot_all_levels.script";
@@ -30,7 +30,8 @@ TEST(scenario, autopilot_wins_every_level_within_its_time) {
     auto records =
         LevelCatalog::Load((std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "levels" / "levels.json").string());
     ASSERT_FALSE(records.empty());
-    const auto scriptDir = std::filesystem::temp_directory_path() / ("hm-autopilot-script-" + std::to_string(::getpid()));
+    const auto scriptDir =
+        std::filesystem::temp_directory_path() / ("hm-autopilot-script-" + std::to_string(::getpid()));
     ScenarioRun run = RunScenario(EveryLevelScript(records.size(), scriptDir), {});
     std::filesystem::remove_all(scriptDir);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;

@@ -111,7 +111,7 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             error = "bad option name '" + a + "'";
             return std::nullopt;
         }
-        static constexpr const char* kValued[] = {"data-dir", "assets", "fps",    "seed",       "max-seconds",
+        static constexpr const char* kValued[] = {"data-dir", "assets", "fps",  "seed",   "max-seconds",
                                                   "script",   "trace",  "pref", "record", "start-scene"};
         bool valued = Known(name, gameOptions);
         for (const char* v : kValued) valued = valued || name == v;
