@@ -1,9 +1,10 @@
 // The binary's command line and start-up refusals: an unknown or misspelt option, a script that waits longer
 // than any run, and a window asked for where there is no display. Each is one clear message and exit code 2,
-// before anything runs.
+// before anything runs. And `--assets`, the asset folder a designer's changed level file is tried from.
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -80,6 +81,38 @@ TEST(CommandLineTest, AStartSceneThatIsNoSceneIsNamedWithTheScenesAndExitsTwo) {
     EXPECT_NE(run.stderrText.find("--start-scene: no scene is named 'MainMneu'"), std::string::npos) << run.stderrText;
     EXPECT_NE(run.stderrText.find("FirstLoading, MainMenu"), std::string::npos) << "the scenes are listed";
     EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing ran";
+    std::filesystem::remove_all(dir);
+}
+
+// A copy of the asset folder with an eleventh level, level 1's record again under its own script type: the
+// game run on it (no rebuild) has the level, and the autopilot wins it. A folder that is not there is refused.
+TEST(CommandLineTest, AssetsPointsTheGameAtAnotherAssetFolder) {
+    const auto dir = Dir("assets");
+    const auto assets = dir / "assets";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets", assets,
+                          std::filesystem::copy_options::recursive);
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(assets / "levels" / "levels.json"));
+    doc["levels"].push_back(doc["levels"][1]);
+    std::ofstream(assets / "levels" / "levels.json") << doc.dump(2);
+    const std::string last = std::to_string(doc["levels"].size() - 1);
+    const std::string open = "GameData={\"LevelCompleted\":" + last +
+                             ",\"Coins\":0,\"TotalScores\":0,\"CharacterUnlocked\":[true,false,false],"
+                             "\"RemoveAds\":false,\"FirstTime\":false}";
+    ProcessRun run = RunGame(dir,
+                             {"--headless", "--quiet", "--assets", assets.string(), "--data-dir",
+                              (dir / "data").string(), "--pref", open, "--autopilot", last, "--max-seconds", "600"},
+                             {});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("AUTOPILOT level=" + last + " won=1 "), std::string::npos) << run.stdoutText;
+
+    ProcessRun missing = RunGame(
+        dir, {"--headless", "--assets", (dir / "nowhere").string(), "--data-dir", (dir / "data2").string()}, {});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.stderrText.find("--assets: '" + (dir / "nowhere").string() + "' is not a folder"),
+              std::string::npos)
+        << missing.stderrText;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data2")) << "nothing ran";
     std::filesystem::remove_all(dir);
 }
 
