@@ -97,7 +97,7 @@ Button& PanelButton(GameObject& parent, const std::string& name, const std::stri
 // screen and the banner the bottom centre.
 const Vector2 kBesideBanners(430.0f, 40.0f);
 
-// A dimmed full-screen panel whose first child is its box (the level-9 rule reads the box's children).
+// A dimmed full-screen panel whose first child is its box (the last-level rule reads the box's children).
 GameObject& Panel(GameObject& canvas, const std::string& name, const std::string& title, Vector2 size, GameObject*& box,
                   Vector2 centre = Vector2(0.0f)) {
     GameObject& panel = UiBuild::Panel(canvas, name, UiRect::Fill(), kDim);
