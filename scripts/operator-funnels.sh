@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The operator's worked example (docs/operators.md): the autopilot and the eye-bot each play all ten levels
+# The operator's worked example (docs/operators.md): the autopilot and the eye-bot each play every level
 # headless against a reference collector of their own on loopback, and the collector's report prints each
 # funnel; OUT_DIR keeps the two stores and a page with each funnel drawn.
 # Usage: scripts/operator-funnels.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, build/funnels)
@@ -12,6 +12,7 @@ if [ ! -x "$GAME" ]; then
     echo "operator-funnels: no game binary at $GAME (build first: make build)" >&2
     exit 2
 fi
+. "$(dirname "$0")/levels.sh"
 mkdir -p "$OUT"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/housemouse-funnels.XXXXXX")"
 PIDS=()
@@ -41,13 +42,13 @@ queued() {
         "$1/analytics.sqlite3"
 }
 
-# play NAME OPTION [ARGS...]: levels 0..9 in one data folder (one installation), each a launch of its own.
+# play NAME OPTION [ARGS...]: every level in one data folder (one installation), each a launch of its own.
 play() {
     local name="$1" option="$2"
     shift 2
     collect "$name"
     mkdir -p "$WORK/$name"
-    for level in 0 1 2 3 4 5 6 7 8 9; do
+    for level in $LEVEL_LIST; do
         "$GAME" --headless --quiet --data-dir "$WORK/$name" --analytics-url "$URL" "$@" "$option" "$level" \
             --max-seconds 900 | grep -E '^(AUTOPILOT|EYEBOT) ' | tail -n 1 || true
     done
@@ -59,6 +60,5 @@ play() {
 
 play autopilot --autopilot
 # The eye-bot finds its levels on the screen: every level is open in its save.
-OPEN='GameData={"LevelCompleted":9,"Coins":0,"TotalScores":0,"CharacterUnlocked":[true,false,false],"RemoveAds":false,"FirstTime":false}'
-play eyebot --eyebot --pref "$OPEN"
+play eyebot --eyebot --pref "$ALL_OPEN"
 echo "pages: $OUT/autopilot.html $OUT/eyebot.html"
