@@ -1,6 +1,5 @@
 #include "menus/LevelHandler.h"
 
-#include "level/LevelCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SingleInstance.h"
@@ -63,7 +62,7 @@ void LevelHandler::OnStart() {
 void LevelHandler::WatchVideoButtonNextOn() {
     const int c = OpenUpTo();
     // With the last level open there is nothing left to offer.
-    if (c >= LevelCatalog::Count() - 1) return;
+    if (c >= levelCount() - 1) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(true);
 }
 
@@ -97,8 +96,9 @@ void LevelHandler::WatchVideo() {
 void LevelHandler::OnWatchVideoReward() {
     if (!Gdata) return;
     const int c = OpenUpTo();
-    // With every level open there is nothing left to unlock.
-    if (c >= LevelCatalog::Count() - 1) return;
+    // With every level open there is nothing left to unlock. The levels are the buttons the screen shows; one
+    // showing none has no last level to stop at, and the reward raises the record as it always does.
+    if (levelCount() > 0 && c >= levelCount() - 1) return;
     if (auto* b = At(WatchVideoButtons, c + 1)) b->gameObject().SetActive(false);
     Gdata->LevelCompleted = c + 1;
     if (auto* p = Required<PersistentDataManager>("LevelHandler::OnWatchVideoReward")) p->SaveGameData();
