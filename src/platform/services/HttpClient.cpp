@@ -1,5 +1,7 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/core/BuildInfo.h"
+
 #include "platform/services/Url.h"
 
 #include <curl/curl.h>
@@ -140,6 +142,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     };
     for (const auto& h : options.headers) addHeader(h);
 
+    const std::string userAgent = std::string("housemouse/") + BuildInfo::Version();
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenCloseOnExecSocket);
@@ -155,7 +158,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "housemouse");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
     if (request.method == "POST") {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

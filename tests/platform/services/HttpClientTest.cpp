@@ -1,5 +1,6 @@
 // The libcurl client against local servers: answers, statuses, timeouts, size caps, redirects, refusals.
 #include "platform/services/HttpClient.h"
+#include "platform/core/BuildInfo.h"
 
 #include "RawListener.h"
 #include "TestHttpServer.h"
@@ -96,6 +97,8 @@ TEST(HttpClient, GetReturnsStatusAndBody) {
     ASSERT_EQ(requests.size(), cases.size());
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].path, "/hello");
+    // A collector's or a config server's log tells which build asked.
+    EXPECT_EQ(requests[0].headers.at("user-agent"), std::string("housemouse/") + BuildInfo::Version());
 }
 
 TEST(HttpClient, PostSendsBodyAndContentType) {
