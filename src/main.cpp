@@ -22,11 +22,18 @@ int main(int argc, char** argv) {
     MediationNetworks::Register();
     AppHooks hooks;
     hooks.assetDir = HM_ASSET_DIR;
+    using G = OptionSpec::Group;
     hooks.gameOptions = {
-        "remote-config-url", ServerIntegrationManager::kTimeoutOption, "autopilot", "eyebot", "eyebot-sprint", "map"};
-    hooks.tools = {{RemoteConfigCheck::kOption,
+        {"remote-config-url", "URL", "where the remote ad configuration is fetched from", G::Game,
+         "HOUSEMOUSE_REMOTE_CONFIG_URL"},
+        {ServerIntegrationManager::kTimeoutOption, "MS", "the remote configuration fetch's total timeout", G::Game},
+        {"autopilot", "LEVEL", "play LEVEL by the autopilot (headless or in the window)", G::Game},
+        {"eyebot", "LEVEL", "play LEVEL by the eye-bot, walking: it sees only the screen", G::Game},
+        {"eyebot-sprint", "LEVEL", "play LEVEL by the eye-bot, sprinting", G::Game},
+        {"map", "FILE.png", "with --autopilot, draw the level map and the route taken when the run ends", G::Game},
+    };
+    hooks.tools = {{{RemoteConfigCheck::kOption, "FILE|URL", RemoteConfigCheck::kDescription, G::Tool},
                     [](const std::string& source) { return RemoteConfigCheck::Run(source, std::cout); }}};
-    hooks.usage = RemoteConfigCheck::kUsage;
     hooks.registerScenes = [] {
         RegisterGameScenes();
         RegisterAutopilotCommand();

@@ -10,9 +10,8 @@
 namespace RemoteConfigCheck {
 
 constexpr const char* kOption = "check-remote-config";
-constexpr const char* kUsage =
-    "operator:         --check-remote-config FILE|URL: what the game makes of a remote ad document, one line per\n"
-    "                  field (exit 0 every field taken as written, 1 some fall back, 2 refused whole)\n";
+// Its line in --help; the exit codes are in the manual page's and the operators' notes.
+constexpr const char* kDescription = "read a remote ad document as the game would, field by field, and exit";
 
 // Exit codes: every field taken as written, some fall back, the document refused whole (or not to be had).
 constexpr int kAllTaken = 0;

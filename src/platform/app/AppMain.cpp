@@ -3,6 +3,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/LiveScript.h"
+#include "platform/app/OptionHelp.h"
 #include "platform/app/OutputFiles.h"
 #include "platform/app/ScriptCommands.h"
 #include "platform/app/ScriptParser.h"
@@ -11,6 +12,7 @@
 #include "platform/app/TraceWriter.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
+#include "platform/core/BuildInfo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -64,17 +66,19 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
-std::string GameOptionsUsage(const AppHooks& hooks) {
-    if (hooks.gameOptions.empty()) return hooks.usage;
-    std::string line = "game:            ";
-    for (const auto& name : hooks.gameOptions) line += " [--" + name + " value]";
-    return line + "\n" + hooks.usage;
+// The game's options and its tools', as the parser and the help take them after the engine's.
+std::vector<OptionSpec> GameTable(const AppHooks& hooks) {
+    std::vector<OptionSpec> table = hooks.gameOptions;
+    for (const auto& tool : hooks.tools) table.push_back(tool.option);
+    return table;
 }
 
-std::vector<std::string> AcceptedOptions(const AppHooks& hooks) {
-    std::vector<std::string> names = hooks.gameOptions;
-    for (const auto& tool : hooks.tools) names.push_back(tool.first);
-    return names;
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) error = "cannot write '" + path + "'";
+    return static_cast<bool>(out);
 }
 
 // The files the run will write where the command line says, by option.
@@ -153,13 +157,24 @@ std::vector<std::string> RecordingHeader(const AppOptions& o) {
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
     std::string error;
-    auto parsed = AppOptions::Parse(argc, argv, error, AcceptedOptions(hooks));
-    if (!parsed) return Fail(error + "\n" + AppOptions::Usage() + GameOptionsUsage(hooks));
+    const std::vector<OptionSpec> gameTable = GameTable(hooks);
+    auto parsed = AppOptions::Parse(argc, argv, error, gameTable);
+    if (!parsed) return Fail(error + "\n" + OptionHelp::Usage());
     const AppOptions o = *parsed;
+    std::vector<OptionSpec> table = OptionTable::Engine();
+    table.insert(table.end(), gameTable.begin(), gameTable.end());
     if (o.help) {
-        std::fputs((AppOptions::Usage() + GameOptionsUsage(hooks)).c_str(), stdout);
+        std::fputs(OptionHelp::Help(table).c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        const std::string commit = BuildInfo::Commit();
+        std::printf("housemouse %s%s\n", BuildInfo::Version(), commit.empty() ? "" : (" (" + commit + ")").c_str());
+        return 0;
+    }
+    if (!o.manPagePath.empty())
+        return WriteText(o.manPagePath, OptionHelp::ManPage(table, BuildInfo::Version()), error) ? 0 : Fail(error);
+    if (o.logLevel) Log::SetStderrLevel(*o.logLevel);
     if (o.quiet) Log::SetStderr(false);
     // Before any file is opened: a trace opened first would already have emptied a script it names.
     if (auto e = OutputFiles::Check(Outputs(o, hooks), o.scriptPath, o.tracePath); !e.empty()) return Fail(e);
@@ -197,9 +212,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     }
     if (SceneManager::SceneNames().empty()) return Fail("no scenes are registered");
     if (hooks.checkOptions && !o.testScene && !hooks.checkOptions(error)) return Fail(error);
-    for (const auto& [name, tool] : hooks.tools)
+    for (const auto& tool : hooks.tools)
         for (const auto& [k, v] : o.extra)
-            if (k == name) return tool(v);
+            if (k == tool.option.name) return tool.run(v);
     if (!o.startScene.empty() && !SceneManager::HasScene(o.startScene)) {
         std::string names;
         for (const auto& n : SceneManager::SceneNames()) names += (names.empty() ? "" : ", ") + n;

@@ -1,10 +1,18 @@
 // Entry point of the game binary: options, services, the interactive or headless main loop, the quit lifecycle.
 #pragma once
 
+#include "platform/app/OptionTable.h"
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// An option that runs a tool instead of the game, given the option's value; its result is the exit code.
+struct AppTool {
+    OptionSpec option; // of the tool group
+    std::function<int(const std::string& value)> run;
+};
 
 struct AppHooks {
     // Registers the game's scenes (and any script commands); the first scene registered opens at launch.
@@ -23,14 +31,12 @@ struct AppHooks {
     // The asset folder when neither --assets nor HOUSEMOUSE_ASSETS gives one (the binary passes its source tree's
     // assets/).
     std::string assetDir;
-    // The game's own command-line options (names without the dashes), read through Application::option; any
-    // other unknown option is refused.
-    std::vector<std::string> gameOptions;
-    // Options that run a tool instead of the game (names without the dashes), each given the option's value once
-    // the options are checked, before any data folder, window or sound is opened; its result is the exit code.
-    std::vector<std::pair<std::string, std::function<int(const std::string& value)>>> tools;
-    // Lines added to --help and to the usage of a bad command line (the tools' own).
-    std::string usage;
+    // The game's own command-line options, declared with their descriptions as the engine's are, read through
+    // Application::option; any other unknown option is refused.
+    std::vector<OptionSpec> gameOptions;
+    // Options that run a tool instead of the game, each run once the options are checked, before any data
+    // folder, window or sound is opened.
+    std::vector<AppTool> tools;
 };
 
 // Another running instance holds the data folder.

@@ -19,16 +19,10 @@ bool ParseDouble(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-// Options the engine reads itself from `extra`: the window's and the analytics collector's.
-constexpr const char* kEngineExtras[] = {"width",         "height",     "max-fps",      "screenshot",
-                                         "screenshot-at", "quit-after", "analytics-url"};
-
-bool Known(const std::string& name, const std::vector<std::string>& gameOptions) {
-    for (const char* e : kEngineExtras)
-        if (name == e) return true;
-    for (const auto& g : gameOptions)
-        if (name == g) return true;
-    return false;
+std::optional<LogLevel> ParseLogLevel(const std::string& s) {
+    for (LogLevel l : {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug})
+        if (s == LogLevelName(l)) return l;
+    return std::nullopt;
 }
 
 bool ValidOptionName(const std::string& n) {
@@ -39,18 +33,8 @@ bool ValidOptionName(const std::string& n) {
 }
 } // namespace
 
-const char* AppOptions::Usage() {
-    return "usage: housemouse [--headless] [--data-dir DIR] [--assets DIR] [--script FILE|-] [--trace FILE|-]\n"
-           "                  [--fps N] [--seed N] [--max-seconds S] [--pref KEY=VALUE]... [--quiet]\n"
-           "                  [--record FILE.script] [--analytics-url URL] [--autopilot LEVEL [--map FILE.png]]\n"
-           "                  [--eyebot LEVEL | --eyebot-sprint LEVEL] [--drive]\n"
-           "window:           [--width W] [--height H] [--fullscreen] [--max-fps N]\n"
-           "                  [--screenshot FILE --screenshot-at S] [--quit-after S] [--start-scene NAME]\n"
-           "script commands:  --script-help\n";
-}
-
 std::string AppOptions::DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && std::filesystem::path(x).is_absolute())
         return (std::filesystem::path(x) / "housemouse").string();
     if (const char* h = std::getenv("HOME"); h && *h)
         return (std::filesystem::path(h) / ".local" / "share" / "housemouse").string();
@@ -58,67 +42,63 @@ std::string AppOptions::DefaultDataDir() {
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error,
-                                            const std::vector<std::string>& gameOptions) {
+                                            const std::vector<OptionSpec>& gameOptions) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return Parse(args, error, gameOptions);
 }
 
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error,
-                                            const std::vector<std::string>& gameOptions) {
+                                            const std::vector<OptionSpec>& gameOptions) {
+    std::vector<OptionSpec> table = OptionTable::Engine();
+    table.insert(table.end(), gameOptions.begin(), gameOptions.end());
     AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
-        if (a.rfind("--", 0) != 0 || a.size() == 2) {
+        std::string name;
+        std::optional<std::string> inlineValue;
+        if (a.size() == 2 && a[0] == '-' && a[1] != '-') {
+            for (const auto& spec : table)
+                if (spec.shortName == a[1]) name = spec.name;
+        } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
+            name = a.substr(2);
+            if (auto eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            if (!ValidOptionName(name)) {
+                error = "bad option name '" + a + "'";
+                return std::nullopt;
+            }
+        }
+        if (name.empty()) {
             error = "unexpected argument '" + a + "'";
             return std::nullopt;
         }
-        std::string name = a.substr(2);
-        std::optional<std::string> inlineValue;
-        if (auto eq = name.find('='); eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (name == "headless") {
-            o.headless = true;
-            continue;
-        }
-        if (name == "quiet") {
-            o.quiet = true;
-            continue;
-        }
-        if (name == "test-scene") {
-            o.testScene = true;
-            continue;
-        }
-        if (name == "help") {
-            o.help = true;
-            continue;
-        }
-        if (name == "script-help") {
-            o.scriptHelp = true;
-            continue;
-        }
-        if (name == "drive") {
-            o.drive = true;
-            continue;
-        }
-        if (name == "fullscreen") { // a window flag that takes no value
-            o.extra.emplace_back(name, "1");
-            continue;
-        }
-        if (!ValidOptionName(name)) {
-            error = "bad option name '" + a + "'";
-            return std::nullopt;
-        }
-        static constexpr const char* kValued[] = {"data-dir", "assets", "fps",  "seed",   "max-seconds",
-                                                  "script",   "trace",  "pref", "record", "start-scene"};
-        bool valued = Known(name, gameOptions);
-        for (const char* v : kValued) valued = valued || name == v;
+        const OptionSpec* spec = OptionTable::Find(table, name);
         // A misspelt option would otherwise be passed on unread and the run would go on without it.
-        if (!valued) {
+        if (!spec) {
             error = "unknown option '--" + name + "'";
             return std::nullopt;
+        }
+        if (spec->value.empty()) {
+            if (name == "headless")
+                o.headless = true;
+            else if (name == "quiet")
+                o.quiet = true;
+            else if (name == "test-scene")
+                o.testScene = true;
+            else if (name == "help")
+                o.help = true;
+            else if (name == "version")
+                o.version = true;
+            else if (name == "script-help")
+                o.scriptHelp = true;
+            else if (name == "drive")
+                o.drive = true;
+            else
+                o.extra.emplace_back(name, "1"); // a window or game flag (--fullscreen)
+            continue;
         }
         std::string value;
         if (inlineValue) {
@@ -180,6 +160,19 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.startScene = value;
+        } else if (name == "log-level") {
+            auto level = ParseLogLevel(value);
+            if (!level) {
+                error = "--log-level needs error, warning, info or debug, got '" + value + "'";
+                return std::nullopt;
+            }
+            o.logLevel = level;
+        } else if (name == "write-man-page") {
+            if (value.empty()) {
+                error = "--write-man-page needs a file";
+                return std::nullopt;
+            }
+            o.manPagePath = value;
         } else if (name == "pref") {
             auto eq = value.find('=');
             if (eq == std::string::npos || eq == 0) {

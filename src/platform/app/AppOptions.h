@@ -1,6 +1,9 @@
 // The command line of the game binary, parsed into options (generic ones here, the rest passed to game code).
 #pragma once
 
+#include "platform/app/OptionTable.h"
+#include "platform/core/Log.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,17 +27,20 @@ struct AppOptions {
     // remote-config-url), as `--name value` in order.
     std::vector<std::pair<std::string, std::string>> extra;
     bool help = false;
-    bool scriptHelp = false; // print the table of script commands and exit
+    bool version = false;
+    std::optional<LogLevel> logLevel; // the least level on stderr; nullopt: the engine's default
+    std::string manPagePath;          // write the manual page there and exit (the build's step)
+    bool scriptHelp = false;          // print the table of script commands and exit
     // Live: script lines come from standard input as they arrive, the trace goes to standard output.
     bool drive = false;
 
     // Returns nullopt and a message in `error` for a bad command line; an option that is neither the engine's
-    // nor one of `gameOptions` (names without the dashes) is one.
+    // (OptionTable::Engine) nor one of `gameOptions` (the game's and its tools') is one.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error,
-                                           const std::vector<std::string>& gameOptions = {});
+                                           const std::vector<OptionSpec>& gameOptions = {});
     static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error,
-                                           const std::vector<std::string>& gameOptions = {});
-    static const char* Usage();
-    // $XDG_DATA_HOME/housemouse, else $HOME/.local/share/housemouse, else ./housemouse-data.
+                                           const std::vector<OptionSpec>& gameOptions = {});
+    // $XDG_DATA_HOME/housemouse, else $HOME/.local/share/housemouse, else ./housemouse-data. A relative
+    // XDG_DATA_HOME is ignored, as the XDG rules say (it would name a different folder from every working folder).
     static std::string DefaultDataDir();
 };

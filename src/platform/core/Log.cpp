@@ -10,6 +10,7 @@ struct Sinks {
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool toStderr = true;
+    LogLevel stderrLevel = LogLevel::Debug;
 };
 Sinks& sinks() {
     static Sinks s;
@@ -19,6 +20,7 @@ Sinks& sinks() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -33,7 +35,7 @@ void Log::Write(LogLevel level, LogText text) {
     {
         std::lock_guard lock(sinks().mutex);
         for (auto& [id, s] : sinks().sinks) copy.push_back(s);
-        toStderr = sinks().toStderr;
+        toStderr = sinks().toStderr && level >= sinks().stderrLevel;
     }
     if (toStderr)
         std::fprintf(stderr, "[%s] %s (%.*s:%d)\n", LogLevelName(level), line.text.c_str(),
@@ -73,6 +75,11 @@ void Log::RemoveSink(int id) {
     std::lock_guard lock(sinks().mutex);
     auto& v = sinks().sinks;
     v.erase(std::remove_if(v.begin(), v.end(), [id](auto& p) { return p.first == id; }), v.end());
+}
+
+void Log::SetStderrLevel(LogLevel least) {
+    std::lock_guard lock(sinks().mutex);
+    sinks().stderrLevel = least;
 }
 
 void Log::SetStderr(bool on) {

@@ -1,4 +1,4 @@
-// Info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests). Each
+// Debug, info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests). Each
 // line carries the source file and line of the call that wrote it.
 #pragma once
 
@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-enum class LogLevel { Info, Warning, Error };
+// From the least to the most severe.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 const char* LogLevelName(LogLevel level);
 
@@ -51,6 +52,7 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
+    static void Debug(LogText text) { Write(LogLevel::Debug, std::move(text)); }
     static void Info(LogText text) { Write(LogLevel::Info, std::move(text)); }
     static void Warning(LogText text) { Write(LogLevel::Warning, std::move(text)); }
     static void Error(LogText text) { Write(LogLevel::Error, std::move(text)); }
@@ -60,6 +62,9 @@ public:
     static void RemoveSink(int id);
     // The stderr sink is on by default; headless runs with a trace may turn it off.
     static void SetStderr(bool on);
+    // The least level the stderr sink writes; the other sinks (the trace) still get every line. Debug (every
+    // line) by default.
+    static void SetStderrLevel(LogLevel least);
 
     // A compiler's name for a source file, as the tree names it: from src/ for the code ("level/UIManager.cpp"),
     // from the tree's root for other folders ("tests/..."), never a folder of the machine that built it.
