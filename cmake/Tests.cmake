@@ -39,7 +39,7 @@ foreach(top ${test_dirs})
     endif()
   else()
     target_link_libraries(${exe} PRIVATE hm_app hm_game hm_qa hm_test_support GTest::gmock GTest::gtest_main)
-    add_dependencies(${exe} housemouse)
+    add_dependencies(${exe} housemouse hm_man_page)
   endif()
   # Parameterised cases keep the names their generators give (Suite.Test/Level3), not a print of the value.
   gtest_discover_tests(${exe} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)

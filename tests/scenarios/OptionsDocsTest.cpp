@@ -1,5 +1,7 @@
-// Every option of the game binary that README.md and docs/ name is one the binary takes: each is read out of the
-// docs and run, so the docs and the option check cannot part.
+// README.md and docs/ name the options of the game binary's option table, each of them and no other: each
+// option the docs name is read out of them and run, and each the binary's --help lists is looked for in them, so
+// the docs, the table and the option check cannot part.
+#include "HelpText.h"
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
@@ -237,5 +239,22 @@ TEST(OptionsDocsTest, AnOptionTheGameDoesNotTakeIsCaught) {
         refused += Refused(r.run) ? 1 : 0;
     }
     EXPECT_EQ(refused, 2);
+    std::filesystem::remove_all(root);
+}
+
+TEST(OptionsDocsTest, TheDocsAndTheOptionTableNameTheSameOptions) {
+    const auto root = RunRoot("table");
+    ProcessRun help = RunProcess({GameBinary().string(), "--help"}, root);
+    ASSERT_EQ(help.exitCode, 0) << help.stderrText;
+    std::vector<std::string> stray;
+    std::set<std::string> table;
+    for (const HelpLine& l : ParseHelp(help.stdoutText, stray)) table.insert(l.name);
+    ASSERT_GT(table.size(), 20u) << help.stdoutText;
+    const auto documented = DocumentedOptions(AllDocs());
+    for (const auto& name : table)
+        EXPECT_TRUE(documented.count(name)) << "--" << name << " is in the option table but README.md and docs/ "
+                                            << "do not name it";
+    for (const auto& [name, shown] : documented)
+        EXPECT_TRUE(table.count(name)) << "--" << name << " is named in the docs but not in the option table";
     std::filesystem::remove_all(root);
 }

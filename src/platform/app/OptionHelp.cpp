@@ -31,7 +31,7 @@ std::string Roff(const std::string& text) {
 namespace OptionHelp {
 
 std::string Usage() {
-    return "usage: housemouse [OPTION]...  (housemouse --help lists the options)\n";
+    return "usage: housemouse [OPTION]...  (housemouse --help lists the options)";
 }
 
 std::string Help(const std::vector<OptionSpec>& table) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace OptionHelp {
-// "usage: housemouse [OPTION]...", with where the full list is.
+// "usage: housemouse [OPTION]...", with where the full list is (one line, no line break).
 std::string Usage();
 // One line per option, grouped (engine, window, game, tool), each with its environment variable.
 std::string Help(const std::vector<OptionSpec>& table);
