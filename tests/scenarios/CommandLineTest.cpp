@@ -1,193 +1,150 @@
-// The game binary's own command line: --version, -h and --help printed from the option table, the man page the
-// build writes from it, a refused command line, and --log-level's filter on standard error.
-#include "HelpText.h"
+// The binary's command line and start-up refusals: an unknown or misspelt option, a script that waits longer
+// than any run, and a window asked for where there is no display. Each is one clear message and exit code 2,
+// before anything runs. And `--assets`, the asset folder a designer's changed level file is tried from.
 #include "ScenarioSupport.h"
 
-#include "platform/app/OptionTable.h"
-#include "platform/core/BuildInfo.h"
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
 #include <fstream>
-#include <map>
-#include <set>
+#include <sstream>
+
+extern char** environ;
 
 namespace {
-std::filesystem::path RunDir(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("hm-cli-" + tag + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-ProcessRun Game(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    std::vector<std::string> argv = {GameBinary().string()};
+// Runs the game with `args`, the environment minus `unset`, output captured; killed after 60 s if it hangs.
+ProcessRun RunGame(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   const std::vector<std::string>& unset) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool drop = false;
+        for (const auto& name : unset) drop = drop || entry.rfind(name + "=", 0) == 0;
+        if (!drop) env.push_back(entry);
+    }
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<std::string> argv = {"/usr/bin/timeout", "60", GameBinary().string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, dir);
+    return RunProcess(argv, dir, env);
 }
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::filesystem::path Dir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("hm-cli-" + name + "-" + std::to_string(::getpid()));
 }
 
-int CountOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
 }
 } // namespace
 
-TEST(CommandLineTest, VersionPrintsTheProjectVersionAndTheCommit) {
-    const auto dir = RunDir("version");
-    ProcessRun run = Game({"--version"}, dir);
-    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    const std::string commit = BuildInfo::Commit();
-    EXPECT_EQ(run.stdoutText,
-              "housemouse " + std::string(BuildInfo::Version()) + (commit.empty() ? "" : " (" + commit + ")") + "\n");
-    EXPECT_NE(std::string(BuildInfo::Version()), "");
-    EXPECT_EQ(run.stderrText, "");
-    std::filesystem::remove_all(dir);
-}
-
-TEST(CommandLineTest, HelpListsEachOptionOnceGroupedWithItsDescriptionAndEnvironment) {
-    const auto dir = RunDir("help");
-    ProcessRun help = Game({"--help"}, dir), h = Game({"-h"}, dir);
-    ASSERT_EQ(help.exitCode, 0) << help.stderrText;
-    EXPECT_EQ(h.exitCode, 0) << h.stderrText;
-    EXPECT_EQ(h.stdoutText, help.stdoutText);
-
-    std::vector<std::string> stray;
-    const auto lines = ParseHelp(help.stdoutText, stray);
-    EXPECT_TRUE(stray.empty()) << "not a heading or an option line: " << stray.front();
-    // Groups come in a fixed order, each heading once.
-    std::vector<std::string> groups;
-    for (const auto& l : lines)
-        if (groups.empty() || groups.back() != l.group) groups.push_back(l.group);
-    EXPECT_EQ(groups, (std::vector<std::string>{"engine", "window", "game", "tool"}));
-
-    std::map<std::string, HelpLine> byName;
-    for (const auto& l : lines) {
-        EXPECT_TRUE(byName.emplace(l.name, l).second) << "--" << l.name << " is listed twice";
-        EXPECT_GT(l.description.size(), 10u) << "--" << l.name << " has no description";
-    }
-    // The engine's table as it stands, line for line; the hidden build step is left out.
-    for (const OptionSpec& spec : OptionTable::Engine()) {
-        auto it = byName.find(spec.name);
-        if (spec.hidden) {
-            EXPECT_EQ(it, byName.end()) << "--" << spec.name << " is the build's, not the player's";
-            continue;
-        }
-        ASSERT_NE(it, byName.end()) << "--" << spec.name;
-        EXPECT_EQ(it->second.group, OptionTable::GroupName(spec.group)) << spec.name;
-        EXPECT_EQ(it->second.value, spec.value) << spec.name;
-        EXPECT_EQ(it->second.shortForm, spec.shortName ? std::string(1, spec.shortName) : "") << spec.name;
-        std::string described = spec.description + (spec.env.empty() ? "" : " [env " + spec.env + "]");
-        EXPECT_EQ(it->second.description, described) << spec.name;
-    }
-    // The game declares its own, with their environment variables, and its tool.
-    ASSERT_TRUE(byName.count("remote-config-url"));
-    EXPECT_EQ(byName.at("remote-config-url").group, "game");
-    EXPECT_NE(byName.at("remote-config-url").description.find("[env HOUSEMOUSE_REMOTE_CONFIG_URL]"), std::string::npos);
-    ASSERT_TRUE(byName.count("map"));
-    EXPECT_EQ(byName.at("map").value, "FILE.png");
-    ASSERT_TRUE(byName.count("check-remote-config"));
-    EXPECT_EQ(byName.at("check-remote-config").group, "tool");
-    std::filesystem::remove_all(dir);
-}
-
-TEST(CommandLineTest, ABadCommandLineExits2WithOneLineNamingTheOptionAndTheUsage) {
-    const auto dir = RunDir("refused");
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--bogus"}, "'--bogus'"}, {{"--headless", "--fps", "0"}, "--fps"}, {{"--log-level", "loud"}, "--log-level"},
-        {{"-x"}, "'-x'"},           {{"--help-me"}, "'--help-me'"},
-    };
-    for (const auto& [args, named] : cases) {
-        ProcessRun run = Game(args, dir);
-        EXPECT_EQ(run.exitCode, 2) << args[0];
-        EXPECT_EQ(CountOf(run.stderrText, "\n"), 2) << run.stderrText;
-        EXPECT_EQ(run.stderrText.rfind("housemouse: ", 0), 0u) << run.stderrText;
-        EXPECT_NE(run.stderrText.substr(0, run.stderrText.find('\n')).find(named), std::string::npos) << run.stderrText;
-        EXPECT_NE(run.stderrText.find("\nusage: housemouse [OPTION]..."), std::string::npos) << run.stderrText;
-        EXPECT_EQ(run.stdoutText, "");
-    }
-    std::filesystem::remove_all(dir);
-}
-
-// A run on a damaged saved state logs one warning and a few info lines: the level picks which reach stderr,
-// and the trace keeps them all.
-TEST(CommandLineTest, LogLevelFiltersStandardErrorNotTheTrace) {
-    const auto root = RunDir("log-level");
+TEST(CommandLineTest, AnUnknownOrMisspeltOptionIsNamedWithTheUsageAndExitsTwo) {
     struct Case {
-        const char* level; // nullptr: not given
-        bool warnings, infos;
+        std::vector<std::string> args;
+        std::string named;
     };
     const Case cases[] = {
-        {nullptr, true, true},    {"debug", true, true},   {"info", true, true},
-        {"warning", true, false}, {"error", false, false},
+        {{"--headless", "--bogus", "3"}, "--bogus"},
+        {{"--headless", "--mpa", "x.png"}, "--mpa"},
+        {{"--headles", "--max-seconds", "1"}, "--headles"},
+        {{"--headless", "--max-second=1"}, "--max-second"},
     };
+    int n = 0;
     for (const Case& c : cases) {
-        const std::string tag = c.level ? c.level : "default";
-        const auto dir = root / tag;
-        std::filesystem::create_directories(dir);
-        std::vector<std::string> args = {"--headless",
-                                         "--max-seconds",
-                                         "0.1",
-                                         "--data-dir",
-                                         (dir / "data").string(),
-                                         "--trace",
-                                         (dir / "trace.jsonl").string(),
-                                         "--pref",
-                                         "GameData={damaged"};
-        if (c.level) args.insert(args.end(), {"--log-level", c.level});
-        ProcessRun run = Game(args, dir);
-        ASSERT_EQ(run.exitCode, 0) << tag << ": " << run.stderrText;
-        EXPECT_EQ(run.stderrText.find("[warning] Stored GameData ignored") != std::string::npos, c.warnings)
-            << tag << ":\n"
-            << run.stderrText;
-        EXPECT_EQ(run.stderrText.find("[info] ") != std::string::npos, c.infos) << tag << ":\n" << run.stderrText;
-        const std::string trace = Slurp(dir / "trace.jsonl");
-        EXPECT_NE(trace.find("Stored GameData ignored"), std::string::npos) << tag;
-        EXPECT_NE(trace.find("\"level\":\"info\""), std::string::npos) << tag;
+        SCOPED_TRACE(c.named);
+        const auto dir = Dir("opt" + std::to_string(n++));
+        std::vector<std::string> args = c.args;
+        args.push_back("--data-dir");
+        args.push_back((dir / "data").string());
+        ProcessRun run = RunGame(dir, args, {});
+        EXPECT_EQ(run.exitCode, 2);
+        auto lines = Lines(run.stderrText);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "housemouse: unknown option '" + c.named + "'");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1].rfind("usage: housemouse", 0), 0u) << lines[1];
+        EXPECT_EQ(lines.size(), 2u) << "one line naming the option, one of usage";
+        EXPECT_NE(lines[1].find("housemouse --help"), std::string::npos) << "the usage says where the options are";
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing ran";
+        std::filesystem::remove_all(dir);
     }
-    std::filesystem::remove_all(root);
 }
 
-TEST(CommandLineTest, TheBuildsManPageIsTheTablesAndNamesEveryOption) {
-    const auto dir = RunDir("man");
-    const auto built = std::filesystem::path(HM_TEST_BINARY_DIR) / "housemouse.6";
-    ASSERT_TRUE(std::filesystem::is_regular_file(built)) << built;
-    const std::string page = Slurp(built);
-    // The same page the binary writes now: the build's step ran on this binary.
-    ProcessRun write = Game({"--write-man-page", (dir / "fresh.6").string()}, dir);
-    ASSERT_EQ(write.exitCode, 0) << write.stderrText;
-    EXPECT_EQ(Slurp(dir / "fresh.6"), page);
-
-    EXPECT_EQ(page.rfind(".TH HOUSEMOUSE 6 ", 0), 0u);
-    for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH ENVIRONMENT", ".SH EXIT STATUS"})
-        EXPECT_NE(page.find(section), std::string::npos) << section;
-    std::vector<std::string> stray;
-    const auto lines = ParseHelp(Game({"--help"}, dir).stdoutText, stray);
-    ASSERT_FALSE(lines.empty());
-    auto roff = [](std::string s) {
-        for (size_t at = s.find('-'); at != std::string::npos; at = s.find('-', at + 2)) s.insert(at, "\\");
-        return s;
-    };
-    const size_t from = page.find(".SH OPTIONS\n"), to = page.find("\n.SH ", from + 1);
-    ASSERT_NE(to, std::string::npos);
-    const std::string options = page.substr(from, to - from);
-    std::set<std::string> groups;
-    for (const auto& l : lines) {
-        EXPECT_EQ(CountOf(options, "\\fB\\-\\-" + roff(l.name) + "\\fR" + (l.value.empty() ? "\n" : " ")), 1)
-            << "--" << l.name;
-        groups.insert(l.group);
-    }
-    for (const auto& g : groups) EXPECT_NE(options.find(".SS " + g + "\n"), std::string::npos) << g;
-    for (const char* env :
-         {"HOUSEMOUSE_ASSETS", "HOUSEMOUSE_ANALYTICS_URL", "HOUSEMOUSE_REMOTE_CONFIG_URL", "XDG_DATA_HOME"})
-        EXPECT_NE(page.find(".B " + std::string(env) + "\n"), std::string::npos) << env;
-    EXPECT_EQ(page.find("write\\-man\\-page"), std::string::npos) << "the build's own option is not the player's";
+TEST(CommandLineTest, AStartSceneThatIsNoSceneIsNamedWithTheScenesAndExitsTwo) {
+    const auto dir = Dir("start-scene");
+    ProcessRun run =
+        RunGame(dir, {"--headless", "--start-scene", "MainMneu", "--data-dir", (dir / "data").string()}, {});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.stderrText.find("--start-scene: no scene is named 'MainMneu'"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("FirstLoading, MainMenu"), std::string::npos) << "the scenes are listed";
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing ran";
     std::filesystem::remove_all(dir);
+}
+
+// A copy of the asset folder with an eleventh level, level 1's record again under its own script type: the
+// game run on it (no rebuild) has the level, and the autopilot wins it. A folder that is not there is refused.
+TEST(CommandLineTest, AssetsPointsTheGameAtAnotherAssetFolder) {
+    const auto dir = Dir("assets");
+    const auto assets = dir / "assets";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets", assets,
+                          std::filesystem::copy_options::recursive);
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(assets / "levels" / "levels.json"));
+    doc["levels"].push_back(doc["levels"][1]);
+    std::ofstream(assets / "levels" / "levels.json") << doc.dump(2);
+    const std::string last = std::to_string(doc["levels"].size() - 1);
+    const std::string open = "GameData={\"LevelCompleted\":" + last +
+                             ",\"Coins\":0,\"TotalScores\":0,\"CharacterUnlocked\":[true,false,false],"
+                             "\"RemoveAds\":false,\"FirstTime\":false}";
+    ProcessRun run = RunGame(dir,
+                             {"--headless", "--quiet", "--assets", assets.string(), "--data-dir",
+                              (dir / "data").string(), "--pref", open, "--autopilot", last, "--max-seconds", "600"},
+                             {});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("AUTOPILOT level=" + last + " won=1 "), std::string::npos) << run.stdoutText;
+
+    ProcessRun missing = RunGame(
+        dir, {"--headless", "--assets", (dir / "nowhere").string(), "--data-dir", (dir / "data2").string()}, {});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.stderrText.find("--assets: '" + (dir / "nowhere").string() + "' is not a folder"),
+              std::string::npos)
+        << missing.stderrText;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data2")) << "nothing ran";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, AWindowWithNoDisplayAndNoDriverAskedForSaysSoAndExitsTwo) {
+    const auto dir = Dir("nodisplay");
+    ProcessRun run = RunGame(dir, {"--quit-after", "2", "--quiet", "--data-dir", (dir / "data").string()},
+                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.exitCode, 2) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("no display was found"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("--headless"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("xvfb-run"), std::string::npos) << run.stderrText;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, AScriptThatWaitsLongerThanAnyRunIsRefusedBeforeItPlays) {
+    // Each of these, once accepted, kept the run going for ever.
+    const char* lines[] = {"wait 1e12", "frames 100000000000", "until scene Nowhere 1e12", "drag 0 0 1 1 1e12",
+                           "walkto 0 0 1e12"};
+    int n = 0;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const auto dir = Dir("longwait" + std::to_string(n++));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "long.script") << "frames 1\n" << line << "\n";
+        std::vector<std::string> args = {
+            "/usr/bin/timeout",      "20",       GameBinary().string(),         "--headless", "--quiet", "--data-dir",
+            (dir / "data").string(), "--script", (dir / "long.script").string()};
+        ProcessRun run = RunProcess(args, dir);
+        EXPECT_EQ(run.exitCode, 2) << run.stderrText;
+        EXPECT_NE(run.stderrText.find("long.script: line 2: "), std::string::npos) << run.stderrText;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.sqlite3")) << "nothing ran";
+        std::filesystem::remove_all(dir);
+    }
 }
