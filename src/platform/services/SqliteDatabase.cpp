@@ -56,18 +56,38 @@ const char* KindName(fs::file_type type) {
     }
 }
 
-// Says what lies at the path when it is there and is not a regular file (a link counts as what it points
-// to). Decided without opening it: opening a named pipe waits for a writer that never comes.
+// Says what lies at the path when it is there and is not a regular file. Decided without opening it: opening a
+// named pipe waits for a writer that never comes. A symbolic link is never followed: writing through one
+// changes a file outside the data folder, or makes one where a dangling link points.
 std::optional<std::string> Irregular(const fs::path& path) {
     std::error_code ec;
-    fs::file_status st = fs::status(path, ec);
+    fs::file_status st = fs::symlink_status(path, ec);
     if (ec || st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular) return std::nullopt;
+    if (st.type() == fs::file_type::symlink) return path.filename().string() + " is a symbolic link";
     return path.filename().string() + " is " + KindName(st.type());
 }
 
 bool IsRegularFile(const fs::path& path) {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
+// Whether anything, a dangling link too, has that name.
+bool Present(const fs::path& path) {
+    std::error_code ec;
+    fs::file_type type = fs::symlink_status(path, ec).type();
+    return type != fs::file_type::not_found && type != fs::file_type::none;
+}
+
+// Every open of a file of ours: no symbolic link is followed, not even by SQLite's own opens.
+constexpr int kNoFollow = SQLITE_OPEN_NOFOLLOW;
+
+// SQLite's no-follow open refuses a link anywhere in the path, so the folder, which may well be reached
+// through one (a home on another disk), is resolved first; only the file's own name stays unresolved.
+fs::path ResolvedFolder(const fs::path& file) {
+    std::error_code ec;
+    fs::path folder = fs::canonical(fs::absolute(file, ec).parent_path(), ec);
+    return ec ? file : folder / file.filename();
 }
 
 Attempt Fail(sqlite3* db, Outcome outcome, std::string reason) {
@@ -159,7 +179,7 @@ std::optional<std::string> FormatWeCannotWrite(const fs::path& file) {
 // journal that belongs to the damaged file before it can be moved aside.
 std::optional<std::string> ProbeDamage(const fs::path& file, const std::string& schema) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | kNoFollow, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = ErrorText(db, rc);
         sqlite3_close_v2(db);
@@ -183,8 +203,8 @@ Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vect
         if (auto damage = ProbeDamage(file, schema)) return {Outcome::Damaged, nullptr, *damage};
     }
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | kNoFollow, nullptr);
     if (rc != SQLITE_OK) return Fail(db, Outcome::Unwritable, ErrorText(db, rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -241,7 +261,7 @@ std::string FileUri(const fs::path& file, const char* query) {
 
 sqlite3* OpenReadable(const std::string& name, int flags) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | kNoFollow | flags, nullptr) == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
         SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
@@ -299,7 +319,7 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     }
     for (const char* suffix : kSidecars) {
         std::filesystem::path side = file.string() + suffix;
-        if (!std::filesystem::exists(side, ec)) continue;
+        if (!Present(side)) continue;
         std::filesystem::rename(side, target.string() + suffix, ec);
         if (ec) std::filesystem::remove(side, ec);
     }
@@ -312,8 +332,7 @@ std::filesystem::path SqliteDatabase::DamagedName(const std::filesystem::path& f
     std::string base = file.string() + ".damaged-" + UtcStamp();
     std::filesystem::path candidate = base;
     std::error_code ec;
-    for (int n = 1; std::filesystem::exists(candidate, ec) || std::filesystem::exists(candidate.string() + "-wal", ec);
-         ++n)
+    for (int n = 1; Present(candidate) || Present(candidate.string() + "-wal"); ++n)
         candidate = base + "-" + std::to_string(n);
     return candidate;
 }
@@ -333,24 +352,26 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return toMemory("folder: " + ec.message());
+    const fs::path real = ResolvedFolder(file);
 
-    Attempt attempt = TryOpen(file, schema, required);
+    Attempt attempt = TryOpen(real, schema, required);
     std::optional<std::filesystem::path> aside;
     if (attempt.outcome == Outcome::Damaged) {
         std::string moveError;
-        aside = MoveAside(file, moveError);
+        aside = MoveAside(real, moveError);
         if (!aside) return toMemory(attempt.reason + "; moving it aside failed: " + moveError);
+        aside = file.parent_path() / aside->filename();
         Log::Warning(label + " database " + name + " was damaged (" + attempt.reason + "); moved aside to " +
                      aside->filename().string() + ", starting empty");
-        attempt = TryOpen(file, schema, required);
+        attempt = TryOpen(real, schema, required);
     }
-    if (attempt.outcome != Outcome::Ok && IsRegularFile(file)) {
+    if (attempt.outcome != Outcome::Ok && IsRegularFile(real)) {
         // The player's progress is in there: run on a copy of it rather than on an empty store.
         std::string readError;
         bool journalsUsable = std::none_of(std::begin(kSidecars), std::end(kSidecars), [&](const char* suffix) {
-            return Irregular(file.string() + suffix).has_value();
+            return Irregular(real.string() + suffix).has_value();
         });
-        if (sqlite3* mem = ReadIntoMemory(file, journalsUsable, readError)) {
+        if (sqlite3* mem = ReadIntoMemory(real, journalsUsable, readError)) {
             auto out = std::make_unique<SqliteDatabase>();
             out->db_ = mem;
             out->storage_ = Storage::Snapshot;
@@ -374,11 +395,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
             // Neither written nor read (SQLite answers some broken headers with "out of memory"): nothing in it
             // can be used, so it goes aside with its bytes, as damage does.
             std::string moveError;
-            aside = MoveAside(file, moveError);
+            aside = MoveAside(real, moveError);
             if (!aside) return toMemory(attempt.reason + "; " + readError + "; moving it aside failed: " + moveError);
+            aside = file.parent_path() / aside->filename();
             Log::Warning(label + " database " + name + " cannot be read (" + attempt.reason + "; " + readError +
                          "); moved aside to " + aside->filename().string() + ", starting empty");
-            attempt = TryOpen(file, schema, required);
+            attempt = TryOpen(real, schema, required);
         }
         if (attempt.outcome != Outcome::Ok) return toMemory(attempt.reason + "; " + readError);
     }
