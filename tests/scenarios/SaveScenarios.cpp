@@ -146,6 +146,26 @@ TEST(scenario, saves_two_instances_on_one_data_folder) {
     }
 }
 
+// A dangling link planted as the lock file: the lock cannot be taken, so the game says why and stops as when
+// another game holds the folder (a second one would otherwise run beside it), and makes nothing where it points.
+TEST(scenario, saves_unlockable_data_folder_is_refused) {
+    const fs::path data = FreshFolder("hm-unlockable");
+    const fs::path target = data.parent_path() / (data.filename().string() + "-lock-target");
+    fs::create_symlink(target, data / DataFolderLock::kFileName);
+
+    ScenarioRun run = RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 4) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("'" + data.string() + "'"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("symbolic link"), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(run.Of("scene").empty()) << "the game started without its lock";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_FALSE(fs::exists(data / PreferenceStore::kFileName));
+    if (!::testing::Test::HasFailure()) {
+        fs::remove_all(run.dir);
+        fs::remove_all(data);
+    }
+}
+
 // The store's journal is a folder, so the file cannot be written: the game runs on what it holds (progress
 // and one-time flags), warns once, sends no one-time event again, and leaves the file as it was.
 TEST(scenario, saves_unwritable_store_keeps_progress_and_flags) {

@@ -229,11 +229,20 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         return Fail("cannot create the data folder '" + dataDir + "': " + ec.message());
     DataFolderLock folderLock;
     std::string holder;
-    if (folderLock.Acquire(dataDir, holder) == DataFolderLock::Result::Busy) {
+    DataFolderLock::Result locked = folderLock.Acquire(dataDir, holder);
+    if (locked == DataFolderLock::Result::Busy) {
         std::fprintf(stderr,
                      "housemouse: the data folder '%s' is in use by another instance of the game%s; quit that one "
                      "first, or give this one another folder with --data-dir\n",
                      dataDir.c_str(), holder.empty() ? "" : (" (process " + holder + ")").c_str());
+        return kExitFolderInUse;
+    }
+    // Without the lock nothing keeps a second game off the folder, and two would save over each other.
+    if (locked == DataFolderLock::Result::Unavailable) {
+        std::fprintf(stderr,
+                     "housemouse: the data folder '%s' cannot be locked for this game (%s); remove what is in the "
+                     "way, or give this one another folder with --data-dir\n",
+                     dataDir.c_str(), holder.c_str());
         return kExitFolderInUse;
     }
     Application::SetDataPath(dataDir);

@@ -39,11 +39,11 @@ struct AppHooks {
     std::vector<AppTool> tools;
 };
 
-// Another running instance holds the data folder.
+// Another running instance holds the data folder, or its lock cannot be taken at all.
 inline constexpr int kExitFolderInUse = 4;
 
 // Returns the process exit code: 0 fine, 1 no window could be opened, 2 bad command line / script / trace
 // path / data folder / no display for the window, or an output (the recording, a game's output) not written by
 // the end, 3 a failed expectation or timed-out wait, 4 (kExitFolderInUse) the data folder is in use by another
-// instance.
+// instance or cannot be locked.
 int RunApp(int argc, char** argv, const AppHooks& hooks);

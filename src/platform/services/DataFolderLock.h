@@ -10,7 +10,8 @@ public:
     static constexpr const char* kFileName = "instance.lock";
 
     // Locked: held until this object goes. Busy: another process holds it (`holder` says which, when it
-    // wrote its id). Unavailable: no lock file can be made or opened there; such a folder takes no saves.
+    // wrote its id). Unavailable: the lock cannot be taken for another reason (`holder` then says why): the
+    // folder cannot be kept from a second game, so it must not be used either.
     enum class Result { Locked, Busy, Unavailable };
 
     DataFolderLock() = default;

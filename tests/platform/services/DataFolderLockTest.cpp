@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,4 +100,33 @@ TEST(DataFolderLock, TheLockIsNotInheritedAcrossExec) {
     }
     EXPECT_TRUE(found);
     EXPECT_FALSE(inherited);
+}
+
+// A link planted as the lock file is never followed: nothing is made or written where it points, and the lock is
+// refused with the reason, for the game to stop rather than run beside a second one.
+TEST(DataFolderLock, ALinkInPlaceOfTheLockFileIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    for (const Case& c : {Case{"a dangling link", false}, Case{"a link to someone else's file", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path target = dir / "elsewhere.txt";
+        if (c.targetExists) {
+            FILE* f = std::fopen(target.c_str(), "w");
+            std::fputs("theirs\n", f);
+            std::fclose(f);
+        }
+        fs::create_symlink(target, dir / DataFolderLock::kFileName);
+        DataFolderLock lock;
+        std::string why;
+        EXPECT_EQ(lock.Acquire(dir.path(), why), DataFolderLock::Result::Unavailable);
+        EXPECT_FALSE(lock.held());
+        EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
+        EXPECT_EQ(fs::exists(target), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(fs::file_size(target), 7u);
+        }
+    }
 }
