@@ -157,3 +157,28 @@ TEST(scenario, launch_with_a_damaged_preference_database) {
         std::filesystem::remove_all(data);
     }
 }
+
+// A data folder other users may write gets one warning naming it; a private one none.
+TEST(scenario, launch_warns_once_of_a_data_folder_others_may_write) {
+    for (auto mode : {std::filesystem::perms(0777), std::filesystem::perms(0775), std::filesystem::perms(0700)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        auto data = std::filesystem::temp_directory_path() /
+                    ("hm-shared-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, mode);
+        ScenarioRun run = RunScenario(Script("launch_first_run.txt"), {"--data-dir", data.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        int warnings = 0;
+        for (auto& r : run.Of("log"))
+            if (r["level"] == "warning") {
+                ++warnings;
+                EXPECT_NE(r["text"].get<std::string>().find("'" + data.string() + "'"), std::string::npos) << r;
+                EXPECT_NE(r["text"].get<std::string>().find("other users"), std::string::npos) << r;
+            }
+        EXPECT_EQ(warnings, mode == std::filesystem::perms(0700) ? 0 : 1);
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(run.dir);
+            std::filesystem::remove_all(data);
+        }
+    }
+}

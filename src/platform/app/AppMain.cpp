@@ -20,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/DataFolderAccess.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Device.h"
 #include "platform/services/PlayerPrefs.h"
@@ -246,6 +247,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         return kExitFolderInUse;
     }
     Application::SetDataPath(dataDir);
+    if (auto why = DataFolderAccess::OthersMayWrite(dataDir))
+        Log::Warning("The data folder '" + dataDir + "' may be written by other users (" + *why +
+                     "): they could replace or plant the saves; chmod 700 it to keep it to yourself");
 
     // The whole script is checked before anything runs.
     std::unique_ptr<ScriptRunner> runner;
