@@ -5,6 +5,7 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -163,6 +165,67 @@ TEST(scenario, saves_unlockable_data_folder_is_refused) {
     if (!::testing::Test::HasFailure()) {
         fs::remove_all(run.dir);
         fs::remove_all(data);
+    }
+}
+
+// Another program keeps the preference file to itself (SQLite's exclusive locking mode) when the game starts
+// and lets go soon after: the launch reads the progress without waiting, warns once, and the quit's saves
+// land in the file once it is free.
+TEST(scenario, saves_store_locked_at_launch_lands_once_free) {
+    const fs::path data = FreshFolder("hm-locked");
+    const fs::path file = data / PreferenceStore::kFileName;
+    {
+        auto store = PreferenceStore::Open(data);
+        store->SetString("GameData", R"({"LevelCompleted":3,"Coins":0,"TotalScores":0,)"
+                                     R"("CharacterUnlocked":[true,false,true],"RemoveAds":false,"FirstTime":false})");
+        store->SetString("GameAnalytics",
+                         R"({"FirstLoading":true,"MainMenu":false,"LevelSelection":false,)"
+                         R"("CharacterSelection":false,"GarageSelection":false,"ModeSelection":false})");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    // The other program lets go once the game shows its first scene.
+    const fs::path trace = data.parent_path() / (data.filename().string() + ".jsonl");
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        while (!done && Slurp(trace).find("\"kind\":\"scene\"") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sqlite3_close(other);
+    });
+    ProcessRun run = RunProcess({GameBinary().string(), "--headless", "--quiet", "--data-dir", data.string(), "--trace",
+                                 trace.string(), "--script", Script("saves_read_only_store.txt").string()},
+                                data.parent_path());
+    done = true;
+    release.join();
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+
+    const std::string records = Slurp(trace);
+    std::vector<nlohmann::json> warnings, errors;
+    for (std::size_t at = 0, end; at < records.size(); at = end + 1) {
+        end = records.find('\n', at);
+        if (end == std::string::npos) end = records.size();
+        auto r = nlohmann::json::parse(records.substr(at, end - at), nullptr, false);
+        if (r.is_object() && r.value("kind", "") == "log" && r["level"] == "warning") warnings.push_back(r);
+        if (r.is_object() &&
+            (r.value("kind", "") == "error" || (r.value("kind", "") == "log" && r["level"] == "error")))
+            errors.push_back(r);
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0]["text"].get<std::string>().find("saved as soon as it is free"), std::string::npos)
+        << warnings[0];
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    auto store = PreferenceStore::Open(data);
+    EXPECT_NE(store->GetString("GameData").find("\"LevelCompleted\":3"), std::string::npos);
+    EXPECT_NE(store->GetString("GameAnalytics").find("\"MainMenu\":true"), std::string::npos)
+        << "the flag set in this run is in the file";
+    if (!::testing::Test::HasFailure()) {
+        store.reset();
+        fs::remove_all(data);
+        fs::remove(trace);
     }
 }
 

@@ -41,9 +41,17 @@ std::string KeyList(const std::vector<std::string>& keys) {
 }
 } // namespace
 
+namespace {
+// Every statement the store runs: a file opened for it must prepare them all.
+const std::vector<std::string>& Statements() {
+    static const std::vector<std::string> all = {kGet, kSet, kDelete, kDeleteAll};
+    return all;
+}
+} // namespace
+
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& dir) {
-    return std::make_unique<PreferenceStore>(
-        SqliteDatabase::Open(dir / kFileName, "Preferences", kSchema, {kGet, kSet, kDelete, kDeleteAll}));
+    return std::make_unique<PreferenceStore>(SqliteDatabase::Open(dir / kFileName, "Preferences", kSchema, Statements(),
+                                                                  SqliteDatabase::WhenHeld::SaveLater));
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
@@ -51,10 +59,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 }
 
 PreferenceStore::PreferenceStore(std::unique_ptr<SqliteDatabase> db)
-    : db_(db ? std::move(db) : std::make_unique<SqliteDatabase>()), get_(db_->handle(), kGet),
-      set_(db_->handle(), kSet), delete_(db_->handle(), kDelete), deleteAll_(db_->handle(), kDeleteAll) {
+    : db_(db ? std::move(db) : std::make_unique<SqliteDatabase>()), file_(db_->file()), movedAside_(db_->movedAside()),
+      waitingForFile_(db_->held()), get_(db_->handle(), kGet), set_(db_->handle(), kSet),
+      delete_(db_->handle(), kDelete), deleteAll_(db_->handle(), kDeleteAll) {
     // A locked file answers at once; waiting for it would stop the frame that saves.
     if (db_->handle() != nullptr) sqlite3_busy_timeout(db_->handle(), 0);
+    if (waitingForFile_) lastFailure_ = "it was locked by another program";
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -64,10 +74,13 @@ PreferenceStore::~PreferenceStore() {
     }
     wake_.notify_all();
     if (retrier_.joinable()) retrier_.join();
-    Flush(closeWait_);
+    // A flush at quit that already named what is not saved has had its wait; another one changes nothing.
+    const bool reported = reportedChanges_ == changes_ && !pending_.empty();
+    Flush(reported ? std::chrono::milliseconds(0) : closeWait_);
 }
 
 bool PreferenceStore::inMemory() const {
+    std::lock_guard lock(mutex_);
     return db_->storage() != SqliteDatabase::Storage::File;
 }
 
@@ -119,6 +132,12 @@ bool PreferenceStore::Change(std::optional<std::string_view> key, std::optional<
         Log::Error("Preferences: " + what + " failed (no database)");
         return false;
     }
+    // The open already said that the file is locked: its changes wait for it without another line.
+    if (waitingForFile_) {
+        KeepPending(key, value);
+        StartRetrying();
+        return false;
+    }
     // Behind a waiting change the new one waits too, so the file never takes them out of order.
     if (!pending_.empty()) {
         KeepPending(key, value);
@@ -137,7 +156,7 @@ bool PreferenceStore::Change(std::optional<std::string_view> key, std::optional<
     KeepPending(key, value);
     // One line per spell: the retries that follow say nothing until the file takes the changes.
     if (IsBusy(rc))
-        Log::Warning("Preferences: " + db_->file().filename().string() + " is locked by another program (" + what +
+        Log::Warning("Preferences: " + file_.filename().string() + " is locked by another program (" + what +
                      "); the change is kept and saved as soon as the file is free");
     else
         Log::Error("Preferences: " + what + " failed (" + lastFailure_ + "); the change is kept and retried");
@@ -165,6 +184,7 @@ bool PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::LandPending() {
     if (pending_.empty()) return true;
+    if (waitingForFile_) return false;
     sqlite3* db = db_->handle();
     auto fail = [&] {
         lastFailure_ = db_->LastError();
@@ -187,6 +207,39 @@ bool PreferenceStore::LandPending() {
     return true;
 }
 
+bool PreferenceStore::OpenFileWhenFree(std::unique_lock<std::mutex>& lock) {
+    if (!waitingForFile_) return true;
+    if (opening_ || fileRefused_) return false;
+    opening_ = true;
+    const std::filesystem::path file = file_;
+    lock.unlock();
+    bool held = false;
+    std::string reason;
+    auto db = SqliteDatabase::OpenWhenFree(file, kSchema, Statements(), held, reason);
+    lock.lock();
+    opening_ = false;
+    if (db) {
+        Adopt(std::move(db));
+        return true;
+    }
+    if (!held) {
+        fileRefused_ = true;
+        lastFailure_ = reason;
+    }
+    return false;
+}
+
+void PreferenceStore::Adopt(std::unique_ptr<SqliteDatabase> db) {
+    // The statements go first: they belong to the database they replace.
+    get_ = SqliteStatement(db->handle(), kGet);
+    set_ = SqliteStatement(db->handle(), kSet);
+    delete_ = SqliteStatement(db->handle(), kDelete);
+    deleteAll_ = SqliteStatement(db->handle(), kDeleteAll);
+    sqlite3_busy_timeout(db->handle(), 0);
+    db_ = std::move(db);
+    waitingForFile_ = false;
+}
+
 void PreferenceStore::StartRetrying() {
     if (!retrier_.joinable() && !stop_) retrier_ = std::thread(&PreferenceStore::RetryLoop, this);
     wake_.notify_all();
@@ -198,10 +251,11 @@ void PreferenceStore::RetryLoop() {
     while (!stop_) {
         wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
         if (stop_) break;
-        if (LandPending()) {
+        if (OpenFileWhenFree(lock) && LandPending()) {
             delay = kFirstRetry;
             continue;
         }
+        if (fileRefused_) break;
         wake_.wait_for(lock, delay, [&] { return stop_; });
         delay = std::min(delay * 2, kLongestRetry);
     }
@@ -211,7 +265,7 @@ bool PreferenceStore::Flush(std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     auto deadline = std::chrono::steady_clock::now() + wait;
     auto delay = kFirstRetry;
-    while (!pending_.empty() && !LandPending()) {
+    while (!pending_.empty() && !(OpenFileWhenFree(lock) && LandPending())) {
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) break;
         // The retry thread, if it runs, may land them meanwhile; either way the wait ends early.
@@ -225,7 +279,7 @@ bool PreferenceStore::Flush(std::chrono::milliseconds wait) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : pending_.values) keys.push_back(key);
         std::string what = keys.empty() ? std::string("deleting all keys") : "keys " + KeyList(keys);
-        Log::Error("Preferences: not saved to " + db_->file().filename().string() + " (" + lastFailure_ + "): " + what);
+        Log::Error("Preferences: not saved to " + file_.filename().string() + " (" + lastFailure_ + "): " + what);
     }
     return false;
 }

@@ -1,7 +1,8 @@
 // String values by key in <dir>/prefs.sqlite3. A write is durable when it returns true; a damaged file is
 // moved aside and the store starts empty; a file that cannot be written is read into memory; with no usable
 // folder the store lives in memory. No call waits for another program's lock: a write the file does not
-// take at once is kept, read back as written, and landed by the store's own thread as soon as it can be.
+// take at once is kept, read back as written, and landed by the store's own thread as soon as it can be. A
+// file locked at open is read as far as it can be, and opened by that thread once it is free.
 #pragma once
 
 #include "platform/services/SqliteDatabase.h"
@@ -51,11 +52,12 @@ public:
     std::size_t pendingWrites() const;
     void SetCloseWait(std::chrono::milliseconds wait) { closeWait_ = wait; }
 
+    // True while the store is not the file itself (also while a file locked at open waits to be opened).
     bool inMemory() const;
     // The file the store was asked to use; empty for a memory store.
-    const std::filesystem::path& file() const { return db_->file(); }
+    const std::filesystem::path& file() const { return file_; }
     // Where a damaged file was moved at open, if one was.
-    const std::optional<std::filesystem::path>& movedAside() const { return db_->movedAside(); }
+    const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
 private:
     // Changes the file has not taken yet, newest value per key; a DeleteAll drops the keys before it.
@@ -70,6 +72,11 @@ private:
     bool Step(SqliteStatement& st);
     // Writes every pending change in one transaction; the mutex is held.
     bool LandPending();
+    // While the file locked at open is not open yet, tries to open it, with the mutex let go meanwhile (the
+    // lock is the caller's, held on entry and on return). True when the store is on the file.
+    bool OpenFileWhenFree(std::unique_lock<std::mutex>& lock);
+    // Moves the store onto the opened file; the mutex is held.
+    void Adopt(std::unique_ptr<SqliteDatabase> db);
     void KeepPending(std::optional<std::string_view> key, std::optional<std::string_view> value);
     void StartRetrying();
     void RetryLoop();
@@ -78,6 +85,13 @@ private:
 
     mutable std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
+    std::filesystem::path file_;
+    std::optional<std::filesystem::path> movedAside_;
+    // The file was locked at open: db_ holds what could be read, every change waits in pending_.
+    bool waitingForFile_ = false;
+    bool opening_ = false;
+    // It was freed but turned out not to be usable: nothing more is tried in this run.
+    bool fileRefused_ = false;
     mutable SqliteStatement get_;
     SqliteStatement set_;
     SqliteStatement delete_;

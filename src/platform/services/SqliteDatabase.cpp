@@ -19,8 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Unwritable: the file is there and may be read, but this run cannot write it.
-enum class Outcome { Ok, Damaged, Unwritable, Unusable };
+// Unwritable: the file is there and may be read, but this run cannot write it. Held: another program holds a
+// lock that keeps us from reading it through SQLite for now.
+enum class Outcome { Ok, Damaged, Unwritable, Held, Unusable };
+
+// How long one step of opening waits for another program's lock: enough to ride out a short write, short
+// enough that a lock held for minutes costs the launch no more than a few of these.
+constexpr int kOpenBusyMs = 100;
 
 struct Attempt {
     Outcome outcome = Outcome::Unusable;
@@ -176,8 +181,10 @@ std::optional<std::string> FormatWeCannotWrite(const fs::path& file) {
 }
 
 // Checks an existing file over a read-only connection: closing a writable one would fold or delete a
-// journal that belongs to the damaged file before it can be moved aside.
-std::optional<std::string> ProbeDamage(const fs::path& file, const std::string& schema) {
+// journal that belongs to the damaged file before it can be moved aside. `held` tells that a lock kept the
+// check from running.
+std::optional<std::string> ProbeDamage(const fs::path& file, const std::string& schema, bool& held) {
+    held = false;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | kNoFollow, nullptr);
     if (rc != SQLITE_OK) {
@@ -186,8 +193,9 @@ std::optional<std::string> ProbeDamage(const fs::path& file, const std::string& 
         return reason;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kOpenBusyMs);
     std::optional<std::string> damage = FindDamage(db, schema, rc);
+    held = !damage && IsBusy(rc);
     sqlite3_close_v2(db);
     return damage;
 }
@@ -200,24 +208,32 @@ Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vect
         if (auto what = Irregular(file.string() + suffix)) return {Outcome::Unwritable, nullptr, *what};
     if (IsRegularFile(file)) {
         if (auto damage = FormatWeCannotWrite(file)) return {Outcome::Damaged, nullptr, *damage};
-        if (auto damage = ProbeDamage(file, schema)) return {Outcome::Damaged, nullptr, *damage};
+        bool held = false;
+        if (auto damage = ProbeDamage(file, schema, held)) return {Outcome::Damaged, nullptr, *damage};
+        if (held) return {Outcome::Held, nullptr, "it is locked by another program"};
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | kNoFollow, nullptr);
     if (rc != SQLITE_OK) return Fail(db, Outcome::Unwritable, ErrorText(db, rc));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kOpenBusyMs);
     if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, Outcome::Unwritable, "the file is read-only");
+    const auto held = [&] { return Fail(db, Outcome::Held, "it is locked by another program"); };
 
     // WAL with FULL sync makes each commit durable with one sync; if WAL is refused the rollback journal with
     // FULL sync is durable as well, only slower.
     PragmaText(db, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK && IsDamage(rc)) return Fail(db, Outcome::Damaged, ErrorText(db, rc));
+    if (IsBusy(rc)) return held();
     PragmaText(db, "PRAGMA synchronous=FULL", rc);
 
     char* err = nullptr;
     rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &err);
+    if (IsBusy(rc)) {
+        sqlite3_free(err);
+        return held();
+    }
     if (rc != SQLITE_OK) {
         std::string reason = err != nullptr ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
@@ -229,14 +245,17 @@ Attempt TryOpen(const fs::path& file, const std::string& schema, const std::vect
         SqliteStatement st(db, sql);
         if (!st.valid()) {
             int code = st.prepareCode();
+            if (IsBusy(code)) return held();
             std::string reason = ErrorText(db, code);
             bool damaged = IsDamage(code) || (code & 0xff) == SQLITE_ERROR;
             return Fail(db, damaged ? Outcome::Damaged : Outcome::Unwritable, reason);
         }
     }
     // A commit that changes nothing, to learn at launch whether commits land at all: a folder that takes no
-    // journal, a full disk or an immutable file all open and read fine, then refuse the first save.
+    // journal, a full disk or an immutable file all open and read fine, then refuse the first save. A write
+    // lock alone leaves the file readable: it is opened, and the store keeps its writes until the lock goes.
     std::string version = PragmaText(db, "PRAGMA user_version", rc);
+    if (IsBusy(rc)) return held();
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, ("PRAGMA user_version = " + version).c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && !IsBusy(rc))
         return Fail(db, IsDamage(rc) ? Outcome::Damaged : Outcome::Unwritable, ErrorText(db, rc));
@@ -263,7 +282,7 @@ sqlite3* OpenReadable(const std::string& name, int flags) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | kNoFollow | flags, nullptr) == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, kOpenBusyMs);
         SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
         if (probe.valid() && probe.Step() == SQLITE_ROW) return db;
     }
@@ -296,6 +315,30 @@ sqlite3* ReadIntoMemory(const fs::path& file, bool journalsUsable, std::string& 
     }
     sqlite3_close_v2(src);
     return mem;
+}
+
+// What the file holds, in a database in memory checked as an opened file is; null (with the reason) when it
+// cannot be read, or when it could be and what it holds is not ours (`damaged`).
+sqlite3* Snapshot(const fs::path& file, const std::string& schema, const std::vector<std::string>& required,
+                  std::string& reason, bool& damaged) {
+    damaged = false;
+    bool journalsUsable = std::none_of(std::begin(kSidecars), std::end(kSidecars), [&](const char* suffix) {
+        return Irregular(file.string() + suffix).has_value();
+    });
+    sqlite3* mem = ReadIntoMemory(file, journalsUsable, reason);
+    if (mem == nullptr) return nullptr;
+    sqlite3_extended_result_codes(mem, 1);
+    int rc = SQLITE_OK;
+    std::optional<std::string> damage = FindDamage(mem, schema, rc);
+    if (!damage && sqlite3_exec(mem, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        damage = ErrorText(mem, sqlite3_errcode(mem));
+    for (std::size_t i = 0; !damage && i < required.size(); ++i)
+        if (SqliteStatement st(mem, required[i]); !st.valid()) damage = ErrorText(mem, st.prepareCode());
+    if (!damage) return mem;
+    reason = "what it holds is damaged too (" + *damage + ")";
+    damaged = true;
+    sqlite3_close_v2(mem);
+    return nullptr;
 }
 
 std::string UtcStamp() {
@@ -337,9 +380,24 @@ std::filesystem::path SqliteDatabase::DamagedName(const std::filesystem::path& f
     return candidate;
 }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenWhenFree(const std::filesystem::path& file,
+                                                             const std::string& schema,
+                                                             const std::vector<std::string>& required, bool& held,
+                                                             std::string& reason) {
+    Attempt attempt = TryOpen(ResolvedFolder(file), schema, required);
+    held = attempt.outcome == Outcome::Held;
+    reason = attempt.reason;
+    if (attempt.outcome != Outcome::Ok) return nullptr;
+    auto out = std::make_unique<SqliteDatabase>();
+    out->db_ = attempt.db;
+    out->storage_ = Storage::File;
+    out->file_ = file;
+    return out;
+}
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& file, const std::string& label,
                                                      const std::string& schema,
-                                                     const std::vector<std::string>& required) {
+                                                     const std::vector<std::string>& required, WhenHeld whenHeld) {
     const std::string name = file.filename().string();
     auto toMemory = [&](const std::string& why) {
         Log::Error(label + " database " + name + " cannot be opened (" + why +
@@ -365,32 +423,46 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
                      aside->filename().string() + ", starting empty");
         attempt = TryOpen(real, schema, required);
     }
+    if (attempt.outcome == Outcome::Held) {
+        // Nothing waits for the other program: what can be read now is used, and the store is told that the
+        // file may open later.
+        const std::string tail = whenHeld == WhenHeld::SaveLater ? ", and changes are saved as soon as it is free"
+                                                                 : ", but changes will not be saved";
+        std::string readError;
+        bool damaged = false;
+        sqlite3* mem = IsRegularFile(real) ? Snapshot(real, schema, required, readError, damaged) : nullptr;
+        std::unique_ptr<SqliteDatabase> out;
+        if (mem != nullptr) {
+            out = std::make_unique<SqliteDatabase>();
+            out->db_ = mem;
+            out->storage_ = Storage::Snapshot;
+            Log::Warning(label + " database " + name + " is locked by another program; what it holds is used for " +
+                         "this run" + tail);
+        } else {
+            out = OpenInMemory(label, schema);
+            Log::Warning(label + " database " + name + " is locked by another program and cannot be read now; " +
+                         "this run starts from the defaults" + tail);
+        }
+        out->file_ = file;
+        out->movedAside_ = aside;
+        out->held_ = true;
+        return out;
+    }
     if (attempt.outcome != Outcome::Ok && IsRegularFile(real)) {
         // The player's progress is in there: run on a copy of it rather than on an empty store.
         std::string readError;
-        bool journalsUsable = std::none_of(std::begin(kSidecars), std::end(kSidecars), [&](const char* suffix) {
-            return Irregular(real.string() + suffix).has_value();
-        });
-        if (sqlite3* mem = ReadIntoMemory(real, journalsUsable, readError)) {
+        bool damaged = false;
+        if (sqlite3* mem = Snapshot(real, schema, required, readError, damaged)) {
             auto out = std::make_unique<SqliteDatabase>();
             out->db_ = mem;
             out->storage_ = Storage::Snapshot;
             out->file_ = file;
             out->movedAside_ = aside;
-            sqlite3_extended_result_codes(mem, 1);
-            int rc = SQLITE_OK;
-            std::optional<std::string> damage = FindDamage(mem, schema, rc);
-            if (!damage && sqlite3_exec(mem, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                damage = ErrorText(mem, sqlite3_errcode(mem));
-            for (std::size_t i = 0; !damage && i < required.size(); ++i)
-                if (SqliteStatement st(mem, required[i]); !st.valid()) damage = ErrorText(mem, st.prepareCode());
-            if (!damage) {
-                Log::Warning(label + " database " + name + " cannot be written (" + attempt.reason +
-                             "); what it holds is used for this run, but changes will not be saved");
-                return out;
-            }
-            return toMemory(attempt.reason + "; what it holds is damaged too (" + *damage + ")");
+            Log::Warning(label + " database " + name + " cannot be written (" + attempt.reason +
+                         "); what it holds is used for this run, but changes will not be saved");
+            return out;
         }
+        if (damaged) return toMemory(attempt.reason + "; " + readError);
         if (!aside) {
             // Neither written nor read (SQLite answers some broken headers with "out of memory"): nothing in it
             // can be used, so it goes aside with its bytes, as damage does.
