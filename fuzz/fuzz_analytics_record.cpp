@@ -1,7 +1,8 @@
 // The stored one-time analytics flags (GA as JSON in the preference store).
 // Invariant: a record comes out exactly when the text is a JSON object within the size and nesting limits;
-// each flag is the member's boolean, else false. Empty text and null are "nothing stored" with no problem;
-// any other refusal names its problem. A record written back reads as the same record.
+// each flag is the member's boolean, else false, and the record comes with a problem exactly when a flag was
+// missing or not a boolean. Empty text and null are "nothing stored" with no problem; any other refusal names
+// its problem. A record written back reads whole as the same record.
 #include "FuzzCheck.h"
 #include "StoredRecordCheck.h"
 
@@ -33,14 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool expectRecord = valid && doc.is_object();
 
     GA expected;
+    bool whole = true;
     if (expectRecord) {
-        expected.FirstLoading = OracleBool(doc, "FirstLoading");
-        expected.MainMenu = OracleBool(doc, "MainMenu");
-        expected.LevelSelection = OracleBool(doc, "LevelSelection");
-        expected.CharacterSelection = OracleBool(doc, "CharacterSelection");
-        expected.GarageSelection = OracleBool(doc, "GarageSelection");
-        expected.ModeSelection = OracleBool(doc, "ModeSelection");
+        expected.FirstLoading = OracleBool(doc, "FirstLoading", whole);
+        expected.MainMenu = OracleBool(doc, "MainMenu", whole);
+        expected.LevelSelection = OracleBool(doc, "LevelSelection", whole);
+        expected.CharacterSelection = OracleBool(doc, "CharacterSelection", whole);
+        expected.GarageSelection = OracleBool(doc, "GarageSelection", whole);
+        expected.ModeSelection = OracleBool(doc, "ModeSelection", whole);
     }
-    CheckStoredRecord(text, record, problem, expectRecord, expected, doc, valid, RecordJson::ParseGA, Same);
+    CheckStoredRecord(text, record, problem, expectRecord, whole, expected, doc, valid, RecordJson::ParseGA, Same);
     return 0;
 }

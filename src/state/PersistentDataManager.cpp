@@ -7,15 +7,35 @@
 #include "state/RecordJson.h"
 
 namespace {
-// The stored record under `key` replaces the whole of `*target`; one that is missing or unreadable leaves it.
+// Keeps a stored text the load could not take whole beside its key ("GameData.rejected"), since the next save
+// writes over the key. A different text rejected later takes the next free name, so none is ever lost.
+std::string KeepRejected(const char* key, const std::string& text) {
+    const std::string base = std::string(key) + ".rejected";
+    std::string name = base;
+    for (int n = 2; PlayerPrefs::HasKey(name) && PlayerPrefs::GetString(name, "") != text; ++n)
+        name = base + "." + std::to_string(n);
+    if (!PlayerPrefs::HasKey(name)) PlayerPrefs::SetString(name, text);
+    return name;
+}
+
+// The stored record under `key` replaces the whole of `*target`; one that is missing or no JSON object leaves
+// it. Of an object every usable member is taken, the others read as zero.
 template <class Record, class Parse>
 void LoadRecord(Record* target, const char* key, const std::string& name, Parse parse) {
     if (!target) return;
+    const std::string text = PlayerPrefs::GetString(key, "");
     std::string problem;
-    auto record = parse(PlayerPrefs::GetString(key, ""), problem);
+    auto record = parse(text, problem);
+    // Text we never write (damaged or edited by hand): one warning, and the text is kept.
+    if (!problem.empty()) {
+        const std::string kept = KeepRejected(key, text);
+        if (record)
+            Log::Warning("Stored " + name + " mended: " + problem +
+                         "; the rest is loaded, the stored text is kept under " + kept);
+        else
+            Log::Warning("Stored " + name + " ignored: " + problem + "; the stored text is kept under " + kept);
+    }
     if (!record) {
-        // Text we never write (damaged or edited by hand) loads like an empty store.
-        if (!problem.empty()) Log::Warning("Stored " + name + " ignored: " + problem);
         Log::Info("No " + name + " Found");
         return;
     }

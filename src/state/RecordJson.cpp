@@ -3,6 +3,8 @@
 #include "platform/services/Json.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 // Empty text and null are "nothing stored"; anything else must be an object.
@@ -28,6 +30,46 @@ std::optional<nlohmann::json> ParseRecordObject(std::string_view text, std::stri
     }
     return value;
 }
+// Reads the members of a stored object, noting each one that is missing or of another type.
+class Members {
+public:
+    explicit Members(const nlohmann::json& object) : object_(object) {}
+
+    int32_t Int(const char* name) {
+        if (auto v = Json::GetInt(object_, name)) return *v;
+        Reject(name, "a 32-bit integer", "0");
+        return 0;
+    }
+    bool Bool(const char* name) {
+        if (auto v = Json::GetBool(object_, name)) return *v;
+        Reject(name, "a boolean", "false");
+        return false;
+    }
+    std::vector<bool> Flags(const char* name) {
+        std::vector<bool> out;
+        const nlohmann::json* list = Json::GetArray(object_, name);
+        bool usable = list != nullptr;
+        for (std::size_t i = 0; usable && i < list->size(); ++i) {
+            usable = (*list)[i].is_boolean();
+            if (usable) out.push_back((*list)[i].get<bool>());
+        }
+        if (usable) return out;
+        Reject(name, "an array of booleans", "[true]");
+        return {};
+    }
+    // "Coins (missing, read as 0), RemoveAds (not a boolean, read as false)"; empty when every member was taken.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    void Reject(const char* name, const char* type, const char* readAs) {
+        if (!problem_.empty()) problem_ += ", ";
+        problem_ += std::string(name) + (Json::Find(object_, name) ? std::string(" (not ") + type : " (missing") +
+                    ", read as " + readAs + ")";
+    }
+
+    const nlohmann::json& object_;
+    std::string problem_;
+};
 } // namespace
 
 nlohmann::ordered_json RecordJson::ToObject(const GameData& data) {
@@ -66,20 +108,12 @@ std::optional<GameData> RecordJson::ParseGameData(std::string_view text, std::st
     bool absent = false;
     auto o = ParseRecordObject(text, problem, absent);
     if (!o) return std::nullopt;
-    const nlohmann::json* unlocked = Json::GetArray(*o, "CharacterUnlocked");
-    if (!unlocked) {
-        problem = "CharacterUnlocked is missing or not an array";
-        return std::nullopt;
-    }
+    Members members(*o);
     GameData d;
-    d.CharacterUnlocked.clear();
-    for (const auto& e : *unlocked) {
-        if (!e.is_boolean()) {
-            problem = "CharacterUnlocked holds a value that is not a boolean";
-            return std::nullopt;
-        }
-        d.CharacterUnlocked.push_back(e.get<bool>());
-    }
+    d.LevelCompleted = members.Int("LevelCompleted");
+    d.Coins = members.Int("Coins");
+    d.TotalScores = members.Int("TotalScores");
+    d.CharacterUnlocked = members.Flags("CharacterUnlocked");
     // A list with nothing unlocked would leave no way into play but a rewarded video: the first character
     // is always playable.
     if (std::find(d.CharacterUnlocked.begin(), d.CharacterUnlocked.end(), true) == d.CharacterUnlocked.end()) {
@@ -88,11 +122,9 @@ std::optional<GameData> RecordJson::ParseGameData(std::string_view text, std::st
         else
             d.CharacterUnlocked[0] = true;
     }
-    d.LevelCompleted = Json::GetInt(*o, "LevelCompleted").value_or(0);
-    d.Coins = Json::GetInt(*o, "Coins").value_or(0);
-    d.TotalScores = Json::GetInt(*o, "TotalScores").value_or(0);
-    d.RemoveAds = Json::GetBool(*o, "RemoveAds").value_or(false);
-    d.FirstTime = Json::GetBool(*o, "FirstTime").value_or(false);
+    d.RemoveAds = members.Bool("RemoveAds");
+    d.FirstTime = members.Bool("FirstTime");
+    problem = members.Problem();
     return d;
 }
 
@@ -100,12 +132,14 @@ std::optional<GA> RecordJson::ParseGA(std::string_view text, std::string& proble
     bool absent = false;
     auto o = ParseRecordObject(text, problem, absent);
     if (!o) return std::nullopt;
+    Members members(*o);
     GA g;
-    g.FirstLoading = Json::GetBool(*o, "FirstLoading").value_or(false);
-    g.MainMenu = Json::GetBool(*o, "MainMenu").value_or(false);
-    g.LevelSelection = Json::GetBool(*o, "LevelSelection").value_or(false);
-    g.CharacterSelection = Json::GetBool(*o, "CharacterSelection").value_or(false);
-    g.GarageSelection = Json::GetBool(*o, "GarageSelection").value_or(false);
-    g.ModeSelection = Json::GetBool(*o, "ModeSelection").value_or(false);
+    g.FirstLoading = members.Bool("FirstLoading");
+    g.MainMenu = members.Bool("MainMenu");
+    g.LevelSelection = members.Bool("LevelSelection");
+    g.CharacterSelection = members.Bool("CharacterSelection");
+    g.GarageSelection = members.Bool("GarageSelection");
+    g.ModeSelection = members.Bool("ModeSelection");
+    problem = members.Problem();
     return g;
 }

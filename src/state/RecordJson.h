@@ -17,10 +17,11 @@ public:
     static std::string ToJson(const GameData& data);
     static std::string ToJson(const GA& flags);
 
-    // No record for an empty text or JSON null (problem left empty). Text that is not an object, or whose
-    // CharacterUnlocked is not an array of booleans, is no record either, with `problem` saying why. A member of
-    // another type reads as its zero value; unknown members are ignored. A CharacterUnlocked with no entry true
-    // reads with the first character unlocked.
+    // No record for an empty text or JSON null (problem left empty), nor for text that is not a JSON object
+    // (`problem` says why). Any object is a record: every member present with its field's type is taken, and
+    // the others read as their zero value (0, false; a CharacterUnlocked of [true]) and are named in
+    // `problem`, which is empty only when all were taken. Unknown members are ignored. A CharacterUnlocked with
+    // no entry true reads with the first character unlocked.
     static std::optional<GameData> ParseGameData(std::string_view text, std::string& problem);
     static std::optional<GA> ParseGA(std::string_view text, std::string& problem);
 };

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -70,11 +71,17 @@ TEST(scenario, launch_survives_damaged_saves) {
     ScenarioRun run = RunScenario(Script("launch_damaged_saves.txt"),
                                   {"--pref", "GameData={\"LevelCompleted\":", "--pref", "GameAnalytics=[1,2]", "--pref",
                                    "sounds_settings_key=maybe", "--pref", "GameData={\"LevelCompleted\":\"x\"}"});
-    // The last --pref for a key wins: GameData has no CharacterUnlocked, GameAnalytics is not an object.
+    // The last --pref for a key wins: GameData is mended (LevelCompleted of another type, the rest missing),
+    // GameAnalytics is not an object; both texts are kept beside their keys.
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_TRUE(run.Of("error").empty()) << run.Of("error").front().dump();
-    EXPECT_EQ(CountLog(run, "No GameData Found"), 1);
+    EXPECT_EQ(CountLog(run, "GameData Loaded From PlayerPrefs"), 1);
     EXPECT_EQ(CountLog(run, "No GameAnalyticsData Found"), 1);
+    std::map<std::string, std::string> kept;
+    for (auto& r : run.Of("prefs"))
+        if (r["key"].is_string() && r["value"].is_string()) kept[r["key"]] = r["value"];
+    EXPECT_EQ(kept["GameData.rejected"], "{\"LevelCompleted\":\"x\"}");
+    EXPECT_EQ(kept["GameAnalytics.rejected"], "[1,2]");
     int warnings = 0;
     for (auto& r : run.Of("log"))
         if (r["level"] == "warning" && (r["text"].get<std::string>().rfind("Stored Game", 0) == 0)) ++warnings;

@@ -4,6 +4,9 @@
 #include "state/PersistentDataManager.h"
 #include "state/RecordJson.h"
 
+#include <algorithm>
+#include <map>
+
 using gametest::GameTest;
 
 namespace {
@@ -19,6 +22,11 @@ protected:
         SceneManager::LoadFirstScene();
         Frames(1);
         return *PersistentDataManager::instance;
+    }
+    int Warnings(const std::string& prefix) const {
+        int n = 0;
+        for (auto& l : log->lines()) n += l.level == LogLevel::Warning && l.text.rfind(prefix, 0) == 0;
+        return n;
     }
 };
 
@@ -134,69 +142,169 @@ TEST_F(PersistentDataTest, QuitSavesBothRecordsWithoutAnExplicitSave) {
     EXPECT_LT(at("GameData Saved In PlayerPrefs: "), at("GameAnalyticsData Saved In PlayerPrefs: "));
 }
 
-TEST_F(PersistentDataTest, UnreadableStoredGameDataLoadsLikeAnEmptyStore) {
+// Text that is no JSON object is no record: the load finds nothing, warns once and keeps the text beside the key,
+// since the quit save writes over it. Nothing stored at all says nothing and keeps nothing.
+TEST_F(PersistentDataTest, StoredTextThatIsNoObjectLoadsLikeAnEmptyStoreAndIsKept) {
     struct Case {
         const char* text;
         bool warns;
     };
     const Case cases[] = {
-        {"", false},
-        {"null", false},
-        {"{not json", true},
-        {"[true,false]", true},
-        {"42", true},
-        {"\"GameData\"", true},
-        {R"({"LevelCompleted":2})", true},
-        {R"({"LevelCompleted":2,"CharacterUnlocked":null})", true},
-        {R"({"LevelCompleted":2,"CharacterUnlocked":"true,false"})", true},
-        {R"({"LevelCompleted":2,"CharacterUnlocked":[1,0,0]})", true},
-        {R"({"LevelCompleted":2,"CharacterUnlocked":[true,null]})", true},
+        {"", false}, {"null", false}, {"{not json", true}, {"[true,false]", true}, {"42", true}, {"\"GameData\"", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         PlayerPrefs::SetString("GameData", c.text);
         log->Clear();
         Boot();
-        EXPECT_EQ(LogCount("No GameData Found"), 1) << c.text;
-        EXPECT_EQ(LogCount("GameData Loaded From PlayerPrefs"), 0) << c.text;
-        int warnings = 0;
-        for (auto& l : log->lines())
-            if (l.level == LogLevel::Warning && l.text.rfind("Stored GameData ignored", 0) == 0) ++warnings;
-        EXPECT_EQ(warnings, c.warns ? 1 : 0) << c.text;
-        EXPECT_TRUE(Same(GameAssets::gameData(), GameData{})) << c.text;
+        EXPECT_EQ(LogCount("No GameData Found"), 1);
+        EXPECT_EQ(LogCount("GameData Loaded From PlayerPrefs"), 0);
+        EXPECT_EQ(Warnings("Stored GameData ignored"), c.warns ? 1 : 0);
+        EXPECT_TRUE(Same(GameAssets::gameData(), GameData{}));
+        EXPECT_EQ(PlayerPrefs::HasKey("GameData.rejected"), c.warns);
+        if (c.warns) {
+            EXPECT_EQ(PlayerPrefs::GetString("GameData.rejected"), c.text);
+        }
         Restart();
+        PlayerPrefs::DeleteAll();
     }
 }
 
-TEST_F(PersistentDataTest, MembersOfAnotherTypeReadAsZeroAndUnknownMembersAreIgnored) {
-    PlayerPrefs::SetString("GameData", R"({"LevelCompleted":"3","Coins":2.5,"TotalScores":7,"Extra":{"a":1},)"
-                                       R"("CharacterUnlocked":[false,true],"RemoveAds":1,"FirstTime":"no"})");
-    GameAssets::gameData().LevelCompleted = 6;
-    GameAssets::gameData().FirstTime = true;
-    Boot();
-    const GameData& d = GameAssets::gameData();
-    EXPECT_EQ(LogCount("GameData Loaded From PlayerPrefs"), 1);
-    EXPECT_EQ(d.LevelCompleted, 0);
-    EXPECT_EQ(d.Coins, 0);
-    EXPECT_EQ(d.TotalScores, 7);
-    EXPECT_EQ(d.CharacterUnlocked, (std::vector<bool>{false, true}));
-    EXPECT_FALSE(d.RemoveAds);
-    EXPECT_FALSE(d.FirstTime);
+// A record that misses members, or holds some of another type, keeps every member that is usable: the others
+// read as zero (the list of characters as the first one unlocked), one warning names them, the stored text is
+// kept under GameData.rejected, and the quit save writes the mended record, not the authored one.
+TEST_F(PersistentDataTest, AStoredRecordMissingOrMistypingMembersIsMended) {
+    const char* members[] = {"LevelCompleted", "Coins", "TotalScores", "CharacterUnlocked", "RemoveAds", "FirstTime"};
+    // A whole record, with one member's JSON replaced (nullptr leaves the member out).
+    auto withMember = [&](const std::string& name, const char* json) {
+        const std::map<std::string, std::string> whole = {{"LevelCompleted", "5"}, {"Coins", "2"},
+                                                          {"TotalScores", "40"},   {"CharacterUnlocked", "[true,true]"},
+                                                          {"RemoveAds", "true"},   {"FirstTime", "false"}};
+        std::string text;
+        for (const char* m : members) {
+            if (m == name && json == nullptr) continue;
+            text += std::string(text.empty() ? "{" : ",") + "\"" + m + "\":" + (m == name ? json : whole.at(m));
+        }
+        return text + "}";
+    };
+    const GameData whole{5, 2, 40, {true, true}, true, false};
+    struct Case {
+        std::string text;
+        GameData loaded;
+        std::vector<std::string> rejected;
+    };
+    std::vector<Case> cases = {
+        {R"({"LevelCompleted":4})",
+         GameData{4, 0, 0, {true}, false, false},
+         {"Coins", "TotalScores", "CharacterUnlocked", "RemoveAds", "FirstTime"}},
+        {R"({"LevelCompleted":"3","Coins":2.5,"TotalScores":7,"Extra":{"a":1},)"
+         R"("CharacterUnlocked":[false,true],"RemoveAds":1,"FirstTime":"no"})",
+         GameData{0, 0, 7, {false, true}, false, false},
+         {"LevelCompleted", "Coins", "RemoveAds", "FirstTime"}},
+    };
+    for (const char* bad : {"\"3\"", "3.5", "2147483648", "-2147483649", "null", "\"\"", "true", "[3]"}) {
+        GameData d = whole;
+        d.LevelCompleted = 0;
+        cases.push_back({withMember("LevelCompleted", bad), d, {"LevelCompleted"}});
+    }
+    for (const char* bad : {"null", "\"true,false\"", "[1,0,0]", "[true,null]", "{}", "true"}) {
+        GameData d = whole;
+        d.CharacterUnlocked = {true};
+        cases.push_back({withMember("CharacterUnlocked", bad), d, {"CharacterUnlocked"}});
+    }
+    for (const char* bad : {"\"true\"", "1", "null"}) {
+        GameData d = whole;
+        d.RemoveAds = false;
+        cases.push_back({withMember("RemoveAds", bad), d, {"RemoveAds"}});
+    }
+    for (const char* member : members) {
+        GameData d = whole;
+        if (std::string(member) == "LevelCompleted") d.LevelCompleted = 0;
+        if (std::string(member) == "Coins") d.Coins = 0;
+        if (std::string(member) == "TotalScores") d.TotalScores = 0;
+        if (std::string(member) == "CharacterUnlocked") d.CharacterUnlocked = {true};
+        if (std::string(member) == "RemoveAds") d.RemoveAds = false;
+        cases.push_back({withMember(member, nullptr), d, {member}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlayerPrefs::SetString("GameData", c.text);
+        log->Clear();
+        Boot();
+        EXPECT_EQ(LogCount("GameData Loaded From PlayerPrefs"), 1);
+        EXPECT_EQ(LogCount("No GameData Found"), 0);
+        EXPECT_TRUE(Same(GameAssets::gameData(), c.loaded)) << RecordJson::ToJson(GameAssets::gameData());
+        ASSERT_EQ(Warnings("Stored GameData mended"), 1);
+        std::string warning;
+        for (auto& l : log->lines())
+            if (l.level == LogLevel::Warning) warning = l.text;
+        for (const char* m : members) {
+            bool named = warning.find(std::string(m) + " (") != std::string::npos;
+            EXPECT_EQ(named, std::find(c.rejected.begin(), c.rejected.end(), m) != c.rejected.end())
+                << m << ": " << warning;
+        }
+        EXPECT_NE(warning.find("GameData.rejected"), std::string::npos) << warning;
+        EXPECT_EQ(PlayerPrefs::GetString("GameData.rejected"), c.text);
+
+        Application::Quit();
+        Frames(1);
+        EXPECT_EQ(PlayerPrefs::GetString("GameData"), RecordJson::ToJson(c.loaded));
+        EXPECT_EQ(PlayerPrefs::GetString("GameData.rejected"), c.text);
+        Restart();
+        PlayerPrefs::DeleteAll();
+    }
 }
 
-TEST_F(PersistentDataTest, UnreadableOrPartialStoredFlags) {
+// A kept text is never written over: the same text rejected again is kept once, another one beside it.
+TEST_F(PersistentDataTest, RejectedTextsAreKeptSideBySide) {
+    const std::string first = R"({"LevelCompleted":4})";
+    const std::string second = "{not json";
+    for (const std::string& text : {first, first, second}) {
+        PlayerPrefs::SetString("GameData", text);
+        Boot();
+        Restart();
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("GameData.rejected"), first);
+    EXPECT_EQ(PlayerPrefs::GetString("GameData.rejected.2"), second);
+    EXPECT_FALSE(PlayerPrefs::HasKey("GameData.rejected.3"));
+}
+
+TEST_F(PersistentDataTest, UnreadableOrPartialStoredFlagsAreKeptAndMended) {
     PlayerPrefs::SetString("GameAnalytics", "{{{{");
     Boot();
     EXPECT_EQ(LogCount("No GameAnalyticsData Found"), 1);
+    EXPECT_EQ(Warnings("Stored GameAnalyticsData ignored"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("GameAnalytics.rejected"), "{{{{");
     Restart();
+    PlayerPrefs::DeleteAll();
 
-    PlayerPrefs::SetString("GameAnalytics", R"({"MainMenu":true,"FirstLoading":"true"})");
+    const std::string partial = R"({"MainMenu":true,"FirstLoading":"true","LevelSelection":true,)"
+                                R"("CharacterSelection":false,"GarageSelection":false})";
+    PlayerPrefs::SetString("GameAnalytics", partial);
     log->Clear();
     Boot();
     EXPECT_EQ(LogCount("GameAnalyticsData Loaded From PlayerPrefs"), 1);
     EXPECT_TRUE(GameAssets::ga().MainMenu);
+    EXPECT_TRUE(GameAssets::ga().LevelSelection);
     EXPECT_FALSE(GameAssets::ga().FirstLoading);
-    EXPECT_FALSE(GameAssets::ga().LevelSelection);
+    EXPECT_FALSE(GameAssets::ga().ModeSelection);
+    ASSERT_EQ(Warnings("Stored GameAnalyticsData mended"), 1);
+    for (auto& l : log->lines())
+        if (l.level == LogLevel::Warning) {
+            EXPECT_NE(l.text.find("FirstLoading (not a boolean"), std::string::npos) << l.text;
+            EXPECT_NE(l.text.find("ModeSelection (missing"), std::string::npos) << l.text;
+            EXPECT_EQ(l.text.find("MainMenu ("), std::string::npos) << l.text;
+            EXPECT_NE(l.text.find("GameAnalytics.rejected"), std::string::npos) << l.text;
+        }
+    EXPECT_EQ(PlayerPrefs::GetString("GameAnalytics.rejected"), partial);
+    // A whole record says nothing and keeps nothing.
+    Restart();
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString("GameAnalytics", RecordJson::ToJson(GA{true, true, false, false, false, false}));
+    log->Clear();
+    Boot();
+    EXPECT_EQ(Warnings("Stored"), 0);
+    EXPECT_FALSE(PlayerPrefs::HasKey("GameAnalytics.rejected"));
 }
 
 // With no character unlocked nothing could be played without a rewarded video: the first one reads as
