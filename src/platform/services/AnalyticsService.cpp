@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -183,6 +184,8 @@ void AnalyticsService::Prepare(AnalyticsOptions options) {
     s.client = options.client ? options.client : std::make_shared<HttpClient>();
     s.options = std::move(options);
     s.options.http.cancel = s.cancel;
+    // Only the status says whether a batch arrived; a large or slow body must not turn a delivery into a retry.
+    s.options.http.readBody = false;
     s.LoadInstallation();
 }
 
@@ -317,6 +320,15 @@ bool AnalyticsService::WaitFor(const std::function<bool(const AnalyticsStats&)>&
     return impl_->progress.wait_for(lock, timeout, [&] { return pred(impl_->stats); });
 }
 
+std::chrono::milliseconds AnalyticsService::RetryDelay(const HttpResponse& answer, int failures,
+                                                       std::chrono::milliseconds initial,
+                                                       std::chrono::milliseconds max) {
+    const bool busy = answer.status == 429 || answer.status == 503;
+    if (!busy || !answer.retryAfterSeconds) return BackoffDelay(failures, initial, max);
+    const auto cap = std::chrono::duration_cast<std::chrono::seconds>(kMaxRetryAfter).count();
+    return std::chrono::seconds(std::clamp<long>(*answer.retryAfterSeconds, 1, cap));
+}
+
 std::chrono::milliseconds AnalyticsService::BackoffDelay(int failures, std::chrono::milliseconds initial,
                                                          std::chrono::milliseconds max) {
     if (failures < 1) return std::chrono::milliseconds(0);
@@ -391,12 +403,10 @@ void AnalyticsService::Run(std::shared_ptr<Impl> impl) {
         } else {
             failures++;
             s.stats.failedAttempts++;
+            s.stats.lastWait = RetryDelay(response, failures, s.options.initialBackoff, s.options.maxBackoff);
         }
         s.progress.notify_all();
-        if (!delivered && !s.stop) {
-            auto delay = BackoffDelay(failures, s.options.initialBackoff, s.options.maxBackoff);
-            s.wake.wait_for(lock, delay, [&] { return s.stop || s.flush; });
-        }
+        if (!delivered && !s.stop) s.wake.wait_for(lock, s.stats.lastWait, [&] { return s.stop || s.flush; });
     }
     s.workerDone = true;
     s.progress.notify_all();

@@ -1,5 +1,6 @@
 // Progression events, stored first in <dir>/analytics.sqlite3 (durable), then posted in batches to a collector
-// by one worker thread with capped exponential backoff. A batch leaves the queue only after a 2xx answer, so
+// by one worker thread with capped exponential backoff, or the wait a busy collector asks for. A batch leaves
+// the queue after a 2xx answer, whatever its body (which is never read), so
 // nothing is lost offline and a restart sends what is left; a batch may arrive twice, and every event carries
 // an id no other installation uses, so the collector keeps one (docs/analytics.md). The queue is capped in
 // count and age: past either, the oldest events go.
@@ -39,6 +40,8 @@ struct AnalyticsStats {
     std::uint64_t deliveredEvents = 0;
     long lastStatus = 0;
     std::string lastError;
+    // The wait before the next try, chosen after the last attempt that failed.
+    std::chrono::milliseconds lastWait{0};
     std::uint64_t droppedEvents = 0; // removed unsent by the caps since Open
 };
 
@@ -82,6 +85,12 @@ public:
     // The wait after `failures` failed attempts in a row: initial, doubling, capped at max.
     static std::chrono::milliseconds BackoffDelay(int failures, std::chrono::milliseconds initial,
                                                   std::chrono::milliseconds max);
+    // The longest wait a collector's Retry-After is followed to.
+    static constexpr std::chrono::minutes kMaxRetryAfter{10};
+    // The wait after a failed attempt: what a 429 or 503 answer asks for in its Retry-After (at least a
+    // second, at most kMaxRetryAfter), else the backoff.
+    static std::chrono::milliseconds RetryDelay(const HttpResponse& answer, int failures,
+                                                std::chrono::milliseconds initial, std::chrono::milliseconds max);
 
 private:
     struct Impl;

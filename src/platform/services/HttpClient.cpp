@@ -8,9 +8,14 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -34,6 +39,72 @@ struct BodySink {
     std::size_t max = 0;
     bool overflow = false;
 };
+
+// What the header callback learns of each answer as it arrives (a redirect's answer comes before the last).
+struct HeaderSink {
+    long status = 0;
+    bool location = false;
+    std::optional<long> retryAfter;
+    // Stop once the final answer's headers are in.
+    bool stopAtBody = false;
+    bool following = false;
+    bool stopped = false;
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool NameIs(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':') return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// Delta seconds, or an HTTP date turned into seconds from now.
+std::optional<long> RetryAfter(std::string_view value) {
+    if (value.empty()) return std::nullopt;
+    if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long seconds = 0;
+        auto r = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (r.ec == std::errc::result_out_of_range) return std::numeric_limits<long>::max();
+        return seconds;
+    }
+    std::time_t when = curl_getdate(std::string(value).c_str(), nullptr);
+    if (when < 0) return std::nullopt;
+    return std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
+}
+
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<HeaderSink*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer: what the last one said no longer counts.
+        std::size_t space = line.find(' ');
+        long status = 0;
+        if (space != std::string_view::npos)
+            std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+        *sink = HeaderSink{status, false, std::nullopt, sink->stopAtBody, sink->following, false};
+    } else if (NameIs(line, "location")) {
+        sink->location = !Trim(line.substr(9)).empty();
+    } else if (NameIs(line, "retry-after")) {
+        sink->retryAfter = RetryAfter(Trim(line.substr(12)));
+    } else if (Trim(line).empty() && sink->stopAtBody) {
+        const bool interim = sink->status >= 100 && sink->status < 200;
+        const bool redirected = sink->following && sink->status >= 300 && sink->status < 400 && sink->location;
+        if (!interim && !redirected) {
+            sink->stopped = true;
+            return 0; // ends the transfer with a write error, told apart by `stopped`
+        }
+    }
+    return n;
+}
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
@@ -60,9 +131,22 @@ HttpResponse Failure(HttpError kind, std::string text) {
 HttpError KindOf(CURLcode code, bool overflow) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
-    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_CONNECT: return HttpError::Connect;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Connect;
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Resolve;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED: return HttpError::Tls;
     case CURLE_TOO_MANY_REDIRECTS: return HttpError::TooManyRedirects;
     case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::ProtocolRefused;
     case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
@@ -79,10 +163,12 @@ const char* HttpErrorName(HttpError error) {
     case HttpError::None: return "none";
     case HttpError::InvalidRequest: return "invalid request";
     case HttpError::Connect: return "connect";
+    case HttpError::Resolve: return "unknown host";
     case HttpError::Timeout: return "timeout";
     case HttpError::TooLarge: return "too large";
     case HttpError::TooManyRedirects: return "too many redirects";
     case HttpError::ProtocolRefused: return "protocol refused";
+    case HttpError::Tls: return "TLS";
     case HttpError::Status: return "status";
     case HttpError::Cancelled: return "cancelled";
     case HttpError::Other: return "other";
@@ -130,6 +216,9 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
 
     BodySink sink;
     sink.max = options.maxBodyBytes;
+    HeaderSink answer;
+    answer.stopAtBody = !options.readBody;
+    answer.following = options.maxRedirects > 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
@@ -147,16 +236,21 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenCloseOnExecSocket);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A document asked for over https must not be handed over in the clear by a redirect.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, Url::IsHttps(request.url) ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    // A declared length over the cap stops the transfer before any of the body is read.
-    if (options.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
+    // A declared length over the cap stops the transfer before any of the body is read (a body not read at
+    // all has no cap).
+    if (options.readBody && options.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &answer);
+    if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
     if (request.method == "POST") {
@@ -209,6 +303,12 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
 
     HttpResponse r;
     r.status = status;
+    r.retryAfterSeconds = answer.retryAfter;
+    // Stopped on purpose at the final answer's headers: the exchange is complete as far as the caller cares.
+    if (code == CURLE_WRITE_ERROR && answer.stopped) {
+        code = CURLE_OK;
+        if (status == 0) r.status = status = answer.status;
+    }
     if (code != CURLE_OK) {
         r.errorKind = KindOf(code, sink.overflow);
         const char* detail = errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror(code);

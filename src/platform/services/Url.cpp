@@ -30,3 +30,7 @@ bool Url::IsHttp(std::string_view url) {
         return false;
     return url.size() > rest;
 }
+
+bool Url::IsHttps(std::string_view url) {
+    return IsHttp(url) && StartsWithNoCase(url, "https://");
+}

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -29,27 +30,32 @@ using namespace std::chrono_literals;
 // Only a guard against a hang; every wait below ends on a condition long before.
 constexpr auto kGuard = 30s;
 
-// A collector that answers with a settable status and keeps the events of every batch it accepted.
+// A collector that answers with a settable status (and body and headers) and keeps the events of every
+// batch it accepted.
 class Collector {
 public:
     Collector()
         : server_([this](const TestRequest& req) {
               std::lock_guard lock(mutex_);
-              int status = status_;
+              TestResponse answer = answer_;
               posts_.push_back(req);
-              if (status >= 200 && status < 300) {
+              if (answer.status >= 200 && answer.status < 300) {
                   auto batch = Json::Parse(req.body);
                   if (batch && batch->is_array())
                       for (const auto& e : *batch) accepted_.push_back(e);
                   batches_.push_back(batch ? batch->size() : 0);
               }
-              return TestResponse{status, "", {}, true};
+              return answer;
           }) {}
 
     std::string url() const { return server_.url("/collect"); }
     void SetStatus(int status) {
         std::lock_guard lock(mutex_);
-        status_ = status;
+        answer_ = TestResponse{status, "", {}, true};
+    }
+    void SetAnswer(TestResponse answer) {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(answer);
     }
     std::vector<nlohmann::json> accepted() const {
         std::lock_guard lock(mutex_);
@@ -66,7 +72,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    int status_ = 200;
+    TestResponse answer_{200, "", {}, true};
     std::vector<TestRequest> posts_;
     std::vector<nlohmann::json> accepted_;
     std::vector<std::size_t> batches_;
@@ -404,6 +410,102 @@ TEST(AnalyticsService, UnopenedServiceKeepsEventsInMemoryWithAWarning) {
     EXPECT_TRUE(service.AddProgressionEvent("start", "Main_Menu"));
     EXPECT_EQ(service.pendingCount(), 2);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// Only the status tells whether a batch arrived: a 2xx answer is delivery however large or slow its body, and
+// the body is not waited for. Each event arrives once, with no copy sent after it.
+TEST(AnalyticsService, A2xxAnswerIsDeliveryWhateverItsBody) {
+    struct Case {
+        const char* name;
+        TestResponse answer;
+    };
+    const std::string big(2 * 1024 * 1024, 'x');
+    const Case cases[] = {
+        {"a 2 MiB body", TestResponse{200, big, {}, true}},
+        {"a 2 MiB body up to the close", TestResponse{200, big, {}, false}},
+        {"a body that trickles for a minute", TestResponse{200, std::string(600, 'y'), {}, true, 100ms}},
+        {"a 202 with a body", TestResponse{202, big, {}, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Collector collector;
+        collector.SetAnswer(c.answer);
+        AnalyticsOptions options = TestOptions();
+        // A failure would be retried at once, and a wait for the whole body would run into this.
+        options.initialBackoff = options.maxBackoff = 1ms;
+        options.http.totalTimeoutMs = 3000;
+        AnalyticsService service;
+        ASSERT_TRUE(service.Open(dir.path(), collector.url(), options));
+        service.AddProgressionEvent("start", "Main_Menu");
+        service.AddProgressionEvent("fail", "Mode 0", "Level2Failed");
+        EXPECT_TRUE(service.WaitFor(Delivered(2), 10s));
+        service.Shutdown();
+        EXPECT_EQ(service.stats().failedAttempts, 0u) << service.stats().lastError;
+        EXPECT_EQ(collector.accepted().size(), 2u) << "each event arrives once, with no copy";
+        EXPECT_EQ(collector.posts().size(), collector.batches().size());
+        EXPECT_EQ(service.pendingCount(), 0);
+    }
+}
+
+// A collector that is busy says when to come back (429 or 503 with Retry-After, in seconds or as a date): the
+// queue waits that long, held to a second at least and ten minutes at most, instead of its backoff.
+TEST(AnalyticsService, ABusyCollectorIsWaitedForAsItAsks) {
+    auto inSeconds = [](int seconds) {
+        std::time_t when = std::time(nullptr) + seconds;
+        std::tm tm{};
+        gmtime_r(&when, &tm);
+        char buf[64];
+        std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        return std::string(buf);
+    };
+    struct Case {
+        int status;
+        std::string retryAfter; // empty: no header
+        long minSeconds, maxSeconds;
+    };
+    const long backoff = std::chrono::duration_cast<std::chrono::seconds>(TestOptions().initialBackoff).count();
+    const std::vector<Case> cases = {
+        {429, "7", 7, 7},
+        {503, "120", 120, 120},
+        {503, "86400", 600, 600},
+        {429, "0", 1, 1},
+        {503, inSeconds(30), 28, 31},
+        {429, inSeconds(-30), 1, 1},
+        {500, "7", backoff, backoff},
+        {429, "", backoff, backoff},
+        {503, "soon", backoff, backoff},
+        {429, "99999999999999999999999", 600, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " Retry-After: " + c.retryAfter);
+        TempDir dir;
+        Collector collector;
+        TestResponse answer{c.status, "busy", {}, true};
+        if (!c.retryAfter.empty()) answer.headers.push_back({"Retry-After", c.retryAfter});
+        collector.SetAnswer(answer);
+        AnalyticsService service;
+        ASSERT_TRUE(service.Open(dir.path(), collector.url(), TestOptions()));
+        service.AddProgressionEvent("start", "Main_Menu");
+        ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 1; }, kGuard));
+        const long waited = std::chrono::duration_cast<std::chrono::seconds>(service.stats().lastWait).count();
+        EXPECT_GE(waited, c.minSeconds);
+        EXPECT_LE(waited, c.maxSeconds);
+    }
+}
+
+// And the wait is the one asked for, not the backoff's hour: the batch goes again a second later.
+TEST(AnalyticsService, TheBatchGoesAgainWhenTheCollectorAsked) {
+    TempDir dir;
+    Collector collector;
+    collector.SetAnswer(TestResponse{429, "", {{"Retry-After", "1"}}, true});
+    AnalyticsService service;
+    ASSERT_TRUE(service.Open(dir.path(), collector.url(), TestOptions()));
+    service.AddProgressionEvent("start", "Main_Menu");
+    ASSERT_TRUE(service.WaitFor([](const AnalyticsStats& s) { return s.failedAttempts >= 1; }, kGuard));
+    collector.SetStatus(200);
+    EXPECT_TRUE(service.WaitFor(Delivered(1), 5s));
+    EXPECT_EQ(collector.posts().size(), 2u);
 }
 
 TEST(AnalyticsService, BackoffDoublesAndIsCapped) {

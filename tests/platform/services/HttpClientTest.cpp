@@ -218,6 +218,30 @@ TEST(HttpClient, RedirectToAnotherSchemeIsRefused) {
     EXPECT_EQ(server.requests().size(), 3u);
 }
 
+// A caller that uses only the status has it as soon as the final answer's headers are in: the body is not
+// read (so no cap applies to it), and a redirect before that answer is still followed.
+TEST(HttpClient, ABodyNotWantedIsNotRead) {
+    TestHttpServer server(Route);
+    HttpClient client;
+    HttpOptions o = Quick();
+    o.readBody = false;
+    o.maxBodyBytes = 10;
+    struct Case {
+        const char* path;
+        bool ok;
+        long status;
+    };
+    for (const Case& c : {Case{"/big", true, 200}, Case{"/big-unsized", true, 200}, Case{"/missing", false, 404},
+                          Case{"/chain/2", true, 200}, Case{"/moved/307", true, 200}}) {
+        SCOPED_TRACE(c.path);
+        HttpResponse r = client.Get(server.url(c.path), o);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.body.empty());
+    }
+    EXPECT_EQ(server.requests().size(), 8u) << "the first request of each, and the redirects followed";
+}
+
 TEST(HttpClient, RefusedConnectionIsAConnectError) {
     RawListener closed(RawListener::Mode::Closed);
     HttpClient client;

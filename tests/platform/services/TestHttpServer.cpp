@@ -134,5 +134,14 @@ void TestHttpServer::HandleConnection(int fd) {
     for (const auto& [name, value] : res.headers) head += name + ": " + value + "\r\n";
     if (res.sendLength) head += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (SendAll(fd, head)) SendAll(fd, res.body);
+    if (!SendAll(fd, head)) return;
+    if (res.bytePause.count() == 0) {
+        SendAll(fd, res.body);
+        return;
+    }
+    // Stops when the client has gone.
+    for (char c : res.body) {
+        if (!SendAll(fd, std::string(1, c))) return;
+        std::this_thread::sleep_for(res.bytePause);
+    }
 }

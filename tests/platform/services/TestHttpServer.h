@@ -2,6 +2,7 @@
 // per connection, answers made by a handler. Every request is kept for the test to inspect.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,6 +24,8 @@ struct TestResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     // Without a length the body runs until the connection closes.
     bool sendLength = true;
+    // Above zero: the body goes out a byte at a time with this pause after each (a slow collector).
+    std::chrono::milliseconds bytePause{0};
 };
 
 class TestHttpServer {
