@@ -26,6 +26,8 @@ if(HM_BUILD_TESTS)
   find_package(GTest REQUIRED CONFIG)
   # Debian's cpp-httplib is a compiled library; its defines must match how it was built.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  # Its TLS server is built on OpenSSL; the tests make their certificates with it.
+  find_package(OpenSSL REQUIRED)
 endif()
 if(HM_BUILD_BENCH)
   find_package(benchmark REQUIRED CONFIG)

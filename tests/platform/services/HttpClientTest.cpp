@@ -4,6 +4,7 @@
 
 #include "RawListener.h"
 #include "TestHttpServer.h"
+#include "TestTlsServer.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,61 @@ TEST(HttpClient, ABodyNotWantedIsNotRead) {
         EXPECT_TRUE(r.body.empty());
     }
     EXPECT_EQ(server.requests().size(), 8u) << "the first request of each, and the redirects followed";
+}
+
+// What was asked for over https is never handed over in the clear: a redirect to http is refused before
+// anything is asked of the http address. Within https, and from http up to https, redirects are followed.
+TEST(HttpClient, ARedirectNeverLeadsFromHttpsToHttp) {
+    TestHttpServer plain(Route);
+    TestTlsServer tls;
+    auto route = [&tls](const char* path, httplib::Server::Handler handler) {
+        tls.routes().Get(path, handler);
+        tls.routes().Post(path, handler);
+    };
+    route("/doc", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    route("/to-https", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/doc"); });
+    const std::string down = plain.url("/hello");
+    route("/to-http", [down](const httplib::Request&, httplib::Response& res) { res.set_redirect(down); });
+    tls.Start();
+    const std::string up = tls.url("/doc");
+    TestHttpServer upward([up](const TestRequest&) { return Reply(302, "", {{"Location", up}}); });
+    HttpClient client;
+    HttpOptions o = Quick();
+    o.caFile = tls.caFile();
+    struct Case {
+        std::string url;
+        bool ok;
+        HttpError kind;
+    };
+    for (const Case& c :
+         {Case{tls.url("/doc"), true, HttpError::None}, Case{tls.url("/to-https"), true, HttpError::None},
+          Case{upward.url("/"), true, HttpError::None}, Case{tls.url("/to-http"), false, HttpError::ProtocolRefused}}) {
+        SCOPED_TRACE(c.url);
+        for (const char* method : {"GET", "POST"}) {
+            HttpRequest request;
+            request.method = method;
+            request.url = c.url;
+            HttpResponse r = client.Send(request, o);
+            EXPECT_EQ(r.ok, c.ok) << r.error;
+            EXPECT_EQ(r.errorKind, c.kind) << r.error;
+            if (c.ok && request.method == "GET") {
+                EXPECT_EQ(r.body, "secure");
+            }
+        }
+    }
+    EXPECT_TRUE(plain.requests().empty()) << "the http address was asked";
+}
+
+TEST(HttpClient, AnUntrustedCertificateIsATlsFailure) {
+    TestTlsServer tls;
+    tls.routes().Get("/doc",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    tls.Start();
+    HttpClient client;
+    HttpResponse r = client.Get(tls.url("/doc"), Quick());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorKind, HttpError::Tls) << r.error;
+    EXPECT_TRUE(r.body.empty());
 }
 
 TEST(HttpClient, RefusedConnectionIsAConnectError) {
