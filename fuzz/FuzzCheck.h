@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Log.h"
+#include "platform/services/Json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,14 +39,18 @@ inline int FuzzJsonNesting(const nlohmann::json& v) {
     return deepest + 1;
 }
 
-// The same text read by nlohmann alone: null when it is not JSON or nests deeper than maxDepth. nlohmann
-// stops at a NUL as if the text ended there; no JSON text holds one, so a NUL anywhere makes it invalid.
+// The same text read by nlohmann alone, after the project's rewrite of what JSON allows and nlohmann refuses
+// (numbers beyond a double, lone surrogate escapes): null when it is not JSON or nests deeper than maxDepth.
+// The rewrite must leave every text nlohmann reads as it is read. nlohmann stops at a NUL as if the text ended
+// there; no JSON text holds one, so a NUL anywhere makes it invalid.
 inline nlohmann::json FuzzOracleParse(const std::string& text, int maxDepth, bool& valid) {
     if (text.find('\0') != std::string::npos) {
         valid = false;
         return nlohmann::json();
     }
-    nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json v = nlohmann::json::parse(Json::Tolerant(text), nullptr, false);
+    nlohmann::json raw = nlohmann::json::parse(text, nullptr, false);
+    FUZZ_CHECK(raw.is_discarded() || raw == v, "the rewrite changed a readable text");
     valid = !v.is_discarded() && FuzzJsonNesting(v) <= maxDepth;
     return valid ? v : nlohmann::json();
 }

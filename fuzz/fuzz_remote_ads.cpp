@@ -1,5 +1,6 @@
 // The remote ad document and its conversion into the monetization data.
-// Invariant: a document that is not a JSON object (within the fetch's size and nesting limits) changes no
+// Invariant: a document that is not a JSON object (within the fetch's size and nesting limits; a number beyond
+// a double reads as null and a lone surrogate escape as U+FFFD, so neither spoils the rest) changes no
 // field; an empty one, or any object, sets every field: from the member's text when the member is a string
 // (the last of repeated names), else from the member's fall-back. Priorities take the network and tier names,
 // test mode only "true", every switch is on unless its text is exactly "false", and the interstitial cooldown

@@ -340,6 +340,37 @@ TEST_F(RemoteConfigTest, ADocumentWithANulByteIsNotApplied) {
     }
 }
 
+// Values no double or text can hold (JSON allows them) decide only their own member: one the game does not
+// read changes nothing, one it reads takes its fall-back, and the rest of the document is applied.
+TEST_F(RemoteConfigTest, ValuesBeyondReachDecideOnlyTheirOwnMember) {
+    const std::string manyDigits(5000, '1');
+    struct Case {
+        std::string body;
+        bool pi2Read; // PI2 holds one of them
+    };
+    const std::vector<Case> cases = {
+        {R"({"PI1":"Unity","PI2":"SimpleLow","pad":1e999999})", false},
+        {R"({"PI1":"Unity","PI2":"SimpleLow","pad":-1e400})", false},
+        {R"({"PI1":"Unity","PI2":"SimpleLow","pad":)" + manyDigits + "}", false},
+        {R"({"PI1":"Unity","PI2":"SimpleLow","pad":"\ud800"})", false},
+        {R"({"PI1":"Unity","PI2":"SimpleLow","pad":{"deep":["\udc00", 1e999]}})", false},
+        {R"({"PI1":"Unity","\ud800":"SimpleLow","PI2":"SimpleLow"})", false},
+        {R"({"PI1":"Unity","PI2":1e999999})", true},
+        {R"({"PI1":"Unity","PI2":"SimpleLow\ud800"})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 80));
+        data = FromJson(MarkedJson());
+        LogCapture log;
+        ApplyDocument(c.body);
+        nlohmann::json expect = FallbackJson();
+        expect["PI1"] = 0;
+        expect["PI2"] = c.pi2Read ? 2 : 6;
+        EXPECT_EQ(Now(), expect);
+        EXPECT_EQ(log.Count(kWarning), 0);
+    }
+}
+
 TEST_F(RemoteConfigTest, TheSampleDocumentHasAll69MembersAndGivesTheAuthoredValuesWithAMinuteOfCooldown) {
     auto doc = nlohmann::json::parse(ReadFile(std::string(HM_TEST_SOURCE_DIR) + "/assets/remote/ads.json"));
     ASSERT_EQ(doc.size(), 69u);

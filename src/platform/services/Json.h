@@ -16,12 +16,16 @@ public:
     static constexpr int kDefaultMaxDepth = 64;
 
     // std::nullopt for invalid JSON (including invalid UTF-8 and a NUL byte anywhere), text over maxBytes, or
-    // nesting deeper than maxDepth arrays/objects.
+    // nesting deeper than maxDepth arrays/objects. What JSON allows but no value here can hold does not spoil
+    // the rest of the document: a number beyond a double's range reads as null, a lone surrogate escape as
+    // U+FFFD.
     static std::optional<nlohmann::json> Parse(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes,
                                                int maxDepth = kDefaultMaxDepth);
     // Like Parse, and the top level must be an object.
     static std::optional<nlohmann::json> ParseObject(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes,
                                                      int maxDepth = kDefaultMaxDepth);
+    // The text with those two rewritten (everything else as it was), as Parse reads it.
+    static std::string Tolerant(std::string_view text);
     // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
     static std::string Dump(const nlohmann::json& value);
 

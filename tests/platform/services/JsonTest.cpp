@@ -55,6 +55,40 @@ TEST(Json, ANulAnywhereMakesTheTextInvalid) {
     EXPECT_EQ((*doc)["a"].get<std::string>(), "x\0y"s);
 }
 
+// JSON's grammar allows any number of digits and any \\u escape; a value no double or UTF-8 text can hold
+// reads as null (a number) or U+FFFD (a lone surrogate), and the rest of the document is read as ever.
+TEST(Json, ValuesBeyondReachDoNotSpoilTheDocument) {
+    const std::string manyDigits(5000, '7');
+    struct Case {
+        std::string text;
+        nlohmann::json expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a":1e999999,"b":"kept"})", {{"a", nullptr}, {"b", "kept"}}},
+        {R"({"a":-1e400,"b":2})", {{"a", nullptr}, {"b", 2}}},
+        {"{\"a\":" + manyDigits + ",\"b\":true}", {{"a", nullptr}, {"b", true}}},
+        {"{\"a\":-" + manyDigits + ".5e3}", {{"a", nullptr}}},
+        {R"({"a":"\ud800","b":"x\udc00y"})", {{"a", "\xef\xbf\xbd"}, {"b", "x\xef\xbf\xbdy"}}},
+        {R"({"a":"\ud800\u0041"})",
+         {{"a", "\xef\xbf\xbd"
+                "A"}}},
+        // Within reach: as nlohmann reads them.
+        {R"({"a":"\ud83d\ude00"})", {{"a", "\xf0\x9f\x98\x80"}}},
+        {R"({"a":1e-400,"b":1e308,"c":0e99999})", {{"a", 0.0}, {"b", 1e308}, {"c", 0.0}}},
+        {R"({"a":"1e999999","b":"\\ud800"})", {{"a", "1e999999"}, {"b", "\\ud800"}}},
+        {"{\"a\":" + std::string(300, '9') + "}", {{"a", std::stod(std::string(300, '9'))}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        auto doc = Json::ParseObject(c.text);
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(*doc, c.expected) << doc->dump();
+    }
+    // What is no JSON stays refused.
+    for (const char* bad : {R"({"a":1e999x})", R"({"a":01e999})", R"({"a":1e})", R"({"a":"\ud8"})"})
+        EXPECT_FALSE(Json::Parse(bad).has_value()) << bad;
+}
+
 TEST(Json, NestingIsLimited) {
     EXPECT_TRUE(Json::Parse(Nested(64)).has_value());
     EXPECT_FALSE(Json::Parse(Nested(65)).has_value());
