@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Compares two folders of kept scenario traces (HM_KEEP_TRACES=<folder> ./test_scenarios) record by record.
 What differs between any two runs of one build is masked first: temp paths, local ports, the time stamps in
-moved-aside file names, and the log records' source fields (file, line). Window sessions run on wall-clock
-time and are left out. Exit 0 when every trace matches."""
+moved-aside file names, the log records' source fields (file, line) and the wall time a remote fetch took (the
+`remote` records' `ms`). Window sessions run on wall-clock time and are left out. Exit 0 when every trace
+matches."""
 import json
 import pathlib
 import re
@@ -27,6 +28,8 @@ def records(path):
         if isinstance(r, dict) and r.get("kind") == "log":
             r.pop("file", None)
             r.pop("line", None)
+        if isinstance(r, dict) and r.get("kind") == "remote" and "ms" in r:
+            r["ms"] = "MS"
         text = json.dumps(r, separators=(",", ":"))
         for pattern, repl in MASKS:
             text = pattern.sub(repl, text)

@@ -240,7 +240,8 @@ std::string RefusalReason(const std::string& text) {
         return "larger than " + std::to_string(ServerIntegrationManager::kMaxBytes) + " bytes";
     if (text.find('\0') != std::string::npos) return "not JSON: it holds a NUL byte";
     RefusalProbe probe;
-    nlohmann::json::sax_parse(text, &probe);
+    // As the reader saw it: a number beyond a double's range is no reason to refuse.
+    nlohmann::json::sax_parse(Json::Tolerant(text), &probe);
     if (!probe.error.empty()) return "not JSON: " + Printable(probe.error);
     if (probe.top != "an object") return "not a JSON object but " + probe.top;
     if (probe.deepest > kMaxDepth) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
@@ -274,6 +275,8 @@ RemoteAdField::Outcome RemoteAdReading::ReadSeconds(const std::string& text, int
 
 RemoteAdReading RemoteAdReading::Read(const HttpResponse& fetched) {
     RemoteAdReading reading;
+    reading.status = fetched.status;
+    reading.fetchError = fetched.errorKind;
     if (!fetched.ok) {
         reading.verdict = Verdict::NotFetched;
         reading.reason = fetched.error.empty() ? "the fetch failed" : "the fetch failed (" + fetched.error + ")";

@@ -52,6 +52,9 @@ public:
     Verdict verdict = Verdict::NotFetched;
     // Why the document was not read, for every verdict but Read.
     std::string reason;
+    // The fetch's last HTTP status (0 when none came) and how it failed.
+    long status = 0;
+    HttpError fetchError = HttpError::None;
     // Every field the game reads, in the document's declared member order; empty when refused.
     std::vector<RemoteAdField> fields;
     // Members of the document that the game does not read (a misspelt name lands here), as compact JSON text.

@@ -2,11 +2,13 @@
 
 #include "monetization/AdSources.h"
 #include "monetization/MonetizationData.h"
+#include "monetization/RemoteFetchReport.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
@@ -115,7 +117,15 @@ RemoteAdReading ServerIntegrationManager::ReadFrom(const std::string& url) const
 void ServerIntegrationManager::GdataInititalizationFromServer() {
     if (!MData) throw MissingReferenceError("ServerIntegrationManager: MData is not set");
 
-    const RemoteAdReading reading = ReadFrom(EffectiveURL());
+    const std::string url = EffectiveURL();
+    const auto start = std::chrono::steady_clock::now();
+    const RemoteAdReading reading = ReadFrom(url);
+    // With no address nothing was fetched, and there is nothing to tell.
+    if (!url.empty()) {
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        RemoteFetchReport::Of(url, reading, static_cast<long>(took.count())).Emit();
+    }
     if (reading.refused()) {
         Log::Warning("Remote ad configuration is not a JSON object; the authored ad settings stay");
         return;

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Trace.h"
 #include "support/GameReset.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -369,6 +371,91 @@ TEST_F(RemoteConfigTest, ValuesBeyondReachDecideOnlyTheirOwnMember) {
         EXPECT_EQ(Now(), expect);
         EXPECT_EQ(log.Count(kWarning), 0);
     }
+}
+
+// Whether the document was applied, and why not, is said nowhere at info: the trace gets one `remote` record
+// and the log one debug line (a refused document keeps its one warning besides).
+TEST_F(RemoteConfigTest, EveryFetchLeavesOneRemoteRecordWithItsReason) {
+    // A client whose every request fails in one way, for failures a local server does not make.
+    class FailingHttp : public HttpClient {
+    public:
+        explicit FailingHttp(HttpError kind) : kind_(kind) {}
+        HttpResponse Send(const HttpRequest&, const HttpOptions&) override {
+            HttpResponse r;
+            r.errorKind = kind_;
+            r.error = HttpErrorName(kind_);
+            return r;
+        }
+
+    private:
+        HttpError kind_;
+    };
+    SilentListener silent;
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ads.json";
+    const std::string quiet = "http://127.0.0.1:" + std::to_string(silent.port()) + "/ads.json";
+    struct Case {
+        std::string url;
+        std::shared_ptr<HttpClient> client;
+        bool ok;
+        long status;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {Url("/ads.json"), nullptr, true, 200, ""},
+        {Url("/to-ads"), nullptr, true, 200, ""},
+        {closed, nullptr, false, 0, "refused"},
+        {quiet, nullptr, false, 0, "timeout"},
+        {Url("/status/404"), nullptr, false, 404, "status"},
+        {Url("/status/503"), nullptr, false, 503, "status"},
+        {Url("/empty"), nullptr, false, 200, "empty"},
+        {Url("/notjson"), nullptr, false, 200, "not JSON"},
+        {Url("/array"), nullptr, false, 200, "not JSON"},
+        {Url("/huge"), nullptr, false, 200, "too large"},
+        {Url("/loop"), nullptr, false, 302, "redirects"},
+        {Url("/to-ftp"), nullptr, false, 302, "protocol refused"},
+        {"not an address", nullptr, false, 0, "bad address"},
+        {"https://ads.example/ads.json", std::make_shared<FailingHttp>(HttpError::Tls), false, 0, "TLS"},
+        {"http://ads.invalid/ads.json", std::make_shared<FailingHttp>(HttpError::Resolve), false, 0, "unknown host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::vector<nlohmann::json> records;
+        Trace::SetSink([&](const std::string& kind, const nlohmann::json& fields) {
+            if (kind == "remote") records.push_back(fields);
+        });
+        timeoutMs = 300;
+        LogCapture log;
+        Apply(c.url, c.client);
+        Trace::ClearSink();
+        ASSERT_EQ(records.size(), 1u);
+        const nlohmann::json& r = records[0];
+        EXPECT_EQ(r["url"], c.url);
+        EXPECT_EQ(r["ok"], c.ok);
+        EXPECT_EQ(r["status"], c.status);
+        EXPECT_EQ(r["reason"], c.reason);
+        EXPECT_TRUE(r["ms"].is_number_integer()) << r;
+        int debug = 0, info = 0;
+        for (const auto& l : log.lines()) {
+            if (l.level == LogLevel::Debug) {
+                ++debug;
+                EXPECT_NE(l.text.find(c.url), std::string::npos) << l.text;
+                EXPECT_NE(l.text.find(c.ok ? "applied" : "not applied: " + c.reason), std::string::npos) << l.text;
+            }
+            info += l.level == LogLevel::Info;
+        }
+        EXPECT_EQ(debug, 1);
+        EXPECT_EQ(info, 0);
+        EXPECT_EQ(log.Count(kWarning), c.reason == "not JSON" ? 1 : 0);
+        hm_test::ResetGameState();
+    }
+    // No address: nothing is fetched, and nothing is told.
+    std::vector<std::string> kinds;
+    Trace::SetSink([&](const std::string& kind, const nlohmann::json&) { kinds.push_back(kind); });
+    LogCapture log;
+    Apply("");
+    Trace::ClearSink();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "remote"), 0);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(RemoteConfigTest, TheSampleDocumentHasAll69MembersAndGivesTheAuthoredValuesWithAMinuteOfCooldown) {

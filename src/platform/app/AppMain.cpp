@@ -177,6 +177,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         return WriteText(o.manPagePath, OptionHelp::ManPage(table, BuildInfo::Version()), error) ? 0 : Fail(error);
     if (o.logLevel) Log::SetStderrLevel(*o.logLevel);
     if (o.quiet) Log::SetStderr(false);
+    if (const char* debug = std::getenv("HOUSEMOUSE_DEBUG"); debug && *debug && std::string(debug) != "0")
+        Log::SetStderrDebug(true);
     // Before any file is opened: a trace opened first would already have emptied a script it names.
     if (auto e = OutputFiles::Check(Outputs(o, hooks), o.scriptPath, o.tracePath); !e.empty()) return Fail(e);
 

@@ -7,10 +7,16 @@
 namespace {
 struct Sinks {
     std::mutex mutex;
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    struct Entry {
+        int id;
+        Log::Sink sink;
+        LogLevel lowest;
+    };
+    std::vector<Entry> sinks;
     int nextId = 1;
     bool toStderr = true;
-    LogLevel stderrLevel = LogLevel::Debug;
+    // Debug lines stay off stderr unless asked for (--log-level debug, HOUSEMOUSE_DEBUG=1).
+    LogLevel stderrLevel = LogLevel::Info;
 };
 Sinks& sinks() {
     static Sinks s;
@@ -34,7 +40,8 @@ void Log::Write(LogLevel level, LogText text) {
     bool toStderr;
     {
         std::lock_guard lock(sinks().mutex);
-        for (auto& [id, s] : sinks().sinks) copy.push_back(s);
+        for (auto& e : sinks().sinks)
+            if (level >= e.lowest) copy.push_back(e.sink);
         toStderr = sinks().toStderr && level >= sinks().stderrLevel;
     }
     if (toStderr)
@@ -64,17 +71,22 @@ std::string_view Log::SourcePath(std::string_view file) {
     return file;
 }
 
-int Log::AddSink(Sink sink) {
+int Log::AddSink(Sink sink, LogLevel lowest) {
     std::lock_guard lock(sinks().mutex);
     int id = sinks().nextId++;
-    sinks().sinks.emplace_back(id, std::move(sink));
+    sinks().sinks.push_back({id, std::move(sink), lowest});
     return id;
 }
 
 void Log::RemoveSink(int id) {
     std::lock_guard lock(sinks().mutex);
     auto& v = sinks().sinks;
-    v.erase(std::remove_if(v.begin(), v.end(), [id](auto& p) { return p.first == id; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [id](auto& e) { return e.id == id; }), v.end());
+}
+
+void Log::SetStderrDebug(bool on) {
+    std::lock_guard lock(sinks().mutex);
+    sinks().stderrLevel = on ? LogLevel::Debug : LogLevel::Info;
 }
 
 void Log::SetStderrLevel(LogLevel least) {
@@ -88,10 +100,12 @@ void Log::SetStderr(bool on) {
 }
 
 LogCapture::LogCapture() {
-    sinkId_ = Log::AddSink([this](const LogLine& line) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-    });
+    sinkId_ = Log::AddSink(
+        [this](const LogLine& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        },
+        LogLevel::Debug);
 }
 
 LogCapture::~LogCapture() {

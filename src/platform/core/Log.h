@@ -1,5 +1,6 @@
-// Debug, info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests). Each
-// line carries the source file and line of the call that wrote it.
+// Debug, info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests).
+// Each line carries the source file and line of the call that wrote it. Debug lines reach only the sinks that
+// ask for them, and stderr only when debug output is on.
 #pragma once
 
 #include <functional>
@@ -58,13 +59,15 @@ public:
     static void Error(LogText text) { Write(LogLevel::Error, std::move(text)); }
     static void Write(LogLevel level, LogText text);
 
-    static int AddSink(Sink sink);
+    // The sink gets the lines of `lowest` and above.
+    static int AddSink(Sink sink, LogLevel lowest = LogLevel::Info);
     static void RemoveSink(int id);
     // The stderr sink is on by default; headless runs with a trace may turn it off.
     static void SetStderr(bool on);
-    // The least level the stderr sink writes; the other sinks (the trace) still get every line. Debug (every
-    // line) by default.
+    // The least level the stderr sink writes (info by default); the other sinks still get what they ask for.
     static void SetStderrLevel(LogLevel least);
+    // Debug lines on stderr too: the stderr level set to debug (on) or back to info (off).
+    static void SetStderrDebug(bool on);
 
     // A compiler's name for a source file, as the tree names it: from src/ for the code ("level/UIManager.cpp"),
     // from the tree's root for other folders ("tests/..."), never a folder of the machine that built it.
