@@ -1,6 +1,7 @@
 // What the two stored-record targets check alike: the oracle's reading of a flag, and the checks on what the
 // reader gave (a refusal names its problem unless nothing was stored; a record is the oracle's, with a problem
-// exactly when a member was not taken; written back it reads whole as the same record and writes the same text).
+// exactly when a member was of another type (or the list of characters missing); written back it reads whole as the
+// same record and writes the same text).
 #pragma once
 
 #include "FuzzCheck.h"
@@ -12,10 +13,11 @@
 #include <optional>
 #include <string>
 
-// The member's boolean, else false; `whole` turns false when the member is missing or not a boolean.
+// The member's boolean, else false; `whole` turns false when the member is there but not a boolean.
 inline bool OracleBool(const nlohmann::json& o, const char* key, bool& whole) {
     auto it = o.find(key);
-    if (it == o.end() || !it->is_boolean()) {
+    if (it == o.end()) return false;
+    if (!it->is_boolean()) {
         whole = false;
         return false;
     }

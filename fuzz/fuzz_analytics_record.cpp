@@ -1,7 +1,7 @@
 // The stored one-time analytics flags (GA as JSON in the preference store).
 // Invariant: a record comes out exactly when the text is a JSON object within the size and nesting limits;
 // each flag is the member's boolean, else false, and the record comes with a problem exactly when a flag was
-// missing or not a boolean. Empty text and null are "nothing stored" with no problem; any other refusal names
+// there but not a boolean. Empty text and null are "nothing stored" with no problem; any other refusal names
 // its problem. A record written back reads whole as the same record.
 #include "FuzzCheck.h"
 #include "StoredRecordCheck.h"

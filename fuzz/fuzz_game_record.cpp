@@ -3,8 +3,8 @@
 // CharacterUnlocked is the member's array when it holds only booleans, else [true], read with the first
 // character unlocked when none is (so play stays open); each number field is the member's integer when it
 // fits an int32, else 0, and each flag the member's boolean, else false. The record comes with a problem
-// exactly when a member was missing or of another type. Empty text and null are "nothing stored" with no
-// problem; any other refusal names its problem. A record written back reads whole as the same record.
+// exactly when a member was of another type or CharacterUnlocked was missing. Empty text and null are "nothing stored"
+// with no problem; any other refusal names its problem. A record written back reads whole as the same record.
 #include "FuzzCheck.h"
 #include "StoredRecordCheck.h"
 
@@ -20,10 +20,11 @@ namespace {
 
 int32_t OracleInt(const nlohmann::json& o, const char* key, bool& whole) {
     auto it = o.find(key);
-    if (it != o.end() && it->is_number_unsigned()) {
+    if (it == o.end()) return 0;
+    if (it->is_number_unsigned()) {
         auto u = it->get<uint64_t>();
         if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(u);
-    } else if (it != o.end() && it->is_number_integer()) {
+    } else if (it->is_number_integer()) {
         auto i = it->get<int64_t>();
         if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
             return static_cast<int32_t>(i);

@@ -30,19 +30,21 @@ std::optional<nlohmann::json> ParseRecordObject(std::string_view text, std::stri
     }
     return value;
 }
-// Reads the members of a stored object, noting each one that is missing or of another type.
+// Reads the members of a stored object, noting each one of another type. A missing member reads as its zero
+// value, as the stored form has it; only the list of characters has no zero value that plays, so its absence
+// is noted too.
 class Members {
 public:
     explicit Members(const nlohmann::json& object) : object_(object) {}
 
     int32_t Int(const char* name) {
         if (auto v = Json::GetInt(object_, name)) return *v;
-        Reject(name, "a 32-bit integer", "0");
+        if (Json::Find(object_, name)) Reject(name, "a 32-bit integer", "0");
         return 0;
     }
     bool Bool(const char* name) {
         if (auto v = Json::GetBool(object_, name)) return *v;
-        Reject(name, "a boolean", "false");
+        if (Json::Find(object_, name)) Reject(name, "a boolean", "false");
         return false;
     }
     std::vector<bool> Flags(const char* name) {
@@ -57,7 +59,8 @@ public:
         Reject(name, "an array of booleans", "[true]");
         return {};
     }
-    // "Coins (missing, read as 0), RemoveAds (not a boolean, read as false)"; empty when every member was taken.
+    // "Coins (not a 32-bit integer, read as 0), CharacterUnlocked (missing, read as [true])"; empty when nothing
+    // was noted.
     const std::string& Problem() const { return problem_; }
 
 private:

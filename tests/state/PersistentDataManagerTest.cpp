@@ -170,9 +170,10 @@ TEST_F(PersistentDataTest, StoredTextThatIsNoObjectLoadsLikeAnEmptyStoreAndIsKep
     }
 }
 
-// A record that misses members, or holds some of another type, keeps every member that is usable: the others
-// read as zero (the list of characters as the first one unlocked), one warning names them, the stored text is
-// kept under GameData.rejected, and the quit save writes the mended record, not the authored one.
+// A record that holds members of another type, or lacks its list of characters, keeps every member that is
+// usable: the others read as zero (the list of characters as the first one unlocked), one warning names them,
+// the stored text is kept under GameData.rejected, and the quit save writes the mended record, not the
+// authored one. Any other member left out reads as zero without a word, as the stored form has it.
 TEST_F(PersistentDataTest, AStoredRecordMissingOrMistypingMembersIsMended) {
     const char* members[] = {"LevelCompleted", "Coins", "TotalScores", "CharacterUnlocked", "RemoveAds", "FirstTime"};
     // A whole record, with one member's JSON replaced (nullptr leaves the member out).
@@ -194,9 +195,7 @@ TEST_F(PersistentDataTest, AStoredRecordMissingOrMistypingMembersIsMended) {
         std::vector<std::string> rejected;
     };
     std::vector<Case> cases = {
-        {R"({"LevelCompleted":4})",
-         GameData{4, 0, 0, {true}, false, false},
-         {"Coins", "TotalScores", "CharacterUnlocked", "RemoveAds", "FirstTime"}},
+        {R"({"LevelCompleted":4})", GameData{4, 0, 0, {true}, false, false}, {"CharacterUnlocked"}},
         {R"({"LevelCompleted":"3","Coins":2.5,"TotalScores":7,"Extra":{"a":1},)"
          R"("CharacterUnlocked":[false,true],"RemoveAds":1,"FirstTime":"no"})",
          GameData{0, 0, 7, {false, true}, false, false},
@@ -224,7 +223,9 @@ TEST_F(PersistentDataTest, AStoredRecordMissingOrMistypingMembersIsMended) {
         if (std::string(member) == "TotalScores") d.TotalScores = 0;
         if (std::string(member) == "CharacterUnlocked") d.CharacterUnlocked = {true};
         if (std::string(member) == "RemoveAds") d.RemoveAds = false;
-        cases.push_back({withMember(member, nullptr), d, {member}});
+        const bool noted = std::string(member) == "CharacterUnlocked";
+        cases.push_back(
+            {withMember(member, nullptr), d, noted ? std::vector<std::string>{member} : std::vector<std::string>{}});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -234,6 +235,13 @@ TEST_F(PersistentDataTest, AStoredRecordMissingOrMistypingMembersIsMended) {
         EXPECT_EQ(LogCount("GameData Loaded From PlayerPrefs"), 1);
         EXPECT_EQ(LogCount("No GameData Found"), 0);
         EXPECT_TRUE(Same(GameAssets::gameData(), c.loaded)) << RecordJson::ToJson(GameAssets::gameData());
+        if (c.rejected.empty()) {
+            EXPECT_EQ(Warnings("Stored GameData"), 0);
+            EXPECT_FALSE(PlayerPrefs::HasKey("GameData.rejected"));
+            Restart();
+            PlayerPrefs::DeleteAll();
+            continue;
+        }
         ASSERT_EQ(Warnings("Stored GameData mended"), 1);
         std::string warning;
         for (auto& l : log->lines())
@@ -292,7 +300,7 @@ TEST_F(PersistentDataTest, UnreadableOrPartialStoredFlagsAreKeptAndMended) {
     for (auto& l : log->lines())
         if (l.level == LogLevel::Warning) {
             EXPECT_NE(l.text.find("FirstLoading (not a boolean"), std::string::npos) << l.text;
-            EXPECT_NE(l.text.find("ModeSelection (missing"), std::string::npos) << l.text;
+            EXPECT_EQ(l.text.find("ModeSelection"), std::string::npos) << l.text;
             EXPECT_EQ(l.text.find("MainMenu ("), std::string::npos) << l.text;
             EXPECT_NE(l.text.find("GameAnalytics.rejected"), std::string::npos) << l.text;
         }
