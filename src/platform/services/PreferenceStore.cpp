@@ -267,7 +267,7 @@ bool PreferenceStore::Flush(std::chrono::milliseconds wait) {
     auto delay = kFirstRetry;
     while (!pending_.empty() && !(OpenFileWhenFree(lock) && LandPending())) {
         auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) break;
+        if (now >= deadline || fileRefused_) break;
         // The retry thread, if it runs, may land them meanwhile; either way the wait ends early.
         landed_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(delay, deadline - now),
                          [&] { return pending_.empty(); });
