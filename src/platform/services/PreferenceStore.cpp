@@ -60,8 +60,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 
 PreferenceStore::PreferenceStore(std::unique_ptr<SqliteDatabase> db)
     : db_(db ? std::move(db) : std::make_unique<SqliteDatabase>()), file_(db_->file()), movedAside_(db_->movedAside()),
-      waitingForFile_(db_->held()), get_(db_->handle(), kGet), set_(db_->handle(), kSet),
-      delete_(db_->handle(), kDelete), deleteAll_(db_->handle(), kDeleteAll) {
+      hasDatabase_(db_->handle() != nullptr), waitingForFile_(db_->held()), get_(db_->handle(), kGet),
+      set_(db_->handle(), kSet), delete_(db_->handle(), kDelete), deleteAll_(db_->handle(), kDeleteAll) {
     // A locked file answers at once; waiting for it would stop the frame that saves.
     if (db_->handle() != nullptr) sqlite3_busy_timeout(db_->handle(), 0);
     if (waitingForFile_) lastFailure_ = "it was locked by another program";
@@ -166,19 +166,19 @@ bool PreferenceStore::Change(std::optional<std::string_view> key, std::optional<
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     bool stored = Change(key, value, "storing key '" + std::string(key) + "'");
-    if (db_->handle() != nullptr) Trace::Emit("prefs", {{"key", key}, {"value", value}});
+    if (hasDatabase_) Trace::Emit("prefs", {{"key", key}, {"value", value}});
     return stored;
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
     bool stored = Change(key, std::nullopt, "deleting key '" + std::string(key) + "'");
-    if (db_->handle() != nullptr) Trace::Emit("prefs", {{"key", key}, {"value", nullptr}, {"op", "delete"}});
+    if (hasDatabase_) Trace::Emit("prefs", {{"key", key}, {"value", nullptr}, {"op", "delete"}});
     return stored;
 }
 
 bool PreferenceStore::DeleteAll() {
     bool stored = Change(std::nullopt, std::nullopt, "deleting all keys");
-    if (db_->handle() != nullptr) Trace::Emit("prefs", {{"key", nullptr}, {"value", nullptr}, {"op", "deleteAll"}});
+    if (hasDatabase_) Trace::Emit("prefs", {{"key", nullptr}, {"value", nullptr}, {"op", "deleteAll"}});
     return stored;
 }
 

@@ -87,6 +87,8 @@ private:
     std::unique_ptr<SqliteDatabase> db_;
     std::filesystem::path file_;
     std::optional<std::filesystem::path> movedAside_;
+    // Fixed at construction, so it is read without the mutex (db_ may be replaced meanwhile).
+    const bool hasDatabase_;
     // The file was locked at open: db_ holds what could be read, every change waits in pending_.
     bool waitingForFile_ = false;
     bool opening_ = false;
