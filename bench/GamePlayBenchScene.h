@@ -25,7 +25,7 @@ inline void Boot(Scene&) {
 }
 
 inline void Open(int level, int frames) {
-    Engine::ResetForTests();
+    Engine::Reset();
     SingletonSounds<SoundManager>::ResetForTests();
     Application::SetHeadless(true);
     UiInput::Install();

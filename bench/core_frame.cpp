@@ -15,7 +15,7 @@ class Spinner : public Component {
 };
 
 void BM_Frame10kUpdatingComponents(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) GameObject::Create("Obj" + std::to_string(i)).AddComponent<Spinner>();
     Engine::Step(1.0f / 60.0f); // Start runs once, outside the timing
@@ -23,12 +23,12 @@ void BM_Frame10kUpdatingComponents(benchmark::State& state) {
     // Seconds per component per frame (shown as ns).
     state.counters["per_component"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_Frame10kUpdatingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame1000Tweens(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         GameObject& go = GameObject::Create("Pulse" + std::to_string(i));
@@ -37,7 +37,7 @@ void BM_Frame1000Tweens(benchmark::State& state) {
     Engine::Step(1.0f / 60.0f);
     for (auto _ : state) Engine::Step(1.0f / 60.0f);
     if (Tweens::ActiveCount() != n) state.SkipWithError("tweens stopped running");
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_Frame1000Tweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -71,7 +71,7 @@ void BM_ItemsFrameWithEnemyAndGuide(benchmark::State& state) {
     state.counters["enemyState"] = e ? static_cast<double>(static_cast<int>(e->currentState)) : -1.0;
     state.counters["guide"] = DestinationFinderManager::instance && DestinationFinderManager::instance->currentGuide();
     VariableJoystick::SetHeldAll(Vector2(0.0f));
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 } // namespace
 

@@ -107,7 +107,7 @@ void BM_FirstSceneInProcess(benchmark::State& state) {
     Log::SetStderr(false);
     for (auto _ : state) {
         state.PauseTiming();
-        Engine::ResetForTests();
+        Engine::Reset();
         SoundManager::ResetForTests();
         GameAssets::ResetToAuthored();
         auto dir = FreshDir("inproc");
@@ -117,7 +117,7 @@ void BM_FirstSceneInProcess(benchmark::State& state) {
         SceneManager::LoadFirstScene();
         Engine::Step(1.0f / 60.0f);
         state.PauseTiming();
-        Engine::ResetForTests();
+        Engine::Reset();
         PlayerPrefs::Close();
         std::filesystem::remove_all(dir);
         state.ResumeTiming();

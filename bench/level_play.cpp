@@ -61,7 +61,7 @@ void BM_GamePlayFrameHeadless(benchmark::State& state) {
     // Seconds of game time per second of this thread's time: how far ahead of real time a headless run goes.
     state.counters["game_x"] = benchmark::Counter(kDt * static_cast<double>(frames), benchmark::Counter::kIsRate);
     VariableJoystick::SetHeldAll(Vector2(0.0f));
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 
 // The same frame with range(1) extra static box colliders in a grid under the house: what colliders that never
@@ -84,7 +84,7 @@ void BM_GamePlayFrameHeadlessExtraStatic(benchmark::State& state) {
     }
     state.counters["colliders"] = static_cast<double>(PhysicsScene::Get().colliderCount());
     VariableJoystick::SetHeldAll(Vector2(0.0f));
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 
 void BM_HouseNavBake(benchmark::State& state) {
@@ -95,7 +95,7 @@ void BM_HouseNavBake(benchmark::State& state) {
     }
     state.counters["polygons"] = NavMesh::polygonCount();
     VariableJoystick::SetHeldAll(Vector2(0.0f));
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 
 void BM_GamePlayWindowFrame(benchmark::State& state) {
@@ -137,7 +137,7 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = frame->renderer3D().stats().drawCalls;
     VariableJoystick::SetHeldAll(Vector2(0.0f));
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 } // namespace
 

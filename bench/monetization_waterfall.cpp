@@ -18,8 +18,7 @@ namespace {
 using QuillmontMonetization::MonetizationManager;
 
 void BM_ShowInterstitialAllTiersAsked(benchmark::State& state) {
-    Engine::ResetForTests();
-    AdServices::Reset();
+    Engine::Reset();
     AdServices::Install();
     // Both networks ready, nothing ever fills: every request walks the whole list.
     for (AdNetwork n : {MediationNetworks::First(), MediationNetworks::Second()})
@@ -40,8 +39,7 @@ void BM_ShowInterstitialAllTiersAsked(benchmark::State& state) {
     }
     for (auto _ : state) m.ShowInterstitial(true);
     if (AdPolicyTimeline::pendingCount() > 16) state.SkipWithError("answers pile up");
-    Engine::ResetForTests();
-    AdServices::Reset();
+    Engine::Reset();
     AdServices::Install();
 }
 BENCHMARK(BM_ShowInterstitialAllTiersAsked);

@@ -40,7 +40,7 @@ void BM_CaveDoorCarve(benchmark::State& state) {
         bool changed = NavMeshBuilder::RebuildTiles(*mesh, lo, hi, carves);
         benchmark::DoNotOptimize(changed);
     }
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 } // namespace
 

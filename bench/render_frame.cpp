@@ -117,7 +117,7 @@ void BM_House200Objects(benchmark::State& state) {
         state.SkipWithError(("no GL 3.3 context: " + gl.error).c_str());
         return;
     }
-    Engine::ResetForTests();
+    Engine::Reset();
     BuildHouseScene();
     Engine::Step(1.0f / 60.0f);
     // Warm up: meshes, shaders and the shadow map are made on the first frames.
@@ -126,7 +126,7 @@ void BM_House200Objects(benchmark::State& state) {
     RunFrames(state, gl, false);
     state.counters["instances"] = gl.frame->renderer3D().stats().instances;
     state.counters["draw_calls"] = gl.frame->renderer3D().stats().drawCalls;
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 
 void BM_FirstLoadingScene(benchmark::State& state) {
@@ -135,7 +135,7 @@ void BM_FirstLoadingScene(benchmark::State& state) {
         state.SkipWithError(("no GL 3.3 context: " + gl.error).c_str());
         return;
     }
-    Engine::ResetForTests();
+    Engine::Reset();
     std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("hm_bench_render_" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
@@ -145,7 +145,7 @@ void BM_FirstLoadingScene(benchmark::State& state) {
     SceneManager::LoadScene("FirstLoading");
     for (int i = 0; i < 3; ++i) Engine::Step(1.0f / 60.0f);
     RunFrames(state, gl, true);
-    Engine::ResetForTests();
+    Engine::Reset();
     std::filesystem::remove_all(data);
 }
 

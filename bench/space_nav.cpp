@@ -25,7 +25,7 @@ void Counters(benchmark::State& state, int boxes) {
 // House: 4 x 3 rooms of 10 m (40 x 30 m), 20 pieces of furniture each, about 300 boxes. Arg: cell size in mm
 // (0: the default, agent radius / 3).
 void BM_BakeHouse(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     int boxes = SpaceBench::Rooms(4, 3, 10.0f, 20);
     NavMeshBuildSettings s;
     s.cellSize = static_cast<float>(state.range(0)) / 1000.0f;
@@ -34,13 +34,13 @@ void BM_BakeHouse(benchmark::State& state) {
         if (!NavMesh::Bake(s)) state.SkipWithError("bake failed");
     Counters(state, boxes);
     NavMesh::Clear();
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_BakeHouse)->Args({0, 0})->Args({100, 0})->Args({0, 2})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
 // 50 rooms: 10 x 5 rooms of 8 m (80 x 40 m), 10 pieces of furniture each.
 void BM_Bake50Rooms(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     int boxes = SpaceBench::Rooms(10, 5, 8.0f, 10);
     NavMeshBuildSettings s;
     s.maxThreads = static_cast<int>(state.range(0));
@@ -48,7 +48,7 @@ void BM_Bake50Rooms(benchmark::State& state) {
         if (!NavMesh::Bake(s)) state.SkipWithError("bake failed");
     Counters(state, boxes);
     NavMesh::Clear();
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_Bake50Rooms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -56,7 +56,7 @@ BENCHMARK(BM_Bake50Rooms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // sent every frame to where a mouse running over the floor is now (enemies chasing the mouse). Arg 2: the same
 // toward a point circling straight through walls and furniture, which keeps forcing full searches (worst case).
 void BM_TenAgentsFrame(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     SpaceBench::Rooms(4, 3, 10.0f, 20);
     if (!NavMesh::Bake()) state.SkipWithError("bake failed");
     std::mt19937 rng(3);
@@ -120,7 +120,7 @@ void BM_TenAgentsFrame(benchmark::State& state) {
     if (onMesh != 10) state.SkipWithError("agents fell off the mesh");
     state.counters["cores"] = static_cast<double>(CpuCount::Usable());
     NavMesh::Clear();
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_TenAgentsFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

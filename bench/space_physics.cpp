@@ -64,7 +64,7 @@ void Move(std::vector<Mover>& movers, float t) {
 }
 
 void BM_PhysicsStep200Colliders20Movers(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     auto movers = BuildScene();
     Engine::Step(1.0f / 60.0f);
     PhysicsScene& ps = PhysicsScene::Get();
@@ -82,7 +82,7 @@ void BM_PhysicsStep200Colliders20Movers(benchmark::State& state) {
     state.counters["events_per_frame"] =
         static_cast<double>(g_events) / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["cores"] = static_cast<double>(CpuCount::Usable());
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_PhysicsStep200Colliders20Movers)->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +97,7 @@ class CircleMover : public Component {
 };
 
 void BM_EngineFrameWithThatScene(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     auto movers = BuildScene();
     for (auto& m : movers) {
         auto& c = m.go->AddComponent<CircleMover>();
@@ -107,12 +107,12 @@ void BM_EngineFrameWithThatScene(benchmark::State& state) {
     }
     Engine::Step(1.0f / 60.0f);
     for (auto _ : state) Engine::Step(1.0f / 60.0f);
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_EngineFrameWithThatScene)->Unit(benchmark::kMicrosecond);
 
 void BM_MouseMoveAndGroundRay(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     BuildScene();
     GameObject& mouse = GameObject::Create("Mouse");
     mouse.transform().localPosition = {5, 0.25f, 5};
@@ -128,17 +128,17 @@ void BM_MouseMoveAndGroundRay(benchmark::State& state) {
         RaycastHit hit;
         benchmark::DoNotOptimize(Physics::Raycast(mouse.transform().position(), {0, -1, 0}, 1.1f, hit));
     }
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_MouseMoveAndGroundRay)->Unit(benchmark::kMicrosecond);
 
 // What every query pays to see the latest transforms: bringing all 220 bodies in line.
 void BM_SyncTransforms220(benchmark::State& state) {
-    Engine::ResetForTests();
+    Engine::Reset();
     BuildScene();
     Engine::Step(1.0f / 60.0f);
     for (auto _ : state) Physics::SyncTransforms();
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 BENCHMARK(BM_SyncTransforms220)->Unit(benchmark::kMicrosecond);
 

@@ -20,7 +20,7 @@ struct UiScene {
 
 // Ten panels in a grid, each with twenty labelled buttons and nine images: 10 + 400 + 90 = 500 graphics.
 void Build(UiScene& s) {
-    Engine::ResetForTests();
+    Engine::Reset();
     UiInput::Reset();
     UiInput::Install();
     Screen::SetSize(1920, 1080);
@@ -66,7 +66,7 @@ void BM_UiFrame500WithTap(benchmark::State& state) {
     }
     if (s.clicks != static_cast<int>(state.iterations())) state.SkipWithError("the tap did not reach its button");
     state.counters["graphics"] = static_cast<double>(s.graphics.size());
-    Engine::ResetForTests();
+    Engine::Reset();
     UiInput::Reset();
 }
 BENCHMARK(BM_UiFrame500WithTap)->Unit(benchmark::kMicrosecond);
@@ -83,7 +83,7 @@ void BM_UiFrame500WithTapAndLayout(benchmark::State& state) {
             if (g->isVisible()) sum += g->screenRect().width;
         benchmark::DoNotOptimize(sum);
     }
-    Engine::ResetForTests();
+    Engine::Reset();
     UiInput::Reset();
 }
 BENCHMARK(BM_UiFrame500WithTapAndLayout)->Unit(benchmark::kMicrosecond);
@@ -93,7 +93,7 @@ void BM_UiRaycast500(benchmark::State& state) {
     UiScene s;
     Build(s);
     for (auto _ : state) benchmark::DoNotOptimize(UiInput::RaycastTop(s.firstButton));
-    Engine::ResetForTests();
+    Engine::Reset();
     UiInput::Reset();
 }
 BENCHMARK(BM_UiRaycast500)->Unit(benchmark::kMicrosecond);

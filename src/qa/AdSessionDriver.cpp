@@ -6,7 +6,6 @@
 #include "monetization/MediationNetworks.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/audio/AudioClips.h"
-#include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -76,8 +75,7 @@ public:
 private:
     // A fresh install: an empty data folder, the authored assets, networks answering at random.
     void SetUp() {
-        Engine::ResetForTests();
-        Mixer::Reset();
+        Engine::Reset();
         Log::SetStderr(false);
         dir_ = std::filesystem::temp_directory_path() /
                ("hm-soak-" + std::to_string(::getpid()) + "-" + std::to_string(index_));
@@ -92,7 +90,6 @@ private:
         AudioClips::SetFolder(std::filesystem::path(options_.assetDir) / "audio");
         levels_ = std::max(1, LevelCatalog::Count());
         Device::SetDryRun(true);
-        AdServices::Reset();
         AdServices::Install();
         UiInput::Install();
         UiInput::SetBlocker([] { return AdOverlay::IsFullScreenShowing(); });
@@ -128,12 +125,8 @@ private:
         Input::Reset();
         VariableJoystick::SetHeldAll(Vector2(0.0f));
         if (Application::inBackground()) Application::SetAppState(false);
-        Engine::ResetForTests();
-        UiInput::Reset();
-        AdServices::Reset();
+        Engine::Reset();
         AdServices::Install();
-        AnalyticsService::Instance().Shutdown();
-        PlayerPrefs::Close();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

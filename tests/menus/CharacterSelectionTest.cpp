@@ -232,7 +232,7 @@ TEST_F(CharacterSelectionTest, StartSendsItsEventAndBannerOnce) {
 }
 
 TEST(MouseModel, BodyIsTheFirstChildOfTheFirstChild) {
-    Engine::ResetForTests();
+    Engine::Reset();
     GameObject& mouse = GameObject::Create("Mouse");
     GameObject& model = MouseModel::Build(mouse, MouseModel::CharacterMaterial(1));
     EXPECT_EQ(&mouse.GetChild(0), &model);
@@ -247,5 +247,5 @@ TEST(MouseModel, BodyIsTheFirstChildOfTheFirstChild) {
     std::set<std::string> looks;
     for (int i = 0; i < MouseModel::kCharacters; ++i) looks.insert(MouseModel::CharacterMaterial(i).name);
     EXPECT_EQ(looks.size(), 3u);
-    Engine::ResetForTests();
+    Engine::Reset();
 }

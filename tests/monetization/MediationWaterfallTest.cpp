@@ -120,8 +120,7 @@ TEST_F(WaterfallTest, RewardedUsesItsOwnList) {
 
 TEST_F(WaterfallTest, TestModeGivesEveryTierTheSameTestUnits) {
     for (bool testing : {true, false}) {
-        Engine::ResetForTests();
-        AdServices::Reset();
+        Engine::Reset();
         AdServices::Install();
         mdata.isTesting = testing;
         Boot();
@@ -179,8 +178,7 @@ TEST_F(WaterfallTest, AShownTierWhoseReloadNeverAnswersIsPassedOver) {
     for (Case c : {Case{"interstitial", AdFormat::Interstitial, false, 5.0f},
                    Case{"rewarded", AdFormat::Rewarded, true, 15.0f}}) {
         SCOPED_TRACE(c.format);
-        Engine::ResetForTests();
-        AdServices::Reset();
+        Engine::Reset();
         AdServices::Install();
         gdata = GameData{};
         BootReady();
@@ -258,8 +256,7 @@ TEST_F(WaterfallTest, AThirdNetworkSlotTakesItsPlaceInTheWaterfallByItsPriorityN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::ResetForTests();
-        AdServices::Reset();
+        Engine::Reset();
         AdServices::Install();
         mdata = MonetizationData{};
         mdata.PI1 = c.pi1;
@@ -277,7 +274,7 @@ TEST_F(WaterfallTest, AThirdNetworkSlotTakesItsPlaceInTheWaterfallByItsPriorityN
         EXPECT_EQ(third.Count("ShowInterstitial"), c.thirdShows);
         EXPECT_EQ(third.Count("IsInterstitialLoaded"), c.thirdAsks);
         EXPECT_EQ(Count("load", "first", "interstitial"), c.firstLoads) << "tiers asked and not ready reload";
-        Engine::ResetForTests(); // the manager goes before the adapter and the flag it points at
+        Engine::Reset(); // the manager goes before the adapter and the flag it points at
     }
 }
 
@@ -301,7 +298,7 @@ TEST_F(WaterfallTest, AThirdNetworkSlotServesRewardedVideosAndLoadsOnlyWithItsOw
     EXPECT_EQ(third.Count("ShowRewarded"), 1);
     EXPECT_EQ(OnScreen(), "");
     EXPECT_EQ(Count("show"), 0);
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 
 // The remote configuration and the waterfall share one table of sources: the number the reader gives a name is
@@ -309,8 +306,7 @@ TEST_F(WaterfallTest, AThirdNetworkSlotServesRewardedVideosAndLoadsOnlyWithItsOw
 TEST_F(WaterfallTest, EverySourceNameOfTheRemoteDocumentShowsThatSource) {
     for (const AdSource& source : AdSources::All()) {
         SCOPED_TRACE(source.name);
-        Engine::ResetForTests();
-        AdServices::Reset();
+        Engine::Reset();
         AdServices::Install();
         mdata = MonetizationData{};
         mdata.PI1 = ServerIntegrationManager::PrioritySetFromServer(source.name, -1);

@@ -88,8 +88,7 @@ TEST_F(RewardRoutingTest, ForegroundShowsTheAppOpenAdOnce) {
 
 TEST_F(RewardRoutingTest, ForegroundWithAppOpenOffOrRemovedAdsShowsNothing) {
     for (int variant = 0; variant < 2; ++variant) {
-        Engine::ResetForTests();
-        AdServices::Reset();
+        Engine::Reset();
         AdServices::Install();
         mdata = MonetizationData{};
         gdata = GameData{};

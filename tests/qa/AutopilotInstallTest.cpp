@@ -24,8 +24,8 @@ struct Case {
 
 class AutopilotInstallTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ResetForTests(); }
-    void TearDown() override { Engine::ResetForTests(); }
+    void SetUp() override { Engine::Reset(); }
+    void TearDown() override { Engine::Reset(); }
 };
 } // namespace
 
@@ -38,7 +38,7 @@ TEST_F(AutopilotInstallTest, TheAutopilotExistsOnlyWhereItIsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::ResetForTests();
+        Engine::Reset();
         SceneManager::RegisterScene("Empty", [](Scene&) {});
         if (c.option) Application::SetOption("autopilot", *c.option);
         std::unique_ptr<ScriptRunner> runner;

@@ -47,7 +47,9 @@ struct TraceRecord {
 // Collects trace records with the scaled game time at which they were written.
 class TraceLog {
 public:
-    TraceLog() {
+    TraceLog() { Install(); }
+    // Takes the records again after an engine reset took the sink away.
+    void Install() {
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
             std::lock_guard lock(mutex_);
             records_.push_back({kind, fields, Time::time(), SceneManager::loadPending()});
@@ -103,13 +105,13 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    // Like a process restart for the records: engine and assets fresh, the same store reopened.
+    // Like a process restart for the records: engine and assets fresh, the same store and analytics queue
+    // reopened, the trace still collected.
     void Restart() {
-        Engine::ResetForTests();
-        SoundManager::ResetForTests();
-        GameAssets::ResetToAuthored();
-        PlayerPrefs::Close();
+        hm_test::ResetGameState();
         PlayerPrefs::Open(dir);
+        AnalyticsService::Instance().Open(dir, "");
+        trace->Install();
     }
     // The game's own scenes, started in the first loading scene; any other name is then changed to at once and
     // run up to its scene start.

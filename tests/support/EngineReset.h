@@ -1,6 +1,7 @@
-// The one reset of engine core state between tests: objects, scenes and their registry, time, input, scheduled
-// calls, phase hooks, the trace sink and the screen size, as at process start. Links only the core module, so the
-// engine-folder test programs use it too; GameReset.h adds the services and the game on top.
+// The one reset of engine state between tests: Engine::Reset, which puts every part of the engine's context
+// back as at process start (the trace sink first, then the objects, then time, input, schedules, hooks, the
+// screen and each linked module's own state). Links only the core module, so the engine-folder test programs
+// use it too; GameReset.h adds the game on top.
 #pragma once
 
 namespace hm_test {

@@ -2,12 +2,6 @@
 
 #include "monetization/MediationNetworks.h"
 #include "platform/audio/AudioClips.h"
-#include "platform/audio/Mixer.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/services/AnalyticsService.h"
-#include "platform/services/PlayerPrefs.h"
-#include "platform/services/ads/AdServices.h"
-#include "platform/ui/UiInput.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
 #include "state/GameAssets.h"
@@ -18,17 +12,11 @@
 namespace hm_test {
 
 void ResetGameState() {
+    // The engine, the ad simulation included: its frame hook is installed by the first network call (or by
+    // AdServices::Install in a fixture that drives the networks itself).
     ResetEngineState();
-    UiInput::Reset();
-    Mixer::Reset();
-    NavMesh::Clear();
-    // The ad simulation's state only: its frame hook is installed by the first network call (or by
-    // AdServices::Install in a fixture that drives the networks itself). The game's networks are registered as
-    // the launch registers them.
-    AdServices::Reset();
+    // The game's networks are registered as the launch registers them.
     MediationNetworks::Register();
-    AnalyticsService::Instance().Shutdown();
-    PlayerPrefs::Close();
     GameAssets::ResetToAuthored();
     ResetMissingReports();
     SoundManager::ResetForTests();

@@ -1,6 +1,7 @@
-// The one reset of everything a game test can leave behind: the engine core (EngineReset.h), UI routing, the
-// mixer, the navigation mesh, the simulated ad networks and their overlay, the analytics queue and preference
-// store (closed), and the game's shared assets and sound singletons, as at process start.
+// The one reset of everything a game test can leave behind: the engine (EngineReset.h: objects, time, input, UI
+// routing, the mixer and clips, the navigation mesh, the analytics queue and preference store, closed, the
+// simulated ad networks and their overlay), then the game's networks registered as at launch and its shared assets
+// and sound singletons, as at process start.
 #pragma once
 
 #include "support/EngineReset.h"

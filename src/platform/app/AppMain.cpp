@@ -122,7 +122,6 @@ void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
         // A recorded session's `step` lines give each frame the step it was measured with.
         const float dt = runner && runner->frameStep() ? *runner->frameStep() : fixedDt;
         Engine::Step(dt);
-        Mixer::Advance(dt);
         if (Application::quitRequested()) {
             if (runner && !runner->finished() && !runner->quitRequested())
                 Log::Warning("The game quit with the script at line " + std::to_string(runner->currentLine()));
@@ -322,12 +321,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     PlayerPrefs::Flush(PreferenceStore::kDefaultCloseWait);
     Trace::Emit("quit");
     // "quit" stays the last record: what the teardown does (a director stopped with its scene) is not traced.
-    Trace::ClearSink();
-    Engine::Shutdown();
-    UiInput::Reset();
-    AnalyticsService::Instance().Shutdown();
-    PlayerPrefs::Close();
-    Mixer::Shutdown();
+    // The reset takes the trace sink away before anything else, then the objects, the preference store, the
+    // analytics queue and the audio device.
+    Engine::Reset();
     trace.Close();
     for (const auto& l : lost) std::fprintf(stderr, "housemouse: %s\n", l.c_str());
     if (code != 0) return code;

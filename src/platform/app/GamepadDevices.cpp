@@ -1,20 +1,32 @@
 #include "platform/app/GamepadDevices.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Gamepad.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace GamepadDevices {
 namespace {
-std::map<SDL_JoystickID, SDL_GameController*>& open() {
-    static std::map<SDL_JoystickID, SDL_GameController*> m;
-    return m;
+struct Devices final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    std::map<SDL_JoystickID, SDL_GameController*> open;
+    bool started = false;
+    int pollHook = 0;
+    float axes[SDL_CONTROLLER_AXIS_MAX] = {};
+    void Reset() override { GamepadDevices::Close(); }
+};
+Devices& devices() {
+    return EngineContext::Get<Devices>();
 }
-bool g_started = false;
-float axes[SDL_CONTROLLER_AXIS_MAX] = {};
+std::map<SDL_JoystickID, SDL_GameController*>& open() {
+    return devices().open;
+}
 
 const char* ButtonName(Uint8 button) {
     switch (button) {
@@ -60,6 +72,7 @@ void Remove(SDL_JoystickID id) {
 // SDL's y axes point down; the stick's point up.
 void Axis(Uint8 axis, Sint16 raw) {
     if (axis >= SDL_CONTROLLER_AXIS_MAX) return;
+    float* axes = devices().axes;
     axes[axis] = static_cast<float>(raw) / 32767.0f;
     Gamepad::SetStick(Gamepad::Stick::Left, Vector2(axes[SDL_CONTROLLER_AXIS_LEFTX], -axes[SDL_CONTROLLER_AXIS_LEFTY]));
     Gamepad::SetStick(Gamepad::Stick::Right,
@@ -68,19 +81,22 @@ void Axis(Uint8 axis, Sint16 raw) {
 } // namespace
 
 bool Open() {
-    if (g_started) return true;
+    Devices& d = devices();
+    if (d.started) return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Warning(std::string("No game controller support (SDL: ") + SDL_GetError() + ")");
         return false;
     }
-    g_started = true;
+    d.started = true;
     // Plugged-in pads arrive as device-added events too; Add ignores one already open.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) Add(i);
+    // Taken at the start of each frame, before the window polls its own events.
+    d.pollHook = Engine::AddPhaseHook(EnginePhase::Events, [] { Poll(); }, HookOrder::kControllers);
     return true;
 }
 
 void Poll() {
-    if (!g_started) return;
+    if (!devices().started) return;
     SDL_PumpEvents();
     SDL_Event events[32];
     int n;
@@ -103,9 +119,13 @@ void Poll() {
 }
 
 void Close() {
-    for (auto& [id, pad] : open()) SDL_GameControllerClose(pad);
-    open().clear();
-    if (g_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    g_started = false;
+    Devices& d = devices();
+    if (d.pollHook) Engine::RemovePhaseHook(d.pollHook);
+    d.pollHook = 0;
+    for (auto& [id, pad] : d.open) SDL_GameControllerClose(pad);
+    d.open.clear();
+    if (d.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    d.started = false;
+    std::fill(std::begin(d.axes), std::end(d.axes), 0.0f);
 }
 } // namespace GamepadDevices

@@ -3,9 +3,10 @@
 #pragma once
 
 namespace GamepadDevices {
-// Opens the controllers already plugged in. False (with a warning) when SDL offers no controller support.
+// Opens the controllers already plugged in and takes their events at the start of every frame (an Events hook,
+// before the window's). False (with a warning) when SDL offers no controller support.
 bool Open();
-// Takes the controller events waiting in SDL's queue (call before the window polls its own events).
+// Takes the controller events waiting in SDL's queue.
 void Poll();
 void Close();
 } // namespace GamepadDevices

@@ -8,7 +8,6 @@
 #include "platform/app/SessionRecorder.h"
 #include "platform/app/StartSceneSkip.h"
 #include "platform/app/WindowPlacement.h"
-#include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -195,7 +194,14 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     frame->textures().AddSearchPath((std::filesystem::path(Application::assetPath()) / "textures").string());
 
     if (runner) runner->SetWindowed(true);
+    // The frame's first phase takes what the player did since the last one (Engine.h's Events hooks).
     GamepadDevices::Open();
+    const int eventsHook = Engine::AddPhaseHook(
+        EnginePhase::Events,
+        [&] {
+            for (const WindowEvent& e : window->PollEvents()) HandleEvent(e);
+        },
+        HookOrder::kWindowEvents);
     // --screenshot FILE --screenshot-at S: one picture of the frame at that game time; --quit-after S ends the run.
     std::string shotPath = TextOption(options, "screenshot");
     double shotAt = NumberOption(options, "screenshot-at").value_or(0.0);
@@ -230,8 +236,6 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (true) {
-        GamepadDevices::Poll();
-        for (const WindowEvent& e : window->PollEvents()) HandleEvent(e);
         auto now = Clock::now();
         // Clamped so a stall (a dragged window, a breakpoint) does not jump the game forward.
         float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 1000.0f, 1.0f / 15.0f);
@@ -244,7 +248,6 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
             if (runner->finished() && !Application::quitRequested()) Application::Quit();
         }
         Engine::Step(dt);
-        Mixer::Advance(dt);
         if (!skipping) pacer.Wait();
         if (quitAfter && Time::unscaledTime() >= *quitAfter && !Application::quitRequested()) Application::Quit();
         if (Application::quitRequested()) break;
@@ -254,6 +257,7 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
         }
     }
     Engine::RemovePhaseHook(drawHook);
+    Engine::RemovePhaseHook(eventsHook);
     GamepadDevices::Close();
     if (remember) StorePlacement(*window);
     return 0;

@@ -1,15 +1,19 @@
 #include "platform/app/ScriptCommands.h"
 
 #include "platform/app/BuiltInScriptCommands.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 #include <cmath>
 #include <map>
 
 namespace {
+// The commands the game and the QA tools added, by name.
+struct Added {
+    std::map<std::string, ScriptCommandDecl> byName;
+};
 std::map<std::string, ScriptCommandDecl>& registered() {
-    static std::map<std::string, ScriptCommandDecl> t;
-    return t;
+    return EngineContext::Value<Added>().byName;
 }
 
 // A table cell: a `|` inside it would end the cell.

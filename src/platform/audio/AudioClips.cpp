@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClips.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -11,17 +12,18 @@
 
 namespace {
 
-struct Registry {
+struct Registry final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
     std::mutex mutex;
     std::filesystem::path folder;
     bool folderSet = false;
     bool loaded = false;
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    void Reset() override { AudioClips::Clear(); }
 };
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    return EngineContext::Get<Registry>();
 }
 
 std::filesystem::path FolderLocked(const Registry& r) {

@@ -2,7 +2,10 @@
 
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleHook.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,7 +90,8 @@ bool MixVoice(Voice& v, float gain, int outRate, float* out, int frames) {
     return true;
 }
 
-struct State {
+struct State final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
     // Guards the voices; the device callback takes it for each block.
     std::mutex voices;
     std::map<Mixer::SourceId, Source> sources;
@@ -99,20 +103,19 @@ struct State {
     std::unique_ptr<AudioBackend> backend;
     std::atomic<bool> deviceClock{false};
 
+    // Voices move on by the frame's unscaled step at the end of every frame (silent backend only).
+    ModuleHook advance{EnginePhase::Audio, HookOrder::kMixer, [] { Mixer::Advance(Time::unscaledDeltaTime()); }};
+
     Source* Find(Mixer::SourceId id) {
         auto it = sources.find(id);
         return it == sources.end() ? nullptr : &it->second;
     }
+    void Reset() override { Mixer::Reset(); }
 };
 
-// Never destroyed: audio sources living in other statics may be torn down after this file's statics.
+// The context's, so never destroyed: audio sources living in other statics may be torn down late at exit.
 State& state() {
-    static union Holder {
-        Holder() : s() {}
-        ~Holder() {}
-        State s;
-    } holder;
-    return holder.s;
+    return EngineContext::Get<State>();
 }
 
 } // namespace
@@ -217,10 +220,15 @@ void Mixer::Render(float* out, int frames) {
 
 Mixer::SourceId Mixer::CreateSource() {
     State& s = state();
-    std::lock_guard lock(s.voices);
-    const SourceId id = s.nextId++;
-    if (s.nextId == 0) s.nextId = 1;
-    s.sources[id];
+    SourceId id;
+    {
+        std::lock_guard lock(s.voices);
+        id = s.nextId++;
+        if (s.nextId == 0) s.nextId = 1;
+        s.sources[id];
+    }
+    // A source is work for the frame's Audio phase; the hook may have gone with an engine reset.
+    s.advance.Ensure();
     return id;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/Application.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -22,8 +23,7 @@ struct AppState {
     int nextId = 1;
 };
 AppState& app() {
-    static AppState s;
-    return s;
+    return EngineContext::Value<AppState>();
 }
 } // namespace
 
@@ -113,12 +113,4 @@ std::string Application::option(const std::string& name) {
 
 void Application::SetOption(const std::string& name, const std::string& value) {
     app().options[name] = value;
-}
-
-void Application::ResetForTests() {
-    auto path = app().dataPath;
-    auto assets = app().assetPath;
-    app() = AppState{};
-    app().dataPath = path;
-    app().assetPath = assets;
 }

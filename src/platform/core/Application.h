@@ -32,5 +32,4 @@ public:
     // Command-line options the app passed on (e.g. "remote-config-url"); empty when not given.
     static std::string option(const std::string& name);
     static void SetOption(const std::string& name, const std::string& value);
-    static void ResetForTests();
 };

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -16,17 +17,25 @@ namespace {
 struct Hook {
     int id;
     EnginePhase phase;
+    int order;
     std::function<void()> fn;
 };
-struct Hooks {
+struct Hooks final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    // By phase, then order, then id: the order every phase runs in.
     std::vector<Hook> list;
     std::vector<std::pair<int, std::function<bool()>>> covers;
     int nextId = 1;
     bool quitRan = false;
+    void Reset() override {
+        list.clear();
+        covers.clear();
+        quitRan = false;
+        // nextId goes on: a module still holding an old id must not remove a newer hook by it.
+    }
 };
 Hooks& hooks() {
-    static Hooks h;
-    return h;
+    return EngineContext::Get<Hooks>();
 }
 void RunHooks(EnginePhase phase) {
     // Copy: a hook may add or remove hooks.
@@ -37,9 +46,14 @@ void RunHooks(EnginePhase phase) {
 }
 } // namespace
 
-int Engine::AddPhaseHook(EnginePhase phase, std::function<void()> hook) {
+int Engine::AddPhaseHook(EnginePhase phase, std::function<void()> hook, int order) {
+    auto& l = hooks().list;
     int id = hooks().nextId++;
-    hooks().list.push_back({id, phase, std::move(hook)});
+    // After every hook that runs before it or at its place: equal places keep the order they were added in.
+    auto at = std::find_if(l.begin(), l.end(), [&](const Hook& h) {
+        return static_cast<int>(h.phase) > static_cast<int>(phase) || (h.phase == phase && h.order > order);
+    });
+    l.insert(at, Hook{id, phase, order, std::move(hook)});
     return id;
 }
 
@@ -70,6 +84,7 @@ bool GameCovered() {
 
 void Engine::Step(float unscaledDt) {
     World& w = World::Get();
+    RunHooks(EnginePhase::Events);
     // The one place that stops the game's clock and input behind an ad or in the background.
     const bool covered = GameCovered();
     Time::BeginFrame(unscaledDt, covered);
@@ -117,6 +132,7 @@ void Engine::Step(float unscaledDt) {
     const bool sceneLoaded = w.AdvanceLoad();
     w.Compact();
     if (!sceneLoaded) RunHooks(EnginePhase::Render);
+    RunHooks(EnginePhase::Audio);
 }
 
 void Engine::ForEachComponent(const std::function<void(Component&)>& fn) {
@@ -142,24 +158,8 @@ void Engine::SendApplicationPause(bool paused) {
     });
 }
 
-void Engine::Shutdown() {
-    World& w = World::Get();
-    w.Reset();
-    Scheduler::Clear();
-    Tweens::Clear();
-    MainThreadDispatcher::Clear();
-    Time::Reset();
-    Input::Reset();
-    Gamepad::Reset();
-    hooks().quitRan = false;
-}
-
-void Engine::ResetForTests() {
-    Shutdown();
-    hooks().list.clear();
-    hooks().covers.clear();
-    SceneManager::ClearRegistry();
-    Application::ResetForTests();
+void Engine::Reset() {
+    EngineContext::Reset();
 }
 
 uint64_t Engine::componentSetVersion() {

@@ -9,11 +9,36 @@
 #include <vector>
 
 // The hook points of a frame, in the order Engine::Step runs them.
-enum class EnginePhase { Input, Physics, Navigation, Dispatch, EndOfFrame, Render };
+enum class EnginePhase { Events, Input, Physics, Navigation, Dispatch, EndOfFrame, Render, Audio };
+
+// Where a hook runs within its phase: lowest order first; hooks of one order run in the order they were added.
+// Game, QA and test hooks take kDefault unless they need a place; the engine's own hooks take the places below,
+// so the frame does not depend on which module happened to register first.
+namespace HookOrder {
+inline constexpr int kDefault = 0;
+// Events: the controllers' events, then the window's (both app).
+inline constexpr int kControllers = 100;
+inline constexpr int kWindowEvents = 200;
+// Input: first the hooks that start or feed the frame's input (kDefault: the bots' first-frame starters), then
+// the engine's readers: UI pointer routing (ui), the session recorder (app), the navigation mesh's check for a
+// scene that did not bake (nav).
+inline constexpr int kUiRouting = 100;
+inline constexpr int kSessionRecorder = 200;
+inline constexpr int kStaleNavMesh = 300;
+// Physics: the collision world's step (physics). Navigation: the agents (nav).
+inline constexpr int kPhysicsStep = 100;
+inline constexpr int kNavAgents = 100;
+// EndOfFrame: the session recorder's quit check (app), then the navigation mesh's note of a pending load (nav).
+inline constexpr int kSessionRecorderEnd = 100;
+inline constexpr int kNavLoadNote = 200;
+// Audio: the mixer moves its voices on by the frame's unscaled step (audio).
+inline constexpr int kMixer = 100;
+} // namespace HookOrder
 
 class Engine {
 public:
     // One whole frame, in this order:
+    //  0. Events hooks: the window's and the controllers' events become input and app state
     //  1. the step and the cover check (ads, background: scaled time holds, input idles); Input hooks (UI
     //     clicks and pointers, the session recorder)
     //  2. Start for components that became ready (a newly loaded scene's objects start here)
@@ -26,9 +51,12 @@ public:
     //  9. the quit lifecycle once asked; destroys; the pending scene load (its objects get Awake and OnEnable)
     // 10. Render hooks: the window's draw. Skipped when step 9 loaded a scene, whose objects have had no Start
     //     yet: the next frame starts them and draws, so no picture shows a scene before its Start.
-    // Headless runs have no Render hook.
+    // 11. Audio hooks (the mixer), every frame.
+    // Headless runs have no Events or Render hook. Every loop (window, headless, soak, tests) runs frames only
+    // through this.
     static void Step(float unscaledDt);
-    static int AddPhaseHook(EnginePhase phase, std::function<void()> hook);
+    // Runs `hook` in `phase` at the place `order` gives it (HookOrder). Ids are never reused within a process.
+    static int AddPhaseHook(EnginePhase phase, std::function<void()> hook, int order = HookOrder::kDefault);
     static void RemovePhaseHook(int id);
     // A source that tells whether something covers the game (a full-screen ad). At the start of every frame,
     // while any source says so or the app is in the background, scaled time holds and game input reads as
@@ -74,10 +102,10 @@ public:
     // OnApplicationQuit to every component, once.
     static void RunApplicationQuit();
     static void SendApplicationPause(bool paused);
-    // Destroys every object (survivors too) and clears time, schedules, tweens and scenes; hooks stay.
-    static void Shutdown();
-    // Shutdown plus: hooks and registered scenes cleared (tests).
-    static void ResetForTests();
+    // Puts all the engine holds for the process back to how it started (EngineContext::Reset): the trace sink
+    // first, then every object (survivors too, with their teardown callbacks), then the rest: registered scenes,
+    // time, input, schedules, tweens, hooks, the application's options, and each module's own state.
+    static void Reset();
     static int64_t liveComponentCount();
 };
 

@@ -1,5 +1,6 @@
 #include "platform/core/Gamepad.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Input.h"
 
 #include <array>
@@ -33,8 +34,7 @@ struct State {
     bool lastUsed = false;
 };
 State& st() {
-    static State s;
-    return s;
+    return EngineContext::Value<State>();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/core/Input.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Gamepad.h"
 
 #include <map>
@@ -16,8 +17,7 @@ struct InputState {
     bool suspended = false;
 };
 InputState& in() {
-    static InputState s;
-    return s;
+    return EngineContext::Value<InputState>();
 }
 } // namespace
 

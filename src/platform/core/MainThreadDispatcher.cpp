@@ -1,18 +1,27 @@
 #include "platform/core/MainThreadDispatcher.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 #include <deque>
 #include <mutex>
 
 namespace {
+struct Queue final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    std::mutex mutex;
+    std::deque<std::function<void()>> work;
+    void Reset() override {
+        std::deque<std::function<void()>> dropped;
+        std::lock_guard lock(mutex);
+        dropped.swap(work);
+    }
+};
 std::mutex& queueMutex() {
-    static std::mutex m;
-    return m;
+    return EngineContext::Get<Queue>().mutex;
 }
 std::deque<std::function<void()>>& queue() {
-    static std::deque<std::function<void()>> q;
-    return q;
+    return EngineContext::Get<Queue>().work;
 }
 } // namespace
 
@@ -36,11 +45,6 @@ void MainThreadDispatcher::Drain() {
             Log::Error("main-thread dispatch failed");
         }
     }
-}
-
-void MainThreadDispatcher::Clear() {
-    std::lock_guard lock(queueMutex());
-    queue().clear();
 }
 
 size_t MainThreadDispatcher::pending() {

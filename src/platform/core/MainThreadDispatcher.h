@@ -8,6 +8,5 @@ public:
     static void Enqueue(std::function<void()> fn);
     // Engine use: runs what is queued now (work queued while draining waits for the next frame).
     static void Drain();
-    static void Clear();
     static size_t pending();
 };

@@ -1,5 +1,6 @@
 #include "platform/core/Scheduler.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -32,23 +33,29 @@ struct RoutineEntry {
     bool stopped = false;
 };
 
-struct State {
-    std::vector<std::unique_ptr<InvokeEntry>> invokes;
-    std::vector<std::unique_ptr<RoutineEntry>> routines;
-    uint64_t nextSeq = 1;
-    uint64_t nextRoutine = 1;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
-
 void DestroyHandle(RoutineEntry& e) {
     if (e.handle) {
         e.handle.destroy();
         e.handle = nullptr;
     }
+}
+
+struct State final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    std::vector<std::unique_ptr<InvokeEntry>> invokes;
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    // The counters go on over a reset: a routine id is never handed out twice.
+    uint64_t nextSeq = 1;
+    uint64_t nextRoutine = 1;
+    void Reset() override {
+        invokes.clear();
+        for (auto& e : routines) DestroyHandle(*e);
+        routines.clear();
+    }
+};
+
+State& state() {
+    return EngineContext::Get<State>();
 }
 
 bool Ready(const RoutineWait& w) {
@@ -201,13 +208,6 @@ void Scheduler::RunDue() {
         if (ReadyOrStopped(*e)) Resume(*e);
     }
     Sweep();
-}
-
-void Scheduler::Clear() {
-    auto& s = state();
-    s.invokes.clear();
-    for (auto& e : s.routines) DestroyHandle(*e);
-    s.routines.clear();
 }
 
 size_t Scheduler::runningRoutines() {

@@ -14,6 +14,5 @@ public:
     static void Stop(Component& c, uint64_t id); // id 0: every routine of c
     static void StopOnObject(const GameObject& go);
     static void RunDue();
-    static void Clear();
     static size_t runningRoutines();
 };

@@ -6,24 +6,18 @@
 
 void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) scale = 0.0f;
-    if (scale != timeScale_) Trace::Emit("timescale", {{"value", scale}});
-    timeScale_ = scale;
+    State& s = st();
+    if (scale != s.timeScale) Trace::Emit("timescale", {{"value", scale}});
+    s.timeScale = scale;
 }
 
 void Time::BeginFrame(float unscaledDt, bool held) {
     if (!std::isfinite(unscaledDt) || unscaledDt < 0.0f) unscaledDt = 0.0f;
-    held_ = held;
-    unscaledDeltaTime_ = unscaledDt;
-    deltaTime_ = held ? 0.0f : unscaledDt * timeScale_;
-    unscaledTime_ += unscaledDt;
-    time_ += deltaTime_;
-    ++frameCount_;
-}
-
-void Time::Reset() {
-    deltaTime_ = unscaledDeltaTime_ = 0.0f;
-    timeScale_ = 1.0f;
-    time_ = unscaledTime_ = 0.0;
-    frameCount_ = 0;
-    held_ = false;
+    State& s = st();
+    s.held = held;
+    s.unscaledDeltaTime = unscaledDt;
+    s.deltaTime = held ? 0.0f : unscaledDt * s.timeScale;
+    s.unscaledTime += unscaledDt;
+    s.time += s.deltaTime;
+    ++s.frameCount;
 }

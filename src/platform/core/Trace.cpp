@@ -1,29 +1,39 @@
 #include "platform/core/Trace.h"
 
+#include "platform/core/EngineContext.h"
+
 #include <map>
 #include <mutex>
 #include <vector>
 
 namespace {
+struct Records final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Observers;
+    std::mutex mutex;
+    Trace::Sink sink;
+    int nextObserver = 1; // goes on over a reset: an old id never removes a newer observer
+    std::map<int, Trace::Sink> observers;
+    std::map<std::string, Snapshot::Source> sources;
+    void Reset() override {
+        Trace::Sink oldSink;
+        std::map<int, Trace::Sink> oldObservers;
+        std::map<std::string, Snapshot::Source> oldSources;
+        {
+            std::lock_guard lock(mutex);
+            oldSink.swap(sink);
+            oldObservers.swap(observers);
+            oldSources.swap(sources);
+        }
+    }
+};
+Records& records() {
+    return EngineContext::Get<Records>();
+}
 std::mutex& traceMutex() {
-    static std::mutex m;
-    return m;
+    return records().mutex;
 }
 Trace::Sink& traceSink() {
-    static Trace::Sink s;
-    return s;
-}
-struct Observers {
-    int nextId = 1;
-    std::map<int, Trace::Sink> list;
-};
-Observers& observers() {
-    static Observers o;
-    return o;
-}
-std::map<std::string, Snapshot::Source>& sources() {
-    static std::map<std::string, Snapshot::Source> s;
-    return s;
+    return records().sink;
 }
 } // namespace
 
@@ -33,7 +43,7 @@ void Trace::Emit(const std::string& kind, nlohmann::json fields) {
     {
         std::lock_guard lock(traceMutex());
         sink = traceSink();
-        for (auto& [id, o] : observers().list) watchers.push_back(o);
+        for (auto& [id, o] : records().observers) watchers.push_back(o);
     }
     if (sink) sink(kind, fields);
     for (auto& w : watchers) w(kind, fields);
@@ -41,19 +51,19 @@ void Trace::Emit(const std::string& kind, nlohmann::json fields) {
 
 bool Trace::enabled() {
     std::lock_guard lock(traceMutex());
-    return static_cast<bool>(traceSink()) || !observers().list.empty();
+    return static_cast<bool>(traceSink()) || !records().observers.empty();
 }
 
 int Trace::AddObserver(Sink observer) {
     std::lock_guard lock(traceMutex());
-    int id = observers().nextId++;
-    observers().list[id] = std::move(observer);
+    int id = records().nextObserver++;
+    records().observers[id] = std::move(observer);
     return id;
 }
 
 void Trace::RemoveObserver(int id) {
     std::lock_guard lock(traceMutex());
-    observers().list.erase(id);
+    records().observers.erase(id);
 }
 
 void Trace::SetSink(Sink sink) {
@@ -66,16 +76,16 @@ void Trace::ClearSink() {
 }
 
 void Snapshot::Register(const std::string& name, Source source) {
-    sources()[name] = std::move(source);
+    records().sources[name] = std::move(source);
 }
 
 void Snapshot::Unregister(const std::string& name) {
-    sources().erase(name);
+    records().sources.erase(name);
 }
 
 nlohmann::json Snapshot::Take() {
     nlohmann::json out = nlohmann::json::object();
-    for (auto& [name, src] : sources()) {
+    for (auto& [name, src] : records().sources) {
         try {
             out[name] = src();
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "platform/core/Tween.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -20,9 +21,12 @@ struct TweenState {
 };
 
 namespace {
+// The running tweens, in the order they were made.
+struct Running {
+    std::vector<std::shared_ptr<TweenState>> list;
+};
 std::vector<std::shared_ptr<TweenState>>& all() {
-    static std::vector<std::shared_ptr<TweenState>> v;
-    return v;
+    return EngineContext::Value<Running>().list;
 }
 
 float BounceOut(float t) {
@@ -201,10 +205,6 @@ void StepAll(float scaledDt, float unscaledDt) {
         }
     }
     v.erase(std::remove_if(v.begin(), v.end(), [](auto& s) { return s->killed; }), v.end());
-}
-
-void Clear() {
-    all().clear();
 }
 
 } // namespace Tweens

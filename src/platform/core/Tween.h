@@ -45,5 +45,4 @@ void KillAll(Object& target);
 int ActiveCount();
 // Engine use.
 void StepAll(float scaledDt, float unscaledDt);
-void Clear();
 } // namespace Tweens

@@ -8,11 +8,6 @@
 
 #include <algorithm>
 
-World& World::Get() {
-    static World w;
-    return w;
-}
-
 World::World() : active_(std::make_unique<Scene>("")) {}
 
 void World::Register(Component& c) {
@@ -293,5 +288,8 @@ void World::Reset() {
     nullCount_ = 0;
     pendingScene_.clear();
     pendingAsync_.reset();
+    requestFrame_ = -1;
     active_ = std::make_unique<Scene>("");
+    builders.clear();
+    order.clear();
 }

@@ -1,6 +1,7 @@
 // Engine-internal: the loaded scenes, the component registry and the lifecycle steps that walk them.
 #pragma once
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -11,9 +12,12 @@
 #include <string>
 #include <vector>
 
-class World {
+class World final : public EngineContext::Part {
 public:
-    static World& Get();
+    static constexpr auto kStage = EngineContext::Stage::Objects;
+    static World& Get() { return EngineContext::Get<World>(); }
+    // Made by the context; everything else reaches the one world through Get().
+    World();
 
     Scene& activeScene() { return *active_; }
     Scene& survivors() { return survivors_; }
@@ -55,16 +59,16 @@ public:
     // False (and an error logged) when no scene of that name is registered.
     bool LoadNow(const std::string& name);
 
-    void Reset();
+    // Every object destroyed (survivors too), the scene registry cleared; the component set version moves on.
+    void Reset() override;
 
 private:
-    World();
     std::unique_ptr<Scene> active_;
     Scene survivors_{"DontDestroyOnLoad"};
     Scene* building_ = nullptr;
     std::vector<Component*> components_;
     size_t nullCount_ = 0;
-    static inline uint64_t componentSetVersion_ = 1;
+    uint64_t componentSetVersion_ = 1;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

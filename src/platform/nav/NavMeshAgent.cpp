@@ -63,7 +63,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
       isStopped(o.isStopped), s_(std::make_unique<State>()) {}
 
 NavMeshAgent::~NavMeshAgent() {
-    if (auto* n = NavigationScene::Existing()) n->Remove(*this);
+    NavigationScene::Get().Remove(*this);
 }
 
 void NavMeshAgent::WarnOnce(bool& flag, const std::string& text) const {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 NavMeshObstacle::~NavMeshObstacle() {
-    if (auto* n = NavigationScene::Existing()) n->RemoveObstacle(*this);
+    NavigationScene::Get().RemoveObstacle(*this);
 }
 
 void NavMeshObstacle::OnEnable() {

@@ -10,20 +10,15 @@
 
 #include <algorithm>
 
-NavigationScene& NavigationScene::Get() {
-    static NavigationScene scene;
-    return scene;
-}
-
 NavigationScene::NavigationScene()
-    : tick_(EnginePhase::Navigation, [] { NavigationScene::Get().Tick(); }),
-      endOfFrame_(EnginePhase::EndOfFrame,
+    : tick_(EnginePhase::Navigation, HookOrder::kNavAgents, [] { NavigationScene::Get().Tick(); }),
+      endOfFrame_(EnginePhase::EndOfFrame, HookOrder::kNavLoadNote,
                   [] {
                       auto& n = NavigationScene::Get();
                       n.loadPendingAtEnd_ = SceneManager::loadPending();
                       n.generationAtEnd_ = n.generation_;
                   }),
-      input_(EnginePhase::Input, [] {
+      input_(EnginePhase::Input, HookOrder::kStaleNavMesh, [] {
           auto& n = NavigationScene::Get();
           // A scene replaced the one the mesh was baked for, and its builder did not bake: the mesh is stale.
           if (n.loadPendingAtEnd_ && !SceneManager::loadPending() && n.generation_ == n.generationAtEnd_ && n.mesh_)
@@ -31,8 +26,19 @@ NavigationScene::NavigationScene()
           n.loadPendingAtEnd_ = false;
       }) {}
 
-NavigationScene::~NavigationScene() {
-    alive_ = false;
+NavigationScene::~NavigationScene() = default;
+
+void NavigationScene::Reset() {
+    mesh_.reset();
+    settings_ = NavMeshBuildSettings{};
+    ++generation_;
+    lastBakeMs_ = 0.0;
+    agents_.clear();
+    obstacles_.clear();
+    uncarve_.clear();
+    recarveAll_ = false;
+    loadPendingAtEnd_ = false;
+    generationAtEnd_ = 0;
 }
 
 void NavigationScene::EnsureHooks() {

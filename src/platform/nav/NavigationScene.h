@@ -2,6 +2,7 @@
 // (Navigation phase) and drop the mesh when a scene that did not bake replaces the one that did.
 #pragma once
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Math.h"
 #include "platform/core/ModuleHook.h"
 #include "platform/nav/NavMeshBuildSettings.h"
@@ -14,11 +15,15 @@ class NavMeshAgent;
 class NavMeshData;
 class NavMeshObstacle;
 
-class NavigationScene {
+class NavigationScene final : public EngineContext::Part {
 public:
-    static NavigationScene& Get();
-    static NavigationScene* Existing() { return alive_ ? &Get() : nullptr; }
-    ~NavigationScene();
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    static NavigationScene& Get() { return EngineContext::Get<NavigationScene>(); }
+    // Made by the context; everything else reaches the one scene through Get().
+    NavigationScene();
+    ~NavigationScene() override;
+    // No mesh, agents or obstacles; the generation moves on (agents compare it with the one they saw).
+    void Reset() override;
 
     void Add(NavMeshAgent& a);
     void Remove(NavMeshAgent& a);
@@ -43,7 +48,6 @@ private:
         Vector3 seenCenter{0.0f}, seenSize{0.0f};
     };
 
-    NavigationScene();
     void EnsureHooks();
     // Rebuilds the tiles under obstacles that appeared, went or came to rest somewhere new.
     void CarveObstacles(float dt);
@@ -61,5 +65,4 @@ private:
     ModuleHook input_;
     bool loadPendingAtEnd_ = false;
     uint64_t generationAtEnd_ = 0;
-    static inline bool alive_ = true;
 };

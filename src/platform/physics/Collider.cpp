@@ -12,8 +12,7 @@ Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), ce
 
 Collider::~Collider() {
     // Normally OnDisable/OnDestroy already left the world; an engine reset may skip them.
-    if (registered_)
-        if (PhysicsScene* ps = PhysicsScene::Existing()) ps->Remove(*this);
+    if (registered_) PhysicsScene::Get().Remove(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -7,19 +7,20 @@
 
 #include <algorithm>
 
-PhysicsScene& PhysicsScene::Get() {
-    static PhysicsScene scene;
-    return scene;
-}
+PhysicsScene::PhysicsScene() : hook_(EnginePhase::Physics, HookOrder::kPhysicsStep, [] { PhysicsScene::Get().Step(); }) {}
 
-PhysicsScene::PhysicsScene() : hook_(EnginePhase::Physics, [] { PhysicsScene::Get().Step(); }) {}
-
-PhysicsScene::~PhysicsScene() {
-    alive_ = false;
-    for (Collider* c : colliders_) {
-        c->registered_ = false;
-        c->body_ = -1;
-    }
+void PhysicsScene::Reset() {
+    // The objects went first, and their colliders with them; any left over leave the world without events.
+    while (!colliders_.empty()) Remove(*colliders_.back());
+    byId_.clear();
+    onObject_.clear();
+    dirty_.clear();
+    moved_.clear();
+    settingsSeen_ = 0;
+    rigidbodiesSeen_ = 0;
+    lastSyncCount_ = 0;
+    overlaps_.clear();
+    scratch_.clear();
 }
 
 void PhysicsScene::Add(Collider& c) {

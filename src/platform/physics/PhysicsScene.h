@@ -2,6 +2,7 @@
 // and the trigger enter/exit events raised in the Physics phase of each frame.
 #pragma once
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/ModuleHook.h"
 #include "platform/physics/CollisionWorld.h"
 
@@ -14,12 +15,14 @@ class Collider;
 class GameObject;
 class Transform;
 
-class PhysicsScene {
+class PhysicsScene final : public EngineContext::Part {
 public:
-    static PhysicsScene& Get();
-    // nullptr once the process-wide scene is gone (objects outliving it at exit).
-    static PhysicsScene* Existing() { return alive_ ? &Get() : nullptr; }
-    ~PhysicsScene();
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    static PhysicsScene& Get() { return EngineContext::Get<PhysicsScene>(); }
+    // Made by the context; everything else reaches the one scene through Get().
+    PhysicsScene();
+    // Every collider left out of the world, as the scene was made.
+    void Reset() override;
 
     CollisionWorld& world() { return world_; }
     void Add(Collider& c);
@@ -45,7 +48,6 @@ public:
     size_t lastSyncCount() const { return lastSyncCount_; }
 
 private:
-    PhysicsScene();
     void Deliver(Collider& self, Collider& other, bool enter);
     void MarkDirty(Collider& c);
     void MarkSubtree(const GameObject& go);
@@ -64,6 +66,6 @@ private:
     size_t lastSyncCount_ = 0;
     std::vector<std::pair<uint64_t, uint64_t>> overlaps_;
     std::vector<std::pair<uint64_t, uint64_t>> scratch_;
+    // One process-wide count, never back to an earlier value (colliders compare it with the one they saw).
     static inline uint64_t rigidbodyEpoch_ = 1;
-    static inline bool alive_ = true;
 };

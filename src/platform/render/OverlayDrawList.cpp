@@ -1,5 +1,7 @@
 #include "platform/render/OverlayDrawList.h"
 
+#include "platform/core/EngineContext.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -11,9 +13,11 @@ struct Layer {
     OverlayDrawList::Source source;
 };
 
+struct AllLayers {
+    std::map<std::string, Layer> byName;
+};
 std::map<std::string, Layer>& Layers() {
-    static std::map<std::string, Layer> layers;
-    return layers;
+    return EngineContext::Value<AllLayers>().byName;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsService.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Trace.h"
@@ -135,10 +136,17 @@ AnalyticsService::~AnalyticsService() {
     Shutdown();
 }
 
+namespace {
+// The context's, so never destroyed: its worker may outlive static destruction order otherwise.
+struct Service final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    AnalyticsService service;
+    void Reset() override { service.Shutdown(); }
+};
+} // namespace
+
 AnalyticsService& AnalyticsService::Instance() {
-    // Deliberately never destroyed: its worker may outlive static destruction order otherwise.
-    static AnalyticsService& instance = *std::make_unique<AnalyticsService>().release();
-    return instance;
+    return EngineContext::Get<Service>().service;
 }
 
 bool AnalyticsService::Open(const std::filesystem::path& dir, const std::string& collectorUrl,

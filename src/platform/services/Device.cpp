@@ -1,6 +1,7 @@
 #include "platform/services/Device.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Url.h"
@@ -16,15 +17,21 @@
 extern char** environ;
 
 namespace {
-struct State {
+struct State final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
     std::mutex mutex;
     bool dryRun = false;
     std::vector<std::string> opened;
     std::string program = "xdg-open";
+    void Reset() override {
+        std::lock_guard lock(mutex);
+        dryRun = false;
+        opened.clear();
+        program = "xdg-open";
+    }
 };
 State& state() {
-    static State s;
-    return s;
+    return EngineContext::Get<State>();
 }
 
 // Shown in log lines: enough to recognise the address, never a whole query string of unknown content.

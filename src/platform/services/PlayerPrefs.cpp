@@ -1,5 +1,6 @@
 #include "platform/services/PlayerPrefs.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/services/PreferenceStore.h"
 
 #include <charconv>
@@ -7,13 +8,14 @@
 #include <mutex>
 
 namespace {
-struct Holder {
+struct Holder final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
     std::mutex mutex;
     std::unique_ptr<PreferenceStore> store;
+    void Reset() override { PlayerPrefs::Close(); }
 };
 Holder& holder() {
-    static Holder h;
-    return h;
+    return EngineContext::Get<Holder>();
 }
 // Runs fn on the current store, making a memory one first if nothing was opened.
 template <typename Fn> auto WithStore(Fn&& fn) {

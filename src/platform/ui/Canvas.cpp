@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 
@@ -18,9 +19,11 @@ float Canvas::scaleFactor() const {
 
 namespace {
 // Enabled canvases on active objects; kept by OnEnable/OnDisable so a frame need not walk every component.
+struct Live {
+    std::vector<Ref<Canvas>> list;
+};
 std::vector<Ref<Canvas>>& live() {
-    static std::vector<Ref<Canvas>> v;
-    return v;
+    return EngineContext::Value<Live>().list;
 }
 
 // A canvas under another canvas is drawn as part of its parent's tree.

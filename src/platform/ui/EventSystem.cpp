@@ -1,14 +1,18 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Object.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+// Enabled event systems, oldest first.
+struct Live {
+    std::vector<Ref<EventSystem>> list;
+};
 std::vector<Ref<EventSystem>>& live() {
-    static std::vector<Ref<EventSystem>> v;
-    return v;
+    return EngineContext::Value<Live>().list;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UiInput.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
@@ -26,16 +27,25 @@ struct Capture {
     bool look = false; // a drag on no UI element: it turns the view ("Mouse X", "Mouse Y")
 };
 
-struct State {
+struct State final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
     int hookId = 0;
     std::function<bool()> blocker;
     float sensitivity = 0.1f;
     Rect lookArea{0.0f, 0.0f, 1.0f, 1.0f};
     std::map<int, Capture> captures;
+    void Reset() override {
+        // Ids are never reused, so this is harmless when the engine's hooks were reset first.
+        if (hookId) Engine::RemovePhaseHook(hookId);
+        hookId = 0;
+        blocker = nullptr;
+        sensitivity = 0.1f;
+        lookArea = Rect{0.0f, 0.0f, 1.0f, 1.0f};
+        captures.clear();
+    }
 };
 State& st() {
-    static State s;
-    return s;
+    return EngineContext::Get<State>();
 }
 
 // The pressable thing a hit element belongs to: the element's object or its nearest ancestor with one.
@@ -129,7 +139,7 @@ void DragSlider(Slider& s, Vector2 p) {
 
 void UiInput::Install() {
     Uninstall();
-    st().hookId = Engine::AddPhaseHook(EnginePhase::Input, [] { ProcessFrame(); });
+    st().hookId = Engine::AddPhaseHook(EnginePhase::Input, [] { ProcessFrame(); }, HookOrder::kUiRouting);
 }
 
 void UiInput::Uninstall() {
@@ -309,11 +319,6 @@ void UiInput::ProcessFrame() {
 }
 
 void UiInput::Reset() {
-    Uninstall();
-    auto& s = st();
-    s.blocker = nullptr;
-    s.sensitivity = 0.1f;
-    s.lookArea = Rect{0.0f, 0.0f, 1.0f, 1.0f};
-    s.captures.clear();
+    st().Reset();
     VariableJoystick::SetHeldAll(Vector2(0.0f));
 }

@@ -16,7 +16,7 @@ class GameObject;
 class UiInput {
 public:
     // Registers the Input-phase hook that consumes the frame's pointer events. Call again after
-    // Engine::ResetForTests (hooks are cleared there).
+    // Engine::Reset (hooks are cleared there).
     static void Install();
     static void Uninstall();
 

@@ -1,12 +1,19 @@
 #include "platform/ui/VariableJoystick.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 
 #include <cmath>
 
 namespace {
-Vector2 g_heldAll{0.0f};
+// A hold of every stick at once (SetHeldAll).
+struct HeldAll {
+    Vector2 value{0.0f};
+};
+Vector2& heldAllValue() {
+    return EngineContext::Value<HeldAll>().value;
+}
 
 Vector2 ClampLength(Vector2 v) {
     float m = glm::length(v);
@@ -16,7 +23,7 @@ Vector2 ClampLength(Vector2 v) {
 } // namespace
 
 Vector2 VariableJoystick::Direction() const {
-    if (g_heldAll != Vector2(0.0f)) return ApplyDeadZone(g_heldAll);
+    if (const Vector2 all = heldAllValue(); all != Vector2(0.0f)) return ApplyDeadZone(all);
     if (heldSet_) return ApplyDeadZone(held_);
     if (dragging_) return drag_;
     // The pad's left stick drives every stick, like a hold.
@@ -90,11 +97,11 @@ void VariableJoystick::SetHeld(Vector2 value) {
 }
 
 void VariableJoystick::SetHeldAll(Vector2 value) {
-    g_heldAll = ClampLength(value);
+    heldAllValue() = ClampLength(value);
 }
 
 Vector2 VariableJoystick::heldAll() {
-    return g_heldAll;
+    return heldAllValue();
 }
 
 void VariableJoystick::PlaceHandle(Vector2 v) {

@@ -56,17 +56,11 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetEngineState();
-        UiInput::Reset();
-        ScriptCommands::Clear();
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) {
             records.push_back({kind, fields});
         });
     }
-    void TearDown() override {
-        ScriptCommands::Clear();
-        UiInput::Reset();
-        hm_test::ResetEngineState();
-    }
+    void TearDown() override { hm_test::ResetEngineState(); }
     std::vector<Record> Of(const std::string& kind) const {
         std::vector<Record> out;
         for (auto& r : records)

@@ -22,19 +22,15 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetEngineState();
-        Mixer::Reset();
         Trace::SetSink([this](const std::string& kind, const json& fields) {
             if (kind == "audio") trace.push_back(fields);
         });
     }
     void TearDown() override {
         hm_test::ResetEngineState();
-        Mixer::Reset();
     }
-    // What the headless app does each frame: the mixer advances after the engine.
-    static void Frames(int n) {
-        hm_test::Frames(n, kStep, [](float dt) { Mixer::Advance(dt); });
-    }
+    // Engine frames: the mixer advances at the end of each, as in every loop of the app.
+    static void Frames(int n) { hm_test::Frames(n, kStep); }
     AudioSource& NewSource(const std::string& name = "Speaker") {
         return GameObject::Create(name).AddComponent<AudioSource>();
     }
@@ -297,6 +293,6 @@ TEST_F(AudioSourceTest, EngineShutdownRemovesEverySource) {
         s.Play();
     }
     EXPECT_EQ(Mixer::VoiceCount(), 4);
-    Engine::ResetForTests();
+    Engine::Reset();
     EXPECT_EQ(Mixer::VoiceCount(), 0);
 }

@@ -43,7 +43,7 @@ TEST_F(EngineTest, FindObjectsOfTypeFollowsAddsRemovesAndActivation) {
     EXPECT_EQ(Ids(FindObjectsOfType<Marker>(true)), std::vector<int>({1})) << "a destroyed object is gone at once";
     Engine::Step(1.0f / 60.0f);
     EXPECT_EQ(Ids(FindObjectsOfType<Marker>(true)), std::vector<int>({1}));
-    Engine::ResetForTests();
+    Engine::Reset();
     EXPECT_TRUE(FindObjectsOfType<Marker>(true).empty()) << "nothing survives a reset";
     GameObject& c = GameObject::Create("C");
     Add(c, 4);

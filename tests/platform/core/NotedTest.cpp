@@ -81,7 +81,7 @@ TEST_F(NotedTest, EveryKindOfTransformWriteIsOnTheMovedList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::ResetForTests();
+        Engine::Reset();
         GameObject& go = GameObject::Create("Thing");
         go.transform().localPosition = Vector3(1.0f);
         std::vector<Transform*> drained;

@@ -60,7 +60,7 @@ TEST_F(NavTest, ObstaclesCarveTheMeshAndLowOnesAreClimbed) {
 TEST_F(NavTest, NothingWalkableWarnsAndLeavesNoMesh) {
     Floor("Floor", {0, 0, 0}, 10, 10);
     ASSERT_TRUE(NavMesh::Bake());
-    Engine::ResetForTests();
+    Engine::Reset();
     Block("Wall", {0, 1, 0}, {1, 2, 1}, false);
     GameObject& steep = GameObject::Create("Steep");
     steep.AddComponent<MeshCollider>().SetMesh({{0, 0, 0}, {0, 10, 1}, {1, 0, 0}}, {0, 1, 2});

@@ -16,14 +16,8 @@
 
 class NavTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        hm_test::ResetEngineState();
-        NavMesh::Clear();
-    }
-    void TearDown() override {
-        hm_test::ResetEngineState();
-        NavMesh::Clear();
-    }
+    void SetUp() override { hm_test::ResetEngineState(); }
+    void TearDown() override { hm_test::ResetEngineState(); }
     // A box whose top is at `top`, walkable (its sides carve the mesh).
     static GameObject& Block(const std::string& name, Vector3 center, Vector3 size, bool walkable = true) {
         GameObject& go = GameObject::Create(name);

@@ -73,7 +73,7 @@ TEST_F(PhysicsTest, ChangesAreSeenByTheNextQueryOfTheSameFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::ResetForTests();
+        Engine::Reset();
         GameObject& root = GameObject::Create("Root");
         GameObject& holder = GameObject::Create("Holder", &root);
         Box("Target", {5, 0, 0}, {1, 1, 1}).SetParent(&holder, false);

@@ -162,7 +162,7 @@ TEST_F(AdPolicyTest, TimelineDeliversInOrderOfDueTimeAndNotReentrantly) {
 
 TEST_F(AdPolicyTest, TimelineSurvivesAnEngineResetOnceInstalledAgain) {
     int n = 0;
-    Engine::ResetForTests(); // drops the phase hooks
+    Engine::Reset(); // drops the phase hooks
     AdPolicyTimeline::Install();
     AdPolicyTimeline::Schedule(0.0, [&] { ++n; });
     Frames(1);

@@ -17,13 +17,9 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetEngineState();
-        UiInput::Reset();
         UiInput::Install();
     }
-    void TearDown() override {
-        UiInput::Reset();
-        hm_test::ResetEngineState();
-    }
+    void TearDown() override { hm_test::ResetEngineState(); }
     static void Pointer(PointerEvent::Type type, Vector2 p, int id = 0) {
         PointerEvent e;
         e.type = type;

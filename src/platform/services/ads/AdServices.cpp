@@ -1,12 +1,21 @@
 #include "platform/services/ads/AdServices.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/EngineContext.h"
 #include "platform/services/ads/AdPolicyTimeline.h"
 #include "platform/services/ads/AdServicesState.h"
 
+namespace {
+// The ad services' part of the engine's context: Engine::Reset puts it back with AdServices::Reset.
+struct Part final : EngineContext::Part {
+    static constexpr auto kStage = EngineContext::Stage::Facilities;
+    AdServicesState state;
+    void Reset() override { AdServices::Reset(); }
+};
+} // namespace
+
 AdServicesState& AdServicesState::Get() {
-    static AdServicesState s;
-    return s;
+    return EngineContext::Get<Part>().state;
 }
 
 void AdServices::Reset() {
