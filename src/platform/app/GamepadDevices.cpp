@@ -91,7 +91,8 @@ bool Open() {
     // Plugged-in pads arrive as device-added events too; Add ignores one already open.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) Add(i);
     // Taken at the start of each frame, before the window polls its own events.
-    d.pollHook = Engine::AddPhaseHook(EnginePhase::Events, [] { Poll(); }, HookOrder::kControllers);
+    d.pollHook = Engine::AddPhaseHook(
+        EnginePhase::Events, [] { Poll(); }, HookOrder::kControllers);
     return true;
 }
 

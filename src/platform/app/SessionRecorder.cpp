@@ -34,8 +34,10 @@ bool SessionRecorder::Open(const std::string& path, const std::vector<std::strin
 void SessionRecorder::Install() {
     g_current = this;
     // Frames are counted at their start, when their step is known and before anything in them reads the screen.
-    hook_ = Engine::AddPhaseHook(EnginePhase::Input, [this] { OnFrame(); }, HookOrder::kSessionRecorder);
-    endHook_ = Engine::AddPhaseHook(EnginePhase::EndOfFrame, [this] { OnFrameEnd(); }, HookOrder::kSessionRecorderEnd);
+    hook_ = Engine::AddPhaseHook(
+        EnginePhase::Input, [this] { OnFrame(); }, HookOrder::kSessionRecorder);
+    endHook_ = Engine::AddPhaseHook(
+        EnginePhase::EndOfFrame, [this] { OnFrameEnd(); }, HookOrder::kSessionRecorderEnd);
 }
 
 SessionRecorder* SessionRecorder::Current() {

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-PhysicsScene::PhysicsScene() : hook_(EnginePhase::Physics, HookOrder::kPhysicsStep, [] { PhysicsScene::Get().Step(); }) {}
+PhysicsScene::PhysicsScene()
+    : hook_(EnginePhase::Physics, HookOrder::kPhysicsStep, [] { PhysicsScene::Get().Step(); }) {}
 
 void PhysicsScene::Reset() {
     // The objects went first, and their colliders with them; any left over leave the world without events.

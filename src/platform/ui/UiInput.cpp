@@ -139,7 +139,8 @@ void DragSlider(Slider& s, Vector2 p) {
 
 void UiInput::Install() {
     Uninstall();
-    st().hookId = Engine::AddPhaseHook(EnginePhase::Input, [] { ProcessFrame(); }, HookOrder::kUiRouting);
+    st().hookId = Engine::AddPhaseHook(
+        EnginePhase::Input, [] { ProcessFrame(); }, HookOrder::kUiRouting);
 }
 
 void UiInput::Uninstall() {

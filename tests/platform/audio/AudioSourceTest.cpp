@@ -26,9 +26,7 @@ protected:
             if (kind == "audio") trace.push_back(fields);
         });
     }
-    void TearDown() override {
-        hm_test::ResetEngineState();
-    }
+    void TearDown() override { hm_test::ResetEngineState(); }
     // Engine frames: the mixer advances at the end of each, as in every loop of the app.
     static void Frames(int n) { hm_test::Frames(n, kStep); }
     AudioSource& NewSource(const std::string& name = "Speaker") {

@@ -24,9 +24,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         const std::pair<EnginePhase, const char*> phases[] = {
-            {EnginePhase::Input, "Input"},           {EnginePhase::Physics, "Physics"},
-            {EnginePhase::Navigation, "Navigation"}, {EnginePhase::Dispatch, "Dispatch"},
-            {EnginePhase::EndOfFrame, "EndOfFrame"}, {EnginePhase::Render, "Render"},
+            {EnginePhase::Events, "Events"},     {EnginePhase::Input, "Input"},
+            {EnginePhase::Physics, "Physics"},   {EnginePhase::Navigation, "Navigation"},
+            {EnginePhase::Dispatch, "Dispatch"}, {EnginePhase::EndOfFrame, "EndOfFrame"},
+            {EnginePhase::Render, "Render"},     {EnginePhase::Audio, "Audio"},
         };
         for (auto [phase, name] : phases)
             Engine::AddPhaseHook(phase, [label = std::string(name)] { Events().push_back(label); });
@@ -47,12 +48,15 @@ TEST_F(FrameOrderTest, TheNewScenesFirstPictureIsDrawnAfterItsStart) {
         // Scene A, loaded before the first frame.
         "a.Awake", "a.OnEnable",
         // Frame 1: A plays and asks for B; B replaces it at the end of the frame, after the destroys.
-        "Input", "a.Start", "a.Update", "a.Ping", "Physics", "Navigation", "a.LateUpdate", "Dispatch", "EndOfFrame",
-        "a.OnDisable", "a.OnDestroy", "b.Awake", "b.OnEnable",
-        // No picture yet: B's objects have not had Start. Frame 2 starts them, then draws.
-        "Input", "b.Start", "b.Update", "Physics", "Navigation", "b.LateUpdate", "Dispatch", "EndOfFrame", "Render",
-        // Frame 3: every phase, the draw last.
-        "Input", "Physics", "Navigation", "Dispatch", "EndOfFrame", "Render"};
+        "Events", "Input", "a.Start", "a.Update", "a.Ping", "Physics", "Navigation", "a.LateUpdate", "Dispatch",
+        "EndOfFrame", "a.OnDisable", "a.OnDestroy", "b.Awake", "b.OnEnable",
+        // No picture yet: B's objects have not had Start. The sound goes on all the same.
+        "Audio",
+        // Frame 2 starts them, then draws.
+        "Events", "Input", "b.Start", "b.Update", "Physics", "Navigation", "b.LateUpdate", "Dispatch", "EndOfFrame",
+        "Render", "Audio",
+        // Frame 3: every phase, the sound last.
+        "Events", "Input", "Physics", "Navigation", "Dispatch", "EndOfFrame", "Render", "Audio"};
     EXPECT_EQ(Events(), want);
 }
 
