@@ -94,7 +94,8 @@ public:
         }
         return cache.items;
     }
-    // Moves whenever a component joins or leaves the registry; never repeats within a process.
+    // Moves whenever a component joins or leaves the registry and on every Engine::Reset; never repeats within a
+    // process, so the per-type lists above cannot outlive the objects they hold.
     static uint64_t componentSetVersion();
     // Compares addresses only: `c` may be gone.
     static bool IsRegistered(const Component* c);

@@ -14,8 +14,9 @@ public:
         Observers,
         // The objects: destroyed with their teardown callbacks while every other part still holds what they use.
         Objects,
-        // Everything else. These parts are independent: a part's Reset touches only its own state, so their order
-        // (the order they were first used) does not matter.
+        // Everything else. These parts are independent: a part's Reset touches only its own state (at most it
+        // removes its own phase hook by id, harmless once the hooks are gone), so their order (the order they were
+        // first used) does not matter.
         Facilities,
     };
 
