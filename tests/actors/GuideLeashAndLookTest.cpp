@@ -76,6 +76,6 @@ TEST_F(Play, TheChosenCharactersColourCoversHeadAndBody) {
         const std::string want = MouseModel::CharacterMaterial(character).name;
         EXPECT_EQ(MouseModel::Body(*gp->Player)->material.name, want);
         EXPECT_EQ(head->GetComponent<MeshRenderer>()->material.name, want);
-        Engine::Reset();
+        Restart();
     }
 }

@@ -211,6 +211,6 @@ TEST_F(Content, NoItemSitsOnATrap) {
                     << "level " << n << " " << item->name << " at (" << p.x << ", " << p.z << ") by " << trap->name;
             }
         }
-        Engine::Reset();
+        Restart();
     }
 }

@@ -109,7 +109,7 @@ TEST_F(Traps, EveryTrapLiesClearOfEveryDoorsWalkLine) {
                     << "level " << n << " " << t.name << " at (" << t.centre.x << ", " << t.centre.z
                     << ") by the walk line (" << line.from.x << ", " << line.from.z << ")-(" << line.to.x << ", "
                     << line.to.z << ")";
-        Engine::Reset();
+        Restart();
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Traps, NoTrapLiesBesideAnItemOfItsLevel) {
         if (n == 1) {
             EXPECT_GT(items, 0) << "the check saw the level's items";
         }
-        Engine::Reset();
+        Restart();
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(Traps, EachTrapLeavesALaneBesideItToWalkBy) {
             EXPECT_TRUE(someSideFree) << "level " << n << " " << t.name << " at (" << t.centre.x << ", " << t.centre.z
                                       << ") is boxed in";
         }
-        Engine::Reset();
+        Restart();
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(Traps, EachTrapIsLargeRaisedAndStandsOutAgainstItsFloor) {
             EXPECT_GE(top, 0.3f) << "its bar stands up";
             EXPECT_GE(best, kMinContrast) << "against " << floorLook->gameObject().name;
         }
-        Engine::Reset();
+        Restart();
     }
 }
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(MenuKeysTest, EscapeIsTheBackButtonOfEveryMenuScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine::Reset();
+        Restart();
         StartGameAt(c.scene);
         c.before();
         Seconds(1.3); // past any opening animation

@@ -48,7 +48,7 @@ TEST_F(VideoButtonTest, AVideoPressedInTheFrameThatLeavesTheScreenIsIgnored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + ": " + c.leave + " and " + c.video);
-        Engine::Reset();
+        Restart();
         AdServices::Install();
         AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
         AdPolicy::SetFill(MediationNetworks::Second(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());

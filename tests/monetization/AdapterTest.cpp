@@ -269,8 +269,7 @@ TEST_F(AdapterTest, SameIdForBothPlacementsLoadsAsInterstitialAndStillRewards) {
 TEST_F(AdapterTest, SecondNetworkRewardsEveryCompletionStateOnce) {
     for (AdViewer viewer : {AdViewer::Complete, AdViewer::CloseEarly}) {
         SCOPED_TRACE(viewer == AdViewer::Complete ? "completed" : "closed early");
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         gdata = GameData{};
         PlayerPrefs::Close(); // nothing stored: the boot's load leaves the fresh record
         AdPolicy::SetViewer(viewer);

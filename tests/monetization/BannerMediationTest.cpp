@@ -18,8 +18,7 @@ void BannerLatencies(AdFormat format, const std::array<double, 6>& latency) {
 TEST_F(BannerTest, LoadReportsInOrder4_2_5_0RepickTheVisibleTier) {
     for (AdFormat f : {AdFormat::Banner, AdFormat::BigBanner}) {
         SCOPED_TRACE(f == AdFormat::Banner ? "banner" : "big banner");
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         BannerLatencies(f, {2.0, -1, 1.0, -1, 0.5, 1.5});
         Boot();
         Seconds(0.6 - 1.0 / 60); // the first network is ready: the twelve views exist, loads under way
@@ -128,8 +127,7 @@ TEST_F(BannerTest, PositionsFromBPosAndBBPos) {
                    Case{5, 3, AdPosition::BottomRight, AdPosition::BottomRight},
                    Case{-1, -1, AdPosition::BottomCenter, AdPosition::BottomCenter}}) {
         SCOPED_TRACE(::testing::Message() << "BPos " << c.bpos << ", BBPos " << c.bbpos);
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         BootReady([&](MonetizationManager& m) {
             m.BPos = c.bpos;
             m.BBPos = c.bbpos;

@@ -84,7 +84,7 @@ TEST_F(BannerPlacementTest, OnEveryScreenWithBothTheViewsDoNotMeet) {
     };
     for (const Screen_& s : screens) {
         SCOPED_TRACE(s.name);
-        Engine::Reset();
+        Restart();
         AdServices::Install();
         AdPolicy::SetFill(MediationNetworks::First(), AdFormat::Interstitial, AdPolicy::kAllTiers, AdAnswer::No());
         StartGameAt("FirstLoading");

@@ -120,8 +120,7 @@ TEST_F(WaterfallTest, RewardedUsesItsOwnList) {
 
 TEST_F(WaterfallTest, TestModeGivesEveryTierTheSameTestUnits) {
     for (bool testing : {true, false}) {
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         mdata.isTesting = testing;
         Boot();
         auto& m = manager();
@@ -178,8 +177,7 @@ TEST_F(WaterfallTest, AShownTierWhoseReloadNeverAnswersIsPassedOver) {
     for (Case c : {Case{"interstitial", AdFormat::Interstitial, false, 5.0f},
                    Case{"rewarded", AdFormat::Rewarded, true, 15.0f}}) {
         SCOPED_TRACE(c.format);
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         gdata = GameData{};
         BootReady();
         AdPolicy::SetFill(MediationNetworks::First(), c.fill, 0, AdAnswer::Never());
@@ -256,8 +254,7 @@ TEST_F(WaterfallTest, AThirdNetworkSlotTakesItsPlaceInTheWaterfallByItsPriorityN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         mdata = MonetizationData{};
         mdata.PI1 = c.pi1;
         mdata.PI2 = c.pi2;
@@ -306,8 +303,7 @@ TEST_F(WaterfallTest, AThirdNetworkSlotServesRewardedVideosAndLoadsOnlyWithItsOw
 TEST_F(WaterfallTest, EverySourceNameOfTheRemoteDocumentShowsThatSource) {
     for (const AdSource& source : AdSources::All()) {
         SCOPED_TRACE(source.name);
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         mdata = MonetizationData{};
         mdata.PI1 = ServerIntegrationManager::PrioritySetFromServer(source.name, -1);
         mdata.PI2 = mdata.PI3 = mdata.PI4 = mdata.PI5 = mdata.PI6 = mdata.PI7 = -1;

@@ -40,8 +40,16 @@ class MonetizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hm_test::ResetGameState();
-        AdServices::Reset();
         AdServices::Install();
+        CollectAdRecords();
+    }
+    // The engine as a new launch finds it, the ad simulation's frame step in place and its records still kept.
+    void Relaunch() {
+        Engine::Reset();
+        AdServices::Install();
+        CollectAdRecords();
+    }
+    void CollectAdRecords() {
         Trace::SetSink([this](const std::string& kind, const nlohmann::json& f) {
             if (kind == "ad") records.push_back(f);
         });

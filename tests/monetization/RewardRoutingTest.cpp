@@ -88,8 +88,7 @@ TEST_F(RewardRoutingTest, ForegroundShowsTheAppOpenAdOnce) {
 
 TEST_F(RewardRoutingTest, ForegroundWithAppOpenOffOrRemovedAdsShowsNothing) {
     for (int variant = 0; variant < 2; ++variant) {
-        Engine::Reset();
-        AdServices::Install();
+        Relaunch();
         mdata = MonetizationData{};
         gdata = GameData{};
         BootReady();

@@ -24,6 +24,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Device.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/ads/AdPolicyTimeline.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/VariableJoystick.h"
@@ -183,6 +184,8 @@ TEST_F(EngineResetTest, OneResetPutsEveryPartBackAsAtProcessStart) {
          [] { return !PlayerPrefs::isPersistent() && !PlayerPrefs::HasKey("left"); }},
         {"the analytics queue", [this] { AnalyticsService::Instance().Open(dir, ""); },
          [] { return !AnalyticsService::Instance().isOpen(); }},
+        {"the ad services", [] { AdPolicyTimeline::Schedule(5.0, [] {}); },
+         [] { return AdPolicyTimeline::pendingCount() == 0; }},
         {"the overlay draw list",
          [] {
              OverlayDrawList::Set("game", {OverlayDrawList::Box({0, 0, 10, 10}, {1, 0, 0, 1})});

@@ -284,7 +284,7 @@ TEST_F(AudioSourceTest, AnInstantiatedCopyHasItsOwnSilentVoices) {
     EXPECT_NEAR(Render(4)[0], 0.25f, 1e-6) << "the copy's volume reached the mixer";
 }
 
-TEST_F(AudioSourceTest, EngineShutdownRemovesEverySource) {
+TEST_F(AudioSourceTest, AnEngineResetRemovesEverySource) {
     for (int i = 0; i < 4; ++i) {
         AudioSource& s = NewSource("S" + std::to_string(i));
         s.clip = Dc("Music", 5.0);
