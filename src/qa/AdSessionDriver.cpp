@@ -218,7 +218,6 @@ private:
 
     void Frame() {
         Engine::Step(kDt);
-        Mixer::Advance(kDt);
         Check();
     }
 
