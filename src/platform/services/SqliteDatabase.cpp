@@ -439,13 +439,16 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
             Log::Warning(label + " database " + name + " is locked by another program; what it holds is used for " +
                          "this run" + tail);
         } else {
+            // Nothing of the file was read: saving this run's defaults over it once it is free would lose the
+            // progress it holds, so this run stays in memory.
             out = OpenInMemory(label, schema);
             Log::Warning(label + " database " + name + " is locked by another program and cannot be read now; " +
-                         "this run starts from the defaults" + tail);
+                         "this run starts from the defaults, and its changes are kept in memory only so that " +
+                         "what the file holds is not overwritten");
         }
         out->file_ = file;
         out->movedAside_ = aside;
-        out->held_ = true;
+        out->held_ = mem != nullptr;
         return out;
     }
     if (attempt.outcome != Outcome::Ok && IsRegularFile(real)) {
