@@ -7,9 +7,13 @@ find_package(nlohmann_json REQUIRED CONFIG)
 find_package(glm REQUIRED CONFIG)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
+# The log file (its rotating sink keeps the last runs).
+find_package(spdlog REQUIRED CONFIG)
 
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(hm::bullet ALIAS PkgConfig::BULLET)
+# Crash reports name the functions of the crashing thread's stack.
+pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(hm::epoxy ALIAS PkgConfig::EPOXY)
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config make
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libglm-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libspdlog-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libspdlog-dev libdw-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   libepoxy-dev libgl1-mesa-dri libstb-dev xvfb xauth python3 python3-matplotlib

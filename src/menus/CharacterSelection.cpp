@@ -87,12 +87,12 @@ void CharacterSelection::MouseMove() {
     const float d = Vec3::Distance(p->transform().position(), goal);
     if (d > agent->stoppingDistance + 1.0f) {
         agent->SetDestination(goal);
-        Log::Info("111");
+        Log::Debug("111");
     } else {
         if (auto* anim = p->GetComponent<Animator>()) anim->SetBool("Eating", true);
-        Log::Info("2222");
+        Log::Debug("2222");
     }
-    Log::Info(NumberText::Float(d));
+    Log::Debug(NumberText::Float(d));
 }
 
 void CharacterSelection::Browse(int step) {

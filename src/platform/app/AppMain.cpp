@@ -3,6 +3,7 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/LiveScript.h"
+#include "platform/app/LogFile.h"
 #include "platform/app/OptionHelp.h"
 #include "platform/app/OutputFiles.h"
 #include "platform/app/ScriptCommands.h"
@@ -28,6 +29,7 @@
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/UiInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -251,6 +253,10 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     if (auto why = DataFolderAccess::OthersMayWrite(dataDir))
         Log::Warning("The data folder '" + dataDir + "' may be written by other users (" + *why +
                      "): they could replace or plant the saves; chmod 700 it to keep it to yourself");
+    // The file keeps info lines, and debug ones too when the terminal is asked for them.
+    LogFile logFile;
+    if (!logFile.Open(LogFile::Folder(o.dataDir), std::min(Log::StderrLevel(), LogLevel::Info), error))
+        Log::Warning("No log file this run: " + error);
 
     // The whole script is checked before anything runs.
     std::unique_ptr<ScriptRunner> runner;
@@ -324,6 +330,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     // The reset takes the trace sink away before anything else, then the objects, the preference store, the
     // analytics queue and the audio device.
     Engine::Reset();
+    logFile.Close();
     trace.Close();
     for (const auto& l : lost) std::fprintf(stderr, "housemouse: %s\n", l.c_str());
     if (code != 0) return code;

@@ -91,11 +91,13 @@ void TraceWriter::Write(const std::string& kind, const nlohmann::json& fields, c
 void TraceWriter::Install() {
     Uninstall();
     Trace::SetSink([this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
-    // Where the line was written comes last, so traces of two builds differ only there.
-    logSink_ = Log::AddSink([this](const LogLine& l) {
-        Write("log", {{"level", LogLevelName(l.level)}, {"text", l.text}},
-              {{"file", std::string(l.file)}, {"line", l.line}});
-    });
+    // Where the line was written comes last, so traces of two builds differ only there. Every line, debug too.
+    logSink_ = Log::AddSink(
+        [this](const LogLine& l) {
+            Write("log", {{"level", LogLevelName(l.level)}, {"text", l.text}},
+                  {{"file", std::string(l.file)}, {"line", l.line}});
+        },
+        LogLevel::Debug);
     installed_ = true;
 }
 

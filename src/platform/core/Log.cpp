@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -15,9 +16,12 @@ struct Sinks {
     std::vector<Entry> sinks;
     int nextId = 1;
     bool toStderr = true;
-    // Debug lines stay off stderr unless asked for (--log-level debug, HOUSEMOUSE_DEBUG=1).
-    LogLevel stderrLevel = LogLevel::Info;
+    // Info lines stay off stderr unless asked for (--log-level info); debug too (--log-level debug,
+    // HOUSEMOUSE_DEBUG=1).
+    LogLevel stderrLevel = LogLevel::Warning;
 };
+// Taken when the program's statics are set up, before main: "since start" is since the process began.
+const auto kStart = std::chrono::steady_clock::now();
 Sinks& sinks() {
     static Sinks s;
     return s;
@@ -45,7 +49,7 @@ void Log::Write(LogLevel level, LogText text) {
         toStderr = sinks().toStderr && level >= sinks().stderrLevel;
     }
     if (toStderr)
-        std::fprintf(stderr, "[%s] %s (%.*s:%d)\n", LogLevelName(level), line.text.c_str(),
+        std::fprintf(stderr, "[%9.3f] [%s] %s (%.*s:%d)\n", SinceStart(), LogLevelName(level), line.text.c_str(),
                      static_cast<int>(line.file.size()), line.file.data(), line.line);
     for (auto& s : copy) s(line);
 }
@@ -86,7 +90,7 @@ void Log::RemoveSink(int id) {
 
 void Log::SetStderrDebug(bool on) {
     std::lock_guard lock(sinks().mutex);
-    sinks().stderrLevel = on ? LogLevel::Debug : LogLevel::Info;
+    sinks().stderrLevel = on ? LogLevel::Debug : LogLevel::Warning;
 }
 
 void Log::SetStderrLevel(LogLevel least) {
@@ -97,6 +101,15 @@ void Log::SetStderrLevel(LogLevel least) {
 void Log::SetStderr(bool on) {
     std::lock_guard lock(sinks().mutex);
     sinks().toStderr = on;
+}
+
+LogLevel Log::StderrLevel() {
+    std::lock_guard lock(sinks().mutex);
+    return sinks().stderrLevel;
+}
+
+double Log::SinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
 }
 
 LogCapture::LogCapture() {

@@ -1,6 +1,6 @@
-// Debug, info, warning and error lines with pluggable sinks (stderr, the headless trace, a capture for tests).
-// Each line carries the source file and line of the call that wrote it. Debug lines reach only the sinks that
-// ask for them, and stderr only when debug output is on.
+// Debug, info, warning and error lines with pluggable sinks (stderr, the log file, the headless trace, a capture
+// for tests). Each line carries the source file and line of the call that wrote it. Debug lines reach only the
+// sinks that ask for them, and stderr only when asked for.
 #pragma once
 
 #include <functional>
@@ -53,6 +53,7 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
+    // Per-frame detail: kept by the trace, not by the terminal or the log file at their default levels.
     static void Debug(LogText text) { Write(LogLevel::Debug, std::move(text)); }
     static void Info(LogText text) { Write(LogLevel::Info, std::move(text)); }
     static void Warning(LogText text) { Write(LogLevel::Warning, std::move(text)); }
@@ -64,10 +65,14 @@ public:
     static void RemoveSink(int id);
     // The stderr sink is on by default; headless runs with a trace may turn it off.
     static void SetStderr(bool on);
-    // The least level the stderr sink writes (info by default); the other sinks still get what they ask for.
+    // The least level the stderr sink writes (warning by default); the other sinks still get what they ask for.
+    // Each line there starts with the time since start.
     static void SetStderrLevel(LogLevel least);
-    // Debug lines on stderr too: the stderr level set to debug (on) or back to info (off).
+    static LogLevel StderrLevel();
+    // Debug lines on stderr too: the stderr level set to debug (on) or back to warning (off).
     static void SetStderrDebug(bool on);
+    // Seconds since the process started, as the stderr lines show them.
+    static double SinceStart();
 
     // A compiler's name for a source file, as the tree names it: from src/ for the code ("level/UIManager.cpp"),
     // from the tree's root for other folders ("tests/..."), never a folder of the machine that built it.
