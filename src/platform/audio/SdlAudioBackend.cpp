@@ -1,5 +1,6 @@
 #include "platform/audio/SdlAudioBackend.h"
 
+#include "platform/audio/AudioNoise.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 
@@ -25,6 +26,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::Start() {
     if (device_ != 0) return true;
+    AudioNoise::RouteToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: cannot start SDL audio: ") + SDL_GetError());
         return false;
