@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Trace.h"
+#include "qa/CrashCommand.h"
 #include "qa/LevelMap.h"
 #include "qa/RouteTracer.h"
 
@@ -58,6 +59,7 @@ public:
 
 void RegisterQaTools() {
     RouteTracer::Install();
+    RegisterCrashCommand();
     ScriptCommands::Register({
         .name = "map",
         .forms = {{"map FILE.png",

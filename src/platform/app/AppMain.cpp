@@ -1,6 +1,7 @@
 #include "platform/app/AppMain.h"
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/CrashReport.h"
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/LiveScript.h"
 #include "platform/app/LogFile.h"
@@ -254,9 +255,16 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         Log::Warning("The data folder '" + dataDir + "' may be written by other users (" + *why +
                      "): they could replace or plant the saves; chmod 700 it to keep it to yourself");
     // The file keeps info lines, and debug ones too when the terminal is asked for them.
+    const std::string logFolder = LogFile::Folder(o.dataDir);
     LogFile logFile;
-    if (!logFile.Open(LogFile::Folder(o.dataDir), std::min(Log::StderrLevel(), LogLevel::Info), error))
+    if (!logFile.Open(logFolder, std::min(Log::StderrLevel(), LogLevel::Info), error))
         Log::Warning("No log file this run: " + error);
+    if (auto report = CrashReport::TakeLastCrash(logFolder); !report.empty())
+        Log::Warning("The last run crashed; its crash report is " + report);
+    CrashReport::Install(logFolder, std::vector<std::string>(argv, argv + argc));
+    struct CrashReportOff {
+        ~CrashReportOff() { CrashReport::Uninstall(); }
+    } crashReportOff;
 
     // The whole script is checked before anything runs.
     std::unique_ptr<ScriptRunner> runner;

@@ -1,5 +1,6 @@
 #include "platform/app/TraceWriter.h"
 
+#include "platform/app/CrashReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -99,6 +100,7 @@ void TraceWriter::Install() {
         },
         LogLevel::Debug);
     installed_ = true;
+    if (file_) CrashReport::SetTraceFd(fileno(file_));
 }
 
 void TraceWriter::Uninstall() {
@@ -107,4 +109,5 @@ void TraceWriter::Uninstall() {
     Log::RemoveSink(logSink_);
     logSink_ = 0;
     installed_ = false;
+    CrashReport::SetTraceFd(-1);
 }
