@@ -2,8 +2,9 @@
 """Compares two folders of kept scenario traces (HM_KEEP_TRACES=<folder> ./test_scenarios) record by record.
 What differs between any two runs of one build is masked first: temp paths, local ports, the time stamps in
 moved-aside file names, the log records' source fields (file, line) and the wall time a remote fetch took (the
-`remote` records' `ms`). Window sessions run on wall-clock time and are left out. Exit 0 when every trace
-matches."""
+`remote` records' `ms`). The `run` header is compared by its seed and fps only (version, commit, options and
+platform name the build and the machine), and a trace from before the header had one is compared without it.
+Window sessions run on wall-clock time and are left out. Exit 0 when every trace matches."""
 import json
 import pathlib
 import re
@@ -25,6 +26,8 @@ def records(path):
         except ValueError:
             out.append(line)
             continue
+        if isinstance(r, dict) and r.get("kind") == "run":
+            r = {"kind": "run", "seed": r.get("seed"), "fps": r.get("fps")}
         if isinstance(r, dict) and r.get("kind") == "log":
             r.pop("file", None)
             r.pop("line", None)
@@ -35,6 +38,10 @@ def records(path):
             text = pattern.sub(repl, text)
         out.append(text)
     return out
+
+
+def is_run(text):
+    return text.startswith('{"t":') and '"kind":"run"' in text[:60]
 
 
 def main():
@@ -54,6 +61,8 @@ def main():
             continue
         compared += 1
         ra, rb = records(a / name), records(b / name)
+        if bool(ra and is_run(ra[0])) != bool(rb and is_run(rb[0])):
+            ra, rb = [x for x in ra[:1] if not is_run(x)] + ra[1:], [x for x in rb[:1] if not is_run(x)] + rb[1:]
         if ra == rb:
             continue
         differing += 1

@@ -41,6 +41,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +133,33 @@ void RunHeadlessLoop(const AppOptions& o, ScriptRunner* runner) {
         }
     }
 }
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+// The trace's first record: what build, options and machine made it, so a trace attached to a bug says so.
+nlohmann::json RunRecord(const AppOptions& o, int argc, char** argv) {
+    utsname u{};
+    std::string kernel = uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "";
+    nlohmann::json platform = {{"kernel", kernel}};
+    if (o.headless) {
+        platform["video"] = "none";
+        platform["audio"] = "none";
+    } else {
+        // The drivers asked for; SDL picks its default when none is.
+        platform["video"] = EnvOr("SDL_VIDEODRIVER", "default");
+        platform["audio"] = EnvOr("SDL_AUDIODRIVER", "default");
+    }
+    platform["gl"] = nullptr;
+    return {{"version", BuildInfo::Version()},
+            {"commit", BuildInfo::Commit()},
+            {"seed", o.seed ? nlohmann::json(*o.seed) : nlohmann::json(nullptr)},
+            {"fps", o.fps},
+            {"options", std::vector<std::string>(argv + std::min(argc, 1), argv + argc)},
+            {"platform", platform}};
+}
+
 // The options a replay needs to play the same game, as `# args:` words (a value with spaces cannot be one).
 std::vector<std::string> RecordingHeader(const AppOptions& o) {
     static const std::set<std::string> windowOnly = {"width",         "height",     "fullscreen", "screenshot",
@@ -194,6 +222,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         if (!trace.Open(o.tracePath, error)) return Fail(error);
         trace.Install();
     }
+    Trace::Emit("run", RunRecord(o, argc, argv));
 
     Application::SetHeadless(o.headless);
     for (auto& [k, v] : o.extra) Application::SetOption(k, v);
