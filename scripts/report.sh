@@ -82,6 +82,10 @@ esc() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
         if [ -s "$OUT/level$level-timeline.png" ]; then
             echo "<p><a href=\"level$level-timeline.html\"><img src=\"level$level-timeline.png\" alt=\"timeline of level $level\"></a></p>"
         fi
+        # The trace's run header: what build, options and machine made this run.
+        if [ -s "$OUT/level$level.jsonl" ]; then
+            echo "<p><code>$(head -n 1 "$OUT/level$level.jsonl" | esc)</code></p>"
+        fi
         echo "<p><a href=\"level$level-timeline.html\">timeline with hover text</a> &middot; <a href=\"level$level.jsonl\">trace</a></p>"
     done
     echo '</body></html>'

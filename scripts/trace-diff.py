@@ -41,7 +41,7 @@ def records(path):
 
 
 def is_run(text):
-    return text.startswith('{"t":') and '"kind":"run"' in text[:60]
+    return text.startswith('{"kind":"run",')
 
 
 def main():

@@ -1,5 +1,6 @@
 // `make soak`: runs the randomised ad sessions (2,000 by default) in worker processes and prints the figures.
 // A seed and a session number reproduce one session: ad_soak --seed S --first N --sessions 1 --jobs 1.
+#include "platform/core/CpuCount.h"
 #include "qa/AdSessionDriver.h"
 
 #include <sys/wait.h>
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     base.seed = 7200;
     base.sessions = 2000;
     base.assetDir = HM_SOAK_ASSET_DIR;
-    int jobs = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    // The processors this process may use (taskset, a container's cpuset), not every core of the machine.
+    int jobs = CpuCount::Usable();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return Usage();

@@ -34,11 +34,11 @@ std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& p) {
 }
 
 // What the game did: every record but the ones about the script itself (its line numbers differ between the
-// original script and the recording) and the window's pictures.
+// original script and the recording), the window's pictures and the run header (its command line differs).
 std::vector<nlohmann::json> GameRecords(const std::vector<nlohmann::json>& trace) {
     std::vector<nlohmann::json> out;
     for (const auto& r : trace) {
-        if (r["kind"] == "screenshot") continue;
+        if (r["kind"] == "screenshot" || r["kind"] == "run") continue;
         if (r["kind"] == "error" && r.contains("line")) continue;
         out.push_back(r);
     }

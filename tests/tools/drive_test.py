@@ -86,9 +86,9 @@ class DriveTest(unittest.TestCase):
             from_file = [json.loads(line) for line in f]
 
         def masked(records):
-            # Only the data folder's name differs between the two runs.
+            # Only the data folder's name differs between the two runs, and the run header's command line.
             return [json.loads(json.dumps(r).replace("live-data", "DATA").replace("file-data", "DATA"))
-                    for r in records]
+                    for r in records if r["kind"] != "run"]
         live, from_file = masked(live), masked(from_file)
         for i, (a, b) in enumerate(zip(live, from_file)):
             self.assertEqual(a, b, f"record {i} differs")

@@ -286,7 +286,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     // The file keeps info lines, and debug ones too when the terminal is asked for them.
     const std::string logFolder = LogFile::Folder(o.dataDir);
     LogFile logFile;
-    if (!logFile.Open(logFolder, std::min(Log::StderrLevel(), LogLevel::Info), error))
+    std::string runLine = std::string("housemouse ") + BuildInfo::Version() + " (" + BuildInfo::Commit() + "):";
+    for (int i = 1; i < argc; ++i) runLine += std::string(" ") + argv[i];
+    if (!logFile.Open(logFolder, std::min(Log::StderrLevel(), LogLevel::Info), runLine, error))
         Log::Warning("No log file this run: " + error);
     if (auto report = CrashReport::TakeLastCrash(logFolder); !report.empty())
         Log::Warning("The last run crashed; its crash report is " + report);

@@ -31,7 +31,7 @@ std::string LogFile::Folder(const std::string& dataDirOption) {
     return "housemouse-state";
 }
 
-bool LogFile::Open(const std::string& folder, LogLevel level, std::string& error) {
+bool LogFile::Open(const std::string& folder, LogLevel level, const std::string& firstLine, std::string& error) {
     Close();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -49,10 +49,13 @@ bool LogFile::Open(const std::string& folder, LogLevel level, std::string& error
         path_.clear();
         return false;
     }
-    logger_->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
-    logger_->set_level(SpdLevel(level));
     // Every line lands at once: the file is what is left to read after a crash.
     logger_->flush_on(spdlog::level::trace);
+    // The first line has no level: it is always written.
+    logger_->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
+    logger_->log(spdlog::level::critical, firstLine);
+    logger_->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+    logger_->set_level(SpdLevel(level));
     sink_ = Log::AddSink(
         [logger = logger_](const LogLine& l) { logger->log(SpdLevel(l.level), "{} ({}:{})", l.text, l.file, l.line); });
     return true;

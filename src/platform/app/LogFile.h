@@ -25,8 +25,9 @@ public:
     static std::string Folder(const std::string& dataDirOption);
 
     // Moves the last runs' files one place up (housemouse.log -> housemouse.1.log ..., the oldest dropped) and
-    // starts this run's; lines at `level` and above go to it until Close. False and a reason when it cannot.
-    bool Open(const std::string& folder, LogLevel level, std::string& error);
+    // starts this run's with `firstLine` (what run it is); lines at `level` and above go to it until Close. False
+    // and a reason when it cannot.
+    bool Open(const std::string& folder, LogLevel level, const std::string& firstLine, std::string& error);
     void Close();
     const std::string& path() const { return path_; }
 
