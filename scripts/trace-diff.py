@@ -2,7 +2,7 @@
 """Compares two folders of kept scenario traces (HM_KEEP_TRACES=<folder> ./test_scenarios) record by record.
 What differs between any two runs of one build is masked first: temp paths, local ports, the time stamps in
 moved-aside file names, the log records' source fields (file, line) and the wall time a remote fetch took (the
-`remote` records' `ms`). The `run` header is compared by its seed and fps only (version, commit, options and
+`remote` records' `ms`, and the same in the remote fetch's debug line). The `run` header is compared by its seed and fps only (version, commit, options and
 platform name the build and the machine), and a trace from before the header had one is compared without it.
 Window sessions run on wall-clock time and are left out. Exit 0 when every trace matches."""
 import json
@@ -15,6 +15,8 @@ MASKS = [
     (re.compile(r"/tmp/[^\"\s]*"), "TMP"),
     (re.compile(r"(127\.0\.0\.1|localhost)( port |:)\d+"), r"\1\2PORT"),
     (re.compile(r"\d{8}T\d{6}Z"), "STAMP"),
+    # The wall time in the remote fetch's debug line ("(HTTP 200, 11 ms)").
+    (re.compile(r"(\(HTTP \d+, )\d+ ms\)"), r"\1MS)"),
 ]
 
 

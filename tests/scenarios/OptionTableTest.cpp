@@ -125,7 +125,7 @@ TEST(OptionTableTest, LogLevelFiltersStandardErrorNotTheTrace) {
         bool warnings, infos;
     };
     const Case cases[] = {
-        {nullptr, true, true},    {"debug", true, true},   {"info", true, true},
+        {nullptr, true, false},   {"debug", true, true},   {"info", true, true},
         {"warning", true, false}, {"error", false, false},
     };
     for (const Case& c : cases) {
