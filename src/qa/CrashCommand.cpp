@@ -5,8 +5,9 @@
 
 #include <stdexcept>
 
-// Not inlined and returning as any function would: the unwinder then walks out of it to its caller.
-[[gnu::noinline]] void CrashOnPurpose() {
+// Not inlined and returning as any function would: the unwinder then walks out of it to its caller. The
+// undefined-behaviour checker would stop the store itself; the point is the signal.
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void CrashOnPurpose() {
     // Volatile both ways: the compiler can neither see the null nor drop the store.
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;

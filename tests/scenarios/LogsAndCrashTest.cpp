@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -20,8 +21,12 @@ std::filesystem::path Dir(const std::string& name) {
 }
 
 ProcessRun Game(const std::filesystem::path& dir, std::vector<std::string> args) {
-    std::vector<std::string> argv = {"/usr/bin/timeout", "60",         GameBinary().string(),
-                                     "--headless",       "--data-dir", (dir / "data").string()};
+    // Under the address sanitizer its own SEGV handler would answer first; the game's report is what is tested.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                              "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    std::vector<std::string> argv = {"/usr/bin/env",        asanOptions,  "/usr/bin/timeout", "60",
+                                     GameBinary().string(), "--headless", "--data-dir",       (dir / "data").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProcess(argv, dir);
 }
