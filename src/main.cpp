@@ -16,12 +16,30 @@
 #ifndef HM_ASSET_DIR
 #define HM_ASSET_DIR "assets"
 #endif
+#ifndef HM_APP_ID
+#define HM_APP_ID "housemouse"
+#endif
+#ifndef HM_BUILD_ICON_DIR
+#define HM_BUILD_ICON_DIR "icons"
+#endif
+#ifndef HM_INSTALLED_ICON_DIR
+#define HM_INSTALLED_ICON_DIR "../share/icons/hicolor"
+#endif
+#ifndef HM_INSTALLED_ASSET_DIR
+#define HM_INSTALLED_ASSET_DIR "../share/housemouse"
+#endif
 
 int main(int argc, char** argv) {
     // Before the script is read: its `ads` lines name the networks.
     MediationNetworks::Register();
     AppHooks hooks;
+    hooks.installedAssetDir = HM_INSTALLED_ASSET_DIR;
     hooks.assetDir = HM_ASSET_DIR;
+    // The launcher's icon, installed beside the binary's prefix or drawn into the build folder.
+    const std::string icon = std::string("/128x128/apps/") + HM_APP_ID + ".png";
+    hooks.windowIcons = {HM_INSTALLED_ICON_DIR + icon, HM_BUILD_ICON_DIR + icon};
+    // Without the level records there is no game, and without the clips no sound.
+    hooks.requiredAssets = {"levels/levels.json", "audio/"};
     using G = OptionSpec::Group;
     hooks.gameOptions = {
         {"remote-config-url", "URL", "where the remote ad configuration is fetched from", G::Game,

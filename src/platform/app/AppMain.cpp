@@ -1,6 +1,7 @@
 #include "platform/app/AppMain.h"
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/AssetFolder.h"
 #include "platform/app/CrashReport.h"
 #include "platform/app/InteractiveLoop.h"
 #include "platform/app/LiveScript.h"
@@ -96,11 +97,28 @@ std::vector<OutputFiles::Named> Outputs(const AppOptions& o, const AppHooks& hoo
     return out;
 }
 
-std::string AssetDir(const AppOptions& o, const AppHooks& hooks) {
-    if (!o.assetDir.empty()) return o.assetDir;
-    if (const char* env = std::getenv("HOUSEMOUSE_ASSETS"); env && *env) return env;
-    if (!hooks.assetDir.empty()) return hooks.assetDir;
-    return "assets";
+// --assets, else HOUSEMOUSE_ASSETS, else the binary's installed folder, else the source tree's.
+bool ChooseAssetDir(const AppOptions& o, const AppHooks& hooks, std::string& dir, std::string& error) {
+    std::string given = o.assetDir, givenBy = "--assets";
+    if (const char* env = std::getenv("HOUSEMOUSE_ASSETS"); given.empty() && env && *env) {
+        given = env;
+        givenBy = "HOUSEMOUSE_ASSETS";
+    }
+    std::vector<std::string> candidates;
+    if (auto exeDir = AssetFolder::ExecutableDir(); !exeDir.empty() && !hooks.installedAssetDir.empty())
+        candidates.push_back((exeDir / hooks.installedAssetDir).lexically_normal().string());
+    candidates.push_back(hooks.assetDir.empty() ? "assets" : hooks.assetDir);
+    return AssetFolder::Choose(given, givenBy, candidates, hooks.requiredAssets, dir, error);
+}
+
+std::string WindowIcon(const AppHooks& hooks) {
+    const auto exeDir = AssetFolder::ExecutableDir();
+    std::error_code ec;
+    for (const std::filesystem::path file : hooks.windowIcons) {
+        const auto path = file.is_relative() && !exeDir.empty() ? exeDir / file : file;
+        if (std::filesystem::is_regular_file(path, ec)) return path.lexically_normal().string();
+    }
+    return {};
 }
 
 std::string AnalyticsUrl(const AppOptions& o) {
@@ -230,9 +248,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         Application::SetOption("seed", std::to_string(*o.seed));
         std::srand(*o.seed);
     }
-    if (std::error_code ec; !o.assetDir.empty() && !std::filesystem::is_directory(o.assetDir, ec))
-        return Fail("--assets: '" + o.assetDir + "' is not a folder");
-    Application::SetAssetPath(AssetDir(o, hooks));
+    std::string assetDir;
+    if (!ChooseAssetDir(o, hooks, assetDir, error)) return Fail(error);
+    Application::SetAssetPath(assetDir);
 
     if (o.testScene) {
         if (hooks.registerTestScenes) hooks.registerTestScenes();
@@ -347,6 +365,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     if (o.headless) {
         RunHeadlessLoop(o, runner.get());
     } else {
+        InteractiveLoop::SetWindowIcon(WindowIcon(hooks));
         code = InteractiveLoop::Run(o, runner.get(), error);
         if (code != 0) std::fprintf(stderr, "housemouse: %s\n", error.c_str());
     }

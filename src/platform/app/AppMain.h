@@ -28,9 +28,16 @@ struct AppHooks {
     // After the quit lifecycle: false when an output the game's options asked for was not written; the run then
     // exits 2 with the message.
     std::function<bool(std::string& error)> checkOutputs;
-    // The asset folder when neither --assets nor HOUSEMOUSE_ASSETS gives one (the binary passes its source tree's
-    // assets/).
+    // The asset folders tried, in order, when neither --assets nor HOUSEMOUSE_ASSETS gives one: relative to the
+    // binary's own folder (an installed copy: "../share/NAME", wherever the prefix was moved), then `assetDir`
+    // (the source tree's assets/, for a build).
+    std::string installedAssetDir;
     std::string assetDir;
+    // The window's icon: the first of these PNGs that exists (a relative path is from the binary's own folder).
+    std::vector<std::string> windowIcons;
+    // What the asset folder must hold (paths under it; "audio/" a folder with at least one file): a folder
+    // without them is refused at launch (exit 2) rather than played silent or empty.
+    std::vector<std::string> requiredAssets;
     // The game's own command-line options, declared with their descriptions as the engine's are, read through
     // Application::option; any other unknown option is refused.
     std::vector<OptionSpec> gameOptions;

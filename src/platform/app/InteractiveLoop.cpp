@@ -131,8 +131,17 @@ void SizeOption(const AppOptions& options, const std::string& name, int min, int
 }
 } // namespace
 
+namespace {
+std::string g_windowIcon;
+} // namespace
+
+void InteractiveLoop::SetWindowIcon(const std::string& file) {
+    g_windowIcon = file;
+}
+
 WindowOptions InteractiveLoop::WindowOptionsFrom(const AppOptions& options) {
     WindowOptions wo;
+    wo.iconFile = g_windowIcon;
     SizeOption(options, "width", WindowPlacementStore::kMinWidth, WindowPlacementStore::kMaxWidth, wo.width);
     SizeOption(options, "height", WindowPlacementStore::kMinHeight, WindowPlacementStore::kMaxHeight, wo.height);
     wo.fullscreen = FlagOption(options, "fullscreen");

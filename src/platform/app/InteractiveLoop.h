@@ -16,6 +16,8 @@ public:
     static std::string KeyName(const std::string& windowKey);
     // --width, --height and --fullscreen of the command line.
     static WindowOptions WindowOptionsFrom(const AppOptions& options);
+    // The picture the window manager shows for the game's window (a PNG; none when empty).
+    static void SetWindowIcon(const std::string& file);
     // Whether the command line chose the window's size or full-screen (then this run's window is not remembered).
     static bool WindowChosenOnCommandLine(const AppOptions& options);
 };

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/CpuCount.h"
+#include "platform/render/Bitmap.h"
 #include "platform/core/Screen.h"
 
 #include <epoxy/gl.h>
@@ -41,6 +42,18 @@ void ChooseRasteriserThreads() {
     if (std::getenv("LP_NUM_THREADS")) return;
     int n = std::min(CpuCount::Usable(), kMaxRasteriserThreads);
     setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
+// A missing icon costs the player nothing but a generic picture in the task bar: no message.
+void SetIcon(SDL_Window* window, const std::string& file) {
+    Bitmap icon;
+    std::string error;
+    if (!icon.Load(file, error)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels().data(), icon.width(), icon.height(), 32,
+                                                              icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 } // namespace
@@ -87,6 +100,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (!options.iconFile.empty()) SetIcon(win->window_, options.iconFile);
     win->context_ = SDL_GL_CreateContext(win->window_);
     if (!win->context_) {
         error = std::string("OpenGL 3.3 core profile is not available (SDL: ") + SDL_GetError() +

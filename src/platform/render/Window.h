@@ -24,6 +24,8 @@ struct WindowOptions {
     bool hidden = false;
     // F11 switches fullscreen inside PollEvents (the key is still reported).
     bool f11TogglesFullscreen = true;
+    // A picture (PNG) the window manager shows for the window; none when empty or unreadable.
+    std::string iconFile;
 };
 
 struct WindowEvent {
