@@ -7,7 +7,7 @@ FUZZ_S ?= 300
 # Empty: every target in fuzz/.
 FUZZ_TARGETS ?=
 
-.PHONY: deps configure build play test lint bench autopilot report fuzz soak clean
+.PHONY: deps configure build play package test lint bench autopilot report fuzz soak clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,8 +18,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game (and its icons), not the tests and benchmarks: `make play ARGS="--width 800"`.
+play: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target housemouse
 	./$(BUILD)/housemouse $(ARGS)
+
+# The Debian package, in $(BUILD)/package/: the installed files of the game and the libraries dpkg-shlibdeps finds.
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target housemouse
+	@cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -26,6 +26,7 @@ add_dependencies(housemouse hm_icons)
 # From the binary's folder to the installed assets and icons: the same wherever the prefix goes.
 file(RELATIVE_PATH hm_bin_to_data /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_DATADIR})
 target_compile_definitions(housemouse PRIVATE HM_APP_ID="${HM_APP_ID}" HM_BUILD_ICON_DIR="${HM_ICON_DIR}"
+  HM_BUILD_DIR="$<TARGET_FILE_DIR:housemouse>"
   HM_INSTALLED_ASSET_DIR="${hm_bin_to_data}/housemouse" HM_INSTALLED_ICON_DIR="${hm_bin_to_data}/icons/hicolor")
 
 configure_file(packaging/housemouse.desktop.in ${CMAKE_BINARY_DIR}/packaging/${HM_APP_ID}.desktop @ONLY)

@@ -59,6 +59,10 @@ set_tests_properties(tools.check_layers PROPERTIES TIMEOUT 120)
 add_test(NAME tools.drive COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/drive_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.drive PROPERTIES TIMEOUT 300)
 
+# An install into a temporary prefix: the files, Debian's validators on them, and the copy run from a moved prefix.
+add_test(NAME tools.install COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(tools.install PROPERTIES TIMEOUT 120)
+
 # The reference collector: one CTest entry per test method, so each stays short and runs beside the others.
 set(collector_test ${CMAKE_SOURCE_DIR}/tests/tools/collector_test.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${collector_test})

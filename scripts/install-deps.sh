@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with; only what is missing.
 # --fuzz adds the clang toolchain the fuzz targets build with (`make fuzz`); --lint the formatter (`make lint`).
+# dpkg-dev (dpkg-shlibdeps), file, desktop-file-utils and appstream: `make package` and the install test.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,7 @@ PACKAGES=(
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   libepoxy-dev libgl1-mesa-dri libstb-dev xvfb xauth python3 python3-matplotlib
+  dpkg-dev file desktop-file-utils appstream
 )
 for arg in "$@"; do
   case "$arg" in

@@ -25,6 +25,9 @@
 #ifndef HM_INSTALLED_ICON_DIR
 #define HM_INSTALLED_ICON_DIR "../share/icons/hicolor"
 #endif
+#ifndef HM_BUILD_DIR
+#define HM_BUILD_DIR ""
+#endif
 #ifndef HM_INSTALLED_ASSET_DIR
 #define HM_INSTALLED_ASSET_DIR "../share/housemouse"
 #endif
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     AppHooks hooks;
     hooks.installedAssetDir = HM_INSTALLED_ASSET_DIR;
     hooks.assetDir = HM_ASSET_DIR;
+    hooks.buildDir = HM_BUILD_DIR;
     // The launcher's icon, installed beside the binary's prefix or drawn into the build folder.
     const std::string icon = std::string("/128x128/apps/") + HM_APP_ID + ".png";
     hooks.windowIcons = {HM_INSTALLED_ICON_DIR + icon, HM_BUILD_ICON_DIR + icon};

@@ -117,6 +117,31 @@ TEST(CommandLineTest, AssetsPointsTheGameAtAnotherAssetFolder) {
     std::filesystem::remove_all(dir);
 }
 
+// An asset folder without its clips would play a silent game: it is refused at launch, named, whichever way it
+// was given, before the data folder is made.
+TEST(CommandLineTest, AnIncompleteAssetFolderIsRefusedByName) {
+    const auto dir = Dir("silent-assets");
+    const auto assets = dir / "assets";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets", assets,
+                          std::filesystem::copy_options::recursive);
+    for (const auto& clip : std::filesystem::directory_iterator(assets / "audio")) std::filesystem::remove(clip);
+    const std::string expected = "the asset folder '" + assets.string() + "' is incomplete (missing audio/)";
+
+    ProcessRun given =
+        RunGame(dir, {"--headless", "--assets", assets.string(), "--data-dir", (dir / "data").string()}, {});
+    EXPECT_EQ(given.exitCode, 2);
+    EXPECT_NE(given.stderrText.find("--assets: " + expected), std::string::npos) << given.stderrText;
+
+    setenv("HOUSEMOUSE_ASSETS", assets.c_str(), 1);
+    ProcessRun fromEnv = RunGame(dir, {"--headless", "--data-dir", (dir / "data").string()}, {});
+    unsetenv("HOUSEMOUSE_ASSETS");
+    EXPECT_EQ(fromEnv.exitCode, 2);
+    EXPECT_NE(fromEnv.stderrText.find("HOUSEMOUSE_ASSETS: " + expected), std::string::npos) << fromEnv.stderrText;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing ran";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLineTest, AWindowWithNoDisplayAndNoDriverAskedForSaysSoAndExitsTwo) {
     const auto dir = Dir("nodisplay");
     ProcessRun run = RunGame(dir, {"--quit-after", "2", "--quiet", "--data-dir", (dir / "data").string()},

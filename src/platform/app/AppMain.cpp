@@ -105,9 +105,12 @@ bool ChooseAssetDir(const AppOptions& o, const AppHooks& hooks, std::string& dir
         givenBy = "HOUSEMOUSE_ASSETS";
     }
     std::vector<std::string> candidates;
-    if (auto exeDir = AssetFolder::ExecutableDir(); !exeDir.empty() && !hooks.installedAssetDir.empty())
+    const auto exeDir = AssetFolder::ExecutableDir();
+    if (!exeDir.empty() && !hooks.installedAssetDir.empty())
         candidates.push_back((exeDir / hooks.installedAssetDir).lexically_normal().string());
-    candidates.push_back(hooks.assetDir.empty() ? "assets" : hooks.assetDir);
+    std::error_code ec;
+    if (hooks.buildDir.empty() || std::filesystem::equivalent(exeDir, hooks.buildDir, ec))
+        candidates.push_back(hooks.assetDir.empty() ? "assets" : hooks.assetDir);
     return AssetFolder::Choose(given, givenBy, candidates, hooks.requiredAssets, dir, error);
 }
 

@@ -33,6 +33,9 @@ struct AppHooks {
     // (the source tree's assets/, for a build).
     std::string installedAssetDir;
     std::string assetDir;
+    // The folder the binary was built in: only a binary still there falls back to `assetDir` (an installed copy
+    // never reads a source tree that happens to be on the machine). Empty: any binary does.
+    std::string buildDir;
     // The window's icon: the first of these PNGs that exists (a relative path is from the binary's own folder).
     std::vector<std::string> windowIcons;
     // What the asset folder must hold (paths under it; "audio/" a folder with at least one file): a folder
