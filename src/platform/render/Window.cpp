@@ -1,8 +1,8 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/CpuCount.h"
-#include "platform/render/Bitmap.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Bitmap.h"
 
 #include <epoxy/gl.h>
 
