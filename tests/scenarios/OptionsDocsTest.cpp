@@ -95,8 +95,9 @@ std::map<std::string, std::string> DocumentedOptions(const std::string& text) {
         if (words.empty()) continue;
         const std::string& first = words[0];
         const bool game = first == "housemouse" || first.ends_with("/housemouse");
-        const bool other =
-            !game && (first.find('/') != std::string::npos || first.ends_with(".py") || first.ends_with(".sh"));
+        // `cmake --install build --prefix P`: the build tool's own options.
+        const bool other = !game && (first.find('/') != std::string::npos || first.ends_with(".py") ||
+                                     first.ends_with(".sh") || first == "cmake");
         for (size_t i = 0; i < words.size(); ++i) {
             std::smatch m;
             // `--map:` in a quoted message still names the option, with no value shown.

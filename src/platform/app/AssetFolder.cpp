@@ -56,6 +56,14 @@ bool AssetFolder::Choose(const std::string& given, const std::string& givenBy,
         dir = given;
         return true;
     }
+    // Nothing required, nothing to check: the first candidate, as it is.
+    if (required.empty()) {
+        for (const auto& c : candidates)
+            if (!c.empty()) {
+                dir = c;
+                return true;
+            }
+    }
     std::vector<std::string> tried;
     for (const auto& c : candidates) {
         if (c.empty()) continue;

@@ -15,7 +15,8 @@ public:
     static std::filesystem::path ExecutableDir();
 
     // `given` (from `givenBy`: "--assets", "HOUSEMOUSE_ASSETS") when not empty, else the first of `candidates` that
-    // holds everything required. False with `error` naming every folder tried and what it lacks.
+    // holds everything required (with nothing required, the first candidate). False with `error` naming every
+    // folder tried and what it lacks.
     static bool Choose(const std::string& given, const std::string& givenBy, const std::vector<std::string>& candidates,
                        const std::vector<std::string>& required, std::string& dir, std::string& error);
 };

@@ -78,6 +78,10 @@ TEST(AssetFolderTest, TheFirstCompleteCandidateIsTakenAndEveryOneTriedIsNamed) {
     EXPECT_NE(error.find("'" + gone + "' (no such folder)"), std::string::npos) << error;
     EXPECT_NE(error.find("'" + silent + "' (missing audio/)"), std::string::npos) << error;
     EXPECT_NE(error.find("--assets DIR or HOUSEMOUSE_ASSETS"), std::string::npos) << error;
+
+    // A program that requires nothing takes its first candidate, there or not.
+    ASSERT_TRUE(AssetFolder::Choose("", "--assets", {gone, source}, {}, dir, error));
+    EXPECT_EQ(dir, gone);
     std::filesystem::remove_all(root);
 }
 
