@@ -25,7 +25,7 @@ play: configure
 
 # The Debian package, in $(BUILD)/package/: the installed files of the game and the libraries dpkg-shlibdeps finds.
 package: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target housemouse
+	@cmake --build $(BUILD) -j $(JOBS) --target housemouse hm_man_page
 	@cd $(BUILD) && cpack -G DEB
 
 test: build
