@@ -26,9 +26,11 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,17 +38,12 @@
 namespace {
 using GamePlayBench::kDt;
 
-// Opens the gameplay scene on `level`, past its opening cut-scene, with the mouse running and kept alive so
-// every frame is a frame of play.
 void OpenLevel(int level) {
-    GamePlayBench::Open(level, 60 * 7);
-    VariableJoystick::SetHeldAll(Vector2(0.3f, 0.9f));
+    GamePlayBench::OpenPlaying(level);
 }
 
 void KeepPlaying() {
-    if (auto* gp = GamePlayHandler::instance.get(); gp && gp->Player)
-        if (auto* m = gp->Player->GetComponent<MouseController>()) m->Health = 1000000;
-    if (auto* t = TimeHandler::instance.get()) t->timeLeft = 1.0e6f;
+    GamePlayBench::KeepPlaying();
 }
 
 void BM_GamePlayFrameHeadless(benchmark::State& state) {
@@ -146,4 +143,27 @@ BENCHMARK(BM_GamePlayFrameHeadlessExtraStatic)->Args({9, 0})->Args({9, 2000})->U
 BENCHMARK(BM_HouseNavBake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayWindowFrame)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-BENCHMARK_MAIN();
+// `--callgrind-frames LEVEL N`: the headless frame's loop alone, N frames collected by callgrind (run it under
+// `valgrind --tool=callgrind --collect-atstart=no`); bench/frame-cost.sh reads the count.
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--callgrind-frames") {
+        OpenLevel(std::atoi(argv[2]));
+        KeepPlaying();
+        const int frames = std::atoi(argv[3]);
+        CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 1; i <= frames; ++i) {
+            Engine::Step(kDt);
+            if (i % 600 == 0) KeepPlaying();
+        }
+        CALLGRIND_TOGGLE_COLLECT;
+        std::printf("frames %d\n", frames);
+        VariableJoystick::SetHeldAll(Vector2(0.0f));
+        Engine::ResetForTests();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

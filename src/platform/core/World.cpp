@@ -15,6 +15,7 @@ void World::Register(Component& c) {
     components_.push_back(&c);
     ++componentSetVersion_;
     pendingStart_.push_back(&c);
+    startsDue_ = true;
 }
 
 void World::Unregister(Component& c) {
@@ -44,6 +45,7 @@ void World::Compact() {
 
 void World::Activate(Component& c) {
     if (c.destroyed_) return;
+    startsDue_ = true;
     if (!c.awoken_) {
         c.awoken_ = true;
         SafeCall(c, "Awake", [&] { c.Awake(); });
@@ -75,6 +77,10 @@ void World::RunCreationSteps(GameObject& root) {
 }
 
 void World::RunStarts() {
+    // A waiting component becomes ready only through Register or Activate: until one of them runs again, the
+    // components still waiting (inactive, disabled) need no second look.
+    if (!startsDue_) return;
+    startsDue_ = false;
     // Components that become ready while others start (added in Start) start in the same pass.
     for (int pass = 0; pass < 8; ++pass) {
         bool any = false;
@@ -285,6 +291,7 @@ void World::Reset() {
     components_.clear();
     ++componentSetVersion_;
     pendingStart_.clear();
+    startsDue_ = true;
     nullCount_ = 0;
     pendingScene_.clear();
     pendingAsync_.reset();

@@ -70,6 +70,7 @@ private:
     size_t nullCount_ = 0;
     uint64_t componentSetVersion_ = 1;
     std::vector<Component*> pendingStart_;
+    bool startsDue_ = true; // a component was registered or activated since RunStarts last looked
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::string pendingScene_;

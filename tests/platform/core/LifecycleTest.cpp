@@ -3,6 +3,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 class Thrower : public Component {
@@ -135,4 +138,71 @@ TEST_F(EngineTest, GetComponentByTypeName) {
     go.AddComponent<Recorder>();
     EXPECT_NE(go.GetComponent("Recorder"), nullptr);
     EXPECT_EQ(go.GetComponent("Level3Handler"), nullptr);
+}
+
+namespace {
+// One way a component waits unstarted for many frames, and the step that finally makes it active.
+struct LateStartCase {
+    const char* name;
+    std::function<void(GameObject& parent, GameObject& go, Recorder& r)> hold;
+    std::function<void(GameObject& parent, GameObject& go, Recorder& r)> release;
+};
+
+// Flips `go` from inside another component's Update, so the change lands mid-frame.
+class Flipper : public Component {
+    HM_COMPONENT(Flipper)
+    std::function<void()> flip;
+    void Update() override {
+        if (flip) std::exchange(flip, nullptr)();
+    }
+};
+} // namespace
+
+TEST_F(EngineTest, ComponentActivatedAfterManyIdleFramesGetsItsStartBeforeItsFirstUpdate) {
+    const LateStartCase cases[] = {
+        {"disabled then enabled", [](GameObject&, GameObject&, Recorder& r) { r.SetEnabled(false); },
+         [](GameObject&, GameObject&, Recorder& r) { r.SetEnabled(true); }},
+        {"object inactive then active", [](GameObject&, GameObject& go, Recorder&) { go.SetActive(false); },
+         [](GameObject&, GameObject& go, Recorder&) { go.SetActive(true); }},
+        {"parent inactive then active", [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
+         [](GameObject& p, GameObject&, Recorder&) { p.SetActive(true); }},
+        {"disabled in an inactive object, then both",
+         [](GameObject&, GameObject& go, Recorder& r) {
+             r.SetEnabled(false);
+             go.SetActive(false);
+         },
+         [](GameObject&, GameObject& go, Recorder& r) {
+             go.SetActive(true);
+             r.SetEnabled(true);
+         }},
+    };
+    for (const LateStartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        hm_test::ResetEngineState();
+        Events().clear();
+        auto& parent = GameObject::Create("parent");
+        auto& go = GameObject::Create("late", &parent);
+        auto& r = go.AddComponent<Recorder>();
+        c.hold(parent, go, r);
+        Frames(3);
+        // Others come, start and go while it waits.
+        for (int i = 0; i < 3; ++i) {
+            auto& other = GameObject::Create("other");
+            other.AddComponent<Recorder>().label = "o";
+            Frames(2);
+            Destroy(other);
+            Frames(2);
+        }
+        Events().clear();
+        // Released from inside a frame: it starts at the next frame's start step, then updates.
+        GameObject::Create("flipper").AddComponent<Flipper>().flip = [&] { c.release(parent, go, r); };
+        Frames(1);
+        EXPECT_EQ(r.ticks, 0);
+        Frames(1);
+        EXPECT_EQ(r.ticks, 1);
+        std::vector<std::string> got;
+        for (const std::string& e : Events())
+            if (e == "r.Start" || e == "r.Update") got.push_back(e);
+        EXPECT_EQ(got, (std::vector<std::string>{"r.Start", "r.Update"}));
+    }
 }
