@@ -25,6 +25,7 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    ++GameObject::treeVersion_;
     if (!go_ || destroyed_ || World::Get().IsBuilding(*go_) || !go_->activeInHierarchy()) return;
     if (on) {
         World::Get().Activate(*this);

@@ -43,52 +43,103 @@ bool PassesBy(const DrawnSolids::Shape& s, const Vector3& origin, const Vector3&
 }
 } // namespace
 
-void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
-    shapes_.clear();
-    next_.clear();
+namespace {
+bool Current(const DrawnSolids::Key& k, const MeshRenderer& r, const Transform& t) {
+    return k.transform == &t && k.size == r.size && k.offset == r.offset && k.mesh == r.mesh &&
+           t.lastMovedInChain() <= k.at;
+}
+
+void Work(DrawnSolids::Key& k, DrawnSolids::Shape& s, MeshRenderer& r, const Transform& t, uint64_t now) {
+    k.transform = &t;
+    k.at = now;
+    k.size = r.size;
+    k.offset = r.offset;
+    k.mesh = r.mesh;
+    Matrix4x4 m = t.localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
+    s = DrawnSolids::Shape();
+    s.renderer = &r;
+    s.center = Vector3(m[3]);
+    for (int i = 0; i < 3; ++i) {
+        Vector3 col = Vector3(m[i]) * std::fabs(r.size[i]);
+        float len = glm::length(col);
+        s.half[i] = 0.5f * len;
+        if (len > 1e-6f) s.axis[i] = col / len;
+    }
+    // Capsules are near enough to the ellipsoid in their box; a box round them would hide too much.
+    s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
+    s.reach = s.round ? std::max(s.half.x, std::max(s.half.y, s.half.z)) : glm::length(s.half);
+}
+} // namespace
+
+bool DrawnSolids::Recheck() {
     const uint64_t now = Transform::moveCount();
-    size_t cursor = 0; // renderers come in the same order each time, so the last gather is walked alongside
+    for (size_t k = 0; k < shapes_.size(); ++k) {
+        MeshRenderer& r = *shapes_[k].renderer;
+        // One that left (disabled, hidden, destroyed, no longer solid): the whole list is looked for again.
+        if (!r.solid || !r.isActiveAndEnabled()) return false;
+        const Transform& t = r.transform();
+        if (!Current(keys_[k], r, t)) Work(keys_[k], shapes_[k], r, t, now);
+        shapes_[k].opaque = r.material.color.a >= 0.999f;
+    }
+    return true;
+}
+
+void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
+    // No renderer joined, left, turned on or off or changed place in the tree, and the same trees are skipped:
+    // the shapes held are all there are, and only those that moved are worked out again.
+    const uint64_t set = Engine::componentSetVersion(), tree = GameObject::treeVersion();
+    if (held_ && set == heldSet_ && tree == heldTree_ && skip == heldSkip_ && Recheck()) return;
+    held_ = true;
+    heldSet_ = set;
+    heldTree_ = tree;
+    heldSkip_ = skip;
+    const uint64_t now = Transform::moveCount();
+    // While the renderers come as they came last time (the usual frame), each shape is checked where it lies and
+    // only a moved or resized one is worked out again; from the first difference on, the list is built anew,
+    // taking what it can from the last one (renderers keep their order, so it is walked alongside).
+    size_t k = 0;
+    bool inPlace = true;
+    size_t cursor = 0;
     // Straight over the registry's list: nothing here adds or removes components, and most renderers (a trail's
     // dots, the skipped trees) are passed by with one look at their flags.
     for (const auto& entry : Engine::ComponentsOfType<MeshRenderer>()) {
         MeshRenderer& r = *entry.second;
         if (!r.solid || !r.isActiveAndEnabled() || Under(&r.gameObject(), skip)) continue;
         const Transform& t = r.transform();
-        const Cached* old = nullptr;
-        for (size_t i = cursor; i < cache_.size(); ++i)
-            if (cache_[i].shape.renderer == &r) {
-                old = &cache_[i];
+        if (inPlace && k < keys_.size() && shapes_[k].renderer == &r) {
+            if (!Current(keys_[k], r, t)) Work(keys_[k], shapes_[k], r, t, now);
+            shapes_[k].opaque = r.material.color.a >= 0.999f;
+            ++k;
+            continue;
+        }
+        if (inPlace) {
+            inPlace = false;
+            nextKeys_.assign(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(k));
+            nextShapes_.assign(shapes_.begin(), shapes_.begin() + static_cast<std::ptrdiff_t>(k));
+            cursor = k;
+        }
+        size_t old = keys_.size();
+        for (size_t i = cursor; i < keys_.size(); ++i)
+            if (shapes_[i].renderer == &r) {
+                old = i;
                 cursor = i + 1;
                 break;
             }
-        if (old && old->transform == &t && old->size == r.size && old->offset == r.offset && old->mesh == r.mesh &&
-            t.lastMovedInChain() <= old->at) {
-            next_.push_back(*old);
+        if (old < keys_.size() && Current(keys_[old], r, t)) {
+            nextKeys_.push_back(keys_[old]);
+            nextShapes_.push_back(shapes_[old]);
         } else {
-            Cached& c = next_.emplace_back();
-            c.transform = &t;
-            c.at = now;
-            c.size = r.size;
-            c.offset = r.offset;
-            c.mesh = r.mesh;
-            Matrix4x4 m = t.localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
-            Shape& s = c.shape;
-            s.renderer = &r;
-            s.center = Vector3(m[3]);
-            for (int i = 0; i < 3; ++i) {
-                Vector3 col = Vector3(m[i]) * std::fabs(r.size[i]);
-                float len = glm::length(col);
-                s.half[i] = 0.5f * len;
-                if (len > 1e-6f) s.axis[i] = col / len;
-            }
-            // Capsules are near enough to the ellipsoid in their box; a box round them would hide too much.
-            s.round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Capsule;
-            s.reach = s.round ? std::max(s.half.x, std::max(s.half.y, s.half.z)) : glm::length(s.half);
+            Work(nextKeys_.emplace_back(), nextShapes_.emplace_back(), r, t, now);
         }
-        Shape& s = shapes_.emplace_back(next_.back().shape);
-        s.opaque = r.material.color.a >= 0.999f;
+        nextShapes_.back().opaque = r.material.color.a >= 0.999f;
     }
-    cache_.swap(next_);
+    if (inPlace) {
+        keys_.resize(k);
+        shapes_.resize(k);
+    } else {
+        keys_.swap(nextKeys_);
+        shapes_.swap(nextShapes_);
+    }
 }
 
 void DrawnSolids::RefreshOpacity() {
@@ -97,6 +148,8 @@ void DrawnSolids::RefreshOpacity() {
 
 void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float radius, const Filter& keep) {
     shapes_.clear();
+    keys_.clear(); // a list taken so is no cache for a later gather
+    held_ = false;
     for (const Shape& s : all.shapes_) {
         Vector3 v = s.center - center;
         float reach = s.reach + radius;

@@ -34,7 +34,9 @@ public:
 
     // Collects the shapes of every active, enabled, solid renderer outside the `skip` object trees. A shape whose
     // transforms have not moved and whose renderer's size, offset and mesh are unchanged since the last gather is
-    // taken from it rather than worked out again.
+    // taken from it rather than worked out again. The registry is walked again only after a component joined or
+    // left, an object turned active or inactive or changed parent, or a component was enabled or disabled; so a
+    // renderer made `solid` later is seen at the next of those.
     void Gather(const std::vector<const GameObject*>& skip = {});
     const std::vector<Shape>& shapes() const { return shapes_; }
     // Reads each shape's see-through state again (after materials faded or came back).
@@ -59,14 +61,23 @@ public:
                      float& exit);
     static bool Contains(const Shape& s, const Vector3& point, float radius);
 
-private:
-    struct Cached {
+    // What a shape was worked out from, to tell whether it is still current.
+    struct Key {
         const Transform* transform = nullptr;
         uint64_t at = 0; // the move count when the shape was worked out
         Vector3 size{0.0f}, offset{0.0f};
         PrimitiveMesh mesh = PrimitiveMesh::Box;
-        Shape shape;
     };
+
+private:
     std::vector<Shape> shapes_;
-    std::vector<Cached> cache_, next_; // in gather order; next_ is only a reused buffer
+    std::vector<Key> keys_;         // as shapes_
+    std::vector<Shape> nextShapes_; // reused buffers for a gather whose renderers changed
+    std::vector<Key> nextKeys_;
+    // What the last full gather saw: the component set's and the tree's versions, and the trees skipped.
+    bool held_ = false;
+    uint64_t heldSet_ = 0, heldTree_ = 0;
+    std::vector<const GameObject*> heldSkip_;
+    // Brings the held shapes up to date; false when one of them is no longer drawn solid.
+    bool Recheck();
 };

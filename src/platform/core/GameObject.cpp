@@ -57,6 +57,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    ++treeVersion_;
     World& w = World::Get();
     bool quiet = w.IsBuilding(*this) || destroyed_;
     if (!quiet && traced_) Trace::Emit("active", {{"object", name}, {"active", now}});
@@ -77,6 +78,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 void GameObject::UpdateActiveInHierarchyQuiet(bool parentActive) {
     activeInHierarchy_ = activeSelf_ && parentActive;
+    ++treeVersion_;
     for (auto& ch : children_) ch->UpdateActiveInHierarchyQuiet(activeInHierarchy_);
 }
 

@@ -32,6 +32,10 @@ public:
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool isDestroyed() const { return destroyed_; }
+    // Moves whenever an object changes place in the tree or turns active or inactive in it, or a component is
+    // enabled or disabled (never back to an earlier value): with the component set's version, what tells a view
+    // kept of the active components that it must look again.
+    static uint64_t treeVersion() { return treeVersion_; }
 
     template <class T> T& AddComponent() {
         auto c = std::make_unique<T>();
@@ -89,6 +93,7 @@ public:
 private:
     friend class World;
     friend class Scene;
+    friend class Component;
     friend GameObject& Instantiate(const GameObject& original, GameObject* parent);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -104,6 +109,7 @@ private:
     bool traced_ = false;
     bool dontDestroy_ = false;
     bool destroyed_ = false;
+    static inline uint64_t treeVersion_ = 1;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

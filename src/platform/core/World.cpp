@@ -123,6 +123,7 @@ void World::QueueDestroy(Component& c) {
 }
 
 std::unique_ptr<GameObject> World::DetachFromParent(GameObject& go) {
+    ++GameObject::treeVersion_;
     std::vector<std::unique_ptr<GameObject>>* list = nullptr;
     if (go.parent_) {
         list = &go.parent_->children_;

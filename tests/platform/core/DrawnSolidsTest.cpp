@@ -165,6 +165,52 @@ TEST_F(DrawnSolidsTest, AKeptGathererSeesEveryChangeAtTheNextGather) {
         }
     }
 }
+// The same with a skipped tree (the camera skips the mouse): things picked up into it leave, things dropped out of it
+// come back, and a change of what is skipped is seen.
+TEST_F(DrawnSolidsTest, AKeptGathererSeesThingsJoinAndLeaveASkippedTree) {
+    GameObject& mouse = Shape("Mouse", PrimitiveMesh::Capsule, Vector3(0, 0, 2), Vector3(1));
+    GameObject& stick = Shape("Stick", PrimitiveMesh::Box, Vector3(0, 0, 5), Vector3(2));
+    GameObject& wall = Shape("Wall", PrimitiveMesh::Box, Vector3(0, 0, 10), Vector3(4, 4, 0.2f));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool skipMouse;
+        const char* hit; // the first shape along +z from the origin
+    };
+    const Step steps[] = {
+        {"as built", [] {}, true, "Stick"},
+        {"picked up", [&] { stick.SetParent(&mouse, true); }, true, "Wall"},
+        {"carried off", [&] { mouse.transform().localPosition = Vector3(0, 0, 1); }, true, "Wall"},
+        {"dropped", [&] { stick.SetParent(nullptr, true); }, true, "Stick"},
+        {"no longer solid", [&] { stick.GetComponent<MeshRenderer>()->solid = false; }, true, "Wall"},
+        {"the mouse not skipped", [] {}, false, "Mouse"},
+        {"a part added to the mouse",
+         [&] { Shape("Ear", PrimitiveMesh::Sphere, Vector3(0, 0, 1), Vector3(0.5f), Vector3(0.0f), &mouse); }, true,
+         "Wall"},
+        {"the wall destroyed, not yet freed", [&] { Destroy(wall); }, true, ""},
+    };
+    DrawnSolids kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        std::vector<const GameObject*> skip;
+        if (step.skipMouse) skip.push_back(&mouse);
+        kept.Gather(skip);
+        DrawnSolids fresh;
+        fresh.Gather(skip);
+        ASSERT_EQ(kept.shapes().size(), fresh.shapes().size());
+        for (size_t i = 0; i < fresh.shapes().size(); ++i) {
+            EXPECT_EQ(kept.shapes()[i].renderer, fresh.shapes()[i].renderer);
+            EXPECT_EQ(kept.shapes()[i].center, fresh.shapes()[i].center);
+        }
+        DrawnSolids::Hit hit;
+        bool hits = kept.Cast(Vector3(0), Vector3(0, 0, 1), 100.0f, 0.0f, hit);
+        ASSERT_EQ(hits, std::string(step.hit) != "");
+        if (hits) {
+            EXPECT_EQ(hit.shape->renderer->gameObject().name, step.hit);
+        }
+    }
+}
 // Far shapes are passed by before their exact test: the answers stay those of testing every shape exactly, for rays
 // and spheres that start inside, graze, stop short or end just past a shape.
 TEST_F(DrawnSolidsTest, CastsAnswerAsTestingEveryShapeExactly) {
