@@ -6,7 +6,9 @@
 set -euo pipefail
 BUILD=${1:-build}
 BASE=${2:-}
-FRAMES=${FRAME_COST_FRAMES:-600}
+FRAMES=${FRAME_COST_FRAMES:-1000}
+# Frames run before counting: the benchmark's timed frames are mostly the mouse at rest against a wall.
+WARM=${FRAME_COST_WARM:-1000}
 LEVEL=${FRAME_COST_LEVEL:-9}
 
 # Prints "microseconds game_x" for one binary.
@@ -21,7 +23,7 @@ counted() {
   local out
   out=$(mktemp)
   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
-    "$1" --callgrind-frames "$LEVEL" "$FRAMES" >/dev/null 2>&1
+    "$1" --callgrind-frames "$LEVEL" "$FRAMES" "$WARM" >/dev/null 2>&1
   awk -v n="$FRAMES" '/^(summary|totals):/ { t = $2 } END { printf "%.0f\n", t / n }' "$out"
   rm -f "$out"
 }
@@ -34,4 +36,4 @@ for b in ${BASE:+"$BASE"} "$BUILD"; do
   read -r us gx < <(timed "$bin")
   printf '%-10s %12s %14s %16s\n' "$(basename "$b")" "$us" "${gx}x" "$(counted "$bin")"
 done
-echo "(level $LEVEL, $FRAMES frames counted, $(nproc) cores)"
+echo "(level $LEVEL; instructions over $FRAMES frames after $WARM; $(nproc) cores, $(nproc --all) in all)"

@@ -143,15 +143,17 @@ BENCHMARK(BM_GamePlayFrameHeadlessExtraStatic)->Args({9, 0})->Args({9, 2000})->U
 BENCHMARK(BM_HouseNavBake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayWindowFrame)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// `--callgrind-frames LEVEL N`: the headless frame's loop alone, N frames collected by callgrind (run it under
-// `valgrind --tool=callgrind --collect-atstart=no`); bench/frame-cost.sh reads the count.
+// `--callgrind-frames LEVEL N [WARM]`: the headless frame's loop alone, N frames collected by callgrind after WARM
+// uncounted ones (run it under `valgrind --tool=callgrind --collect-atstart=no`); bench/frame-cost.sh reads the
+// count. The timed loop above runs tens of thousands of frames, most of them after the mouse has come to rest
+// against a wall (on level 9 after about 850): WARM skips to that state.
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--callgrind-frames") {
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--callgrind-frames") {
         OpenLevel(std::atoi(argv[2]));
         KeepPlaying();
-        const int frames = std::atoi(argv[3]);
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 1; i <= frames; ++i) {
+        const int frames = std::atoi(argv[3]), warm = argc == 5 ? std::atoi(argv[4]) : 0;
+        for (int i = 1; i <= warm + frames; ++i) {
+            if (i == warm + 1) CALLGRIND_TOGGLE_COLLECT;
             Engine::Step(kDt);
             if (i % 600 == 0) KeepPlaying();
         }
