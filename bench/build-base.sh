@@ -10,5 +10,5 @@ rm -rf "$SRC"
 mkdir -p "$SRC"
 git archive "$REF" | tar -x -C "$SRC"
 cp bench/level_play.cpp bench/GamePlayBenchScene.h "$SRC/bench/"
-cmake -S "$SRC" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHM_BUILD_TESTS=OFF >/dev/null
+cmake -S "$SRC" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHM_BUILD_TESTS=${BASE_TESTS:-OFF} >/dev/null
 cmake --build "$DIR" -j "${JOBS:-4}" --target bench_level_play

@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         CALLGRIND_TOGGLE_COLLECT;
         std::printf("frames %d\n", frames);
         VariableJoystick::SetHeldAll(Vector2(0.0f));
-        Engine::ResetForTests();
+        Engine::Reset();
         return 0;
     }
     benchmark::Initialize(&argc, argv);
