@@ -9,6 +9,8 @@ SRC="$DIR/src-tree"
 rm -rf "$SRC"
 mkdir -p "$SRC"
 git archive "$REF" | tar -x -C "$SRC"
+# The archive dates files by the commit: newer dates, so a build left in DIR from another commit is redone.
+find "$SRC" -type f -exec touch {} +
 cp bench/level_play.cpp bench/GamePlayBenchScene.h "$SRC/bench/"
 cmake -S "$SRC" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHM_BUILD_TESTS=${BASE_TESTS:-OFF} >/dev/null
 cmake --build "$DIR" -j "${JOBS:-4}" --target bench_level_play
