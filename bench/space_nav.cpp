@@ -1,10 +1,12 @@
-// Navigation cost: baking a house-sized scene and a 50-room test mesh, and ten agents pathing on the house.
+// Navigation cost: baking a house-sized scene, a 50-room and a 256-room test mesh, and ten agents pathing on the
+// house.
 #include "SpaceBenchScenes.h"
 
 #include "platform/core/CpuCount.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavigationScene.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +53,41 @@ void BM_Bake50Rooms(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_Bake50Rooms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::vector<unsigned char> MeshBytes() {
+    NavMeshData* d = NavMesh::data();
+    return d ? d->Serialize() : std::vector<unsigned char>{};
+}
+
+// One thread baking a grid of 10 m rooms, 20 pieces of furniture each: args rooms across, rooms deep, and the
+// way solids are filled (0: a line cast down every column, as the bake did before; 1: unrotated boxes row by
+// row). `same` is 1 when the tiles come out byte for byte as the column casts make them.
+void BM_BakeRoomsOneThread(benchmark::State& state) {
+    Engine::Reset();
+    int boxes = SpaceBench::Rooms(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 10.0f, 20);
+    NavMeshBuildSettings s;
+    s.maxThreads = 1;
+    s.castEveryColumn = true;
+    if (!NavMesh::Bake(s)) state.SkipWithError("bake failed");
+    std::vector<unsigned char> reference = MeshBytes();
+    s.castEveryColumn = state.range(2) == 0;
+    for (auto _ : state)
+        if (!NavMesh::Bake(s)) state.SkipWithError("bake failed");
+    Counters(state, boxes);
+    state.counters["same"] = MeshBytes() == reference ? 1 : 0;
+    NavMesh::Clear();
+    Engine::Reset();
+}
+BENCHMARK(BM_BakeRoomsOneThread)
+    ->ArgNames({"x", "z", "rows"})
+    ->Args({4, 3, 0})
+    ->Args({4, 3, 1})
+    ->Args({16, 16, 0})
+    ->Args({16, 16, 1})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond);
 
 // Ten agents on the house mesh. Arg 0: they walk paths set once (and again on arrival). Arg 1: every agent is
 // sent every frame to where a mouse running over the floor is now (enemies chasing the mouse). Arg 2: the same

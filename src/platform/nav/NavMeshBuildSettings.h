@@ -11,4 +11,7 @@ struct NavMeshBuildSettings {
     int tileSize = 64;          // tile edge in cells; tiles bake in parallel
     float minRegionArea = 2.0f; // islands smaller than this (square units) are dropped
     int maxThreads = 0;         // 0: one per processor the process may use
+    // Casts a line down every column a solid may cover, also for an unrotated box, whose columns are filled
+    // row by row otherwise. The same mesh, slower: what the quick fill is checked and timed against.
+    bool castEveryColumn = false;
 };

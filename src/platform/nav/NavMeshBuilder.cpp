@@ -1,8 +1,8 @@
 #include "platform/nav/NavMeshBuilder.h"
 
 #include "platform/core/CpuCount.h"
-#include "platform/core/RayShapes.h"
 #include "platform/nav/NavMeshData.h"
+#include "platform/nav/NavSolidRaster.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
@@ -24,97 +24,12 @@ bool Finite(float f) {
     return std::isfinite(f);
 }
 
-// Where a vertical line through a solid enters (from above) and leaves it, and the surface normal at the entry.
-struct Crossing {
-    float tIn = INFINITY, tOut = -INFINITY;
-    Vector3 normal{0, 1, 0};
-};
-
-void Merge(Crossing& c, float tIn, float tOut, const Vector3& n) {
-    if (tIn > tOut) return;
-    if (tIn < c.tIn) {
-        c.tIn = tIn;
-        c.normal = n;
-    }
-    c.tOut = std::max(c.tOut, tOut);
-}
-
-void SphereCrossing(const Vector3& o, const Vector3& d, const Vector3& center, float r, Crossing& c) {
-    float tIn, tOut;
-    if (RayShapes::SphereSpan(o, d, center, r, tIn, tOut)) Merge(c, tIn, tOut, (o + d * tIn - center) / r);
-}
-
-// o and d in the solid's own frame, d of unit length.
-Crossing LineThrough(const ShapeDesc& s, const Vector3& o, const Vector3& d) {
-    Crossing c;
-    switch (s.kind) {
-    case ShapeKind::Box: {
-        float tIn, tOut;
-        int axis;
-        if (!RayShapes::BoxSpan(o, d, glm::abs(s.halfExtents), tIn, tOut, axis)) return c;
-        if (axis < 0) axis = 1;
-        Vector3 n(0.0f);
-        n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
-        Merge(c, tIn, tOut, n);
-        return c;
-    }
-    case ShapeKind::Sphere: SphereCrossing(o, d, Vector3(0.0f), s.radius, c); return c;
-    case ShapeKind::Capsule: {
-        float half = std::max(0.0f, s.height * 0.5f - s.radius);
-        float lo, hi;
-        if (RayShapes::CylinderSpan(o, d, s.radius, lo, hi)) {
-            // Keep the part of the chord within the straight section.
-            if (std::fabs(d.y) > RayShapes::kParallel) {
-                float ya = (-half - o.y) / d.y, yb = (half - o.y) / d.y;
-                lo = std::max(lo, std::min(ya, yb));
-                hi = std::min(hi, std::max(ya, yb));
-            } else if (std::fabs(o.y) > half) {
-                lo = INFINITY;
-            }
-            Vector3 p = o + d * lo;
-            Merge(c, lo, hi, glm::normalize(Vector3(p.x, 0.0f, p.z) + Vector3(0, 1e-9f, 0)));
-        }
-        SphereCrossing(o, d, Vector3(0, half, 0), s.radius, c);
-        SphereCrossing(o, d, Vector3(0, -half, 0), s.radius, c);
-        return c;
-    }
-    case ShapeKind::Mesh: break;
-    }
-    return c;
-}
-
-struct Bounds {
-    Vector3 lo{INFINITY}, hi{-INFINITY};
-    void Add(const Vector3& p) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-};
-
-Bounds SolidBounds(const NavSolid& s) {
-    Bounds b;
-    const ShapeDesc& d = s.shape;
-    if (d.kind == ShapeKind::Box) {
-        Vector3 h = glm::abs(d.halfExtents);
-        for (int i = 0; i < 8; ++i)
-            b.Add(s.position + s.rotation * Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
-    } else {
-        float half = d.kind == ShapeKind::Capsule ? std::max(0.0f, d.height * 0.5f - d.radius) : 0.0f;
-        Vector3 axis = s.rotation * Vector3(0, half, 0);
-        for (const Vector3& e : {s.position + axis, s.position - axis}) {
-            b.Add(e - Vector3(d.radius));
-            b.Add(e + Vector3(d.radius));
-        }
-    }
-    return b;
-}
-
 struct Job {
     const std::vector<float>* verts;
     const std::vector<int>* tris;
     const std::vector<unsigned char>* areas;
     const std::vector<NavSolid>* solids;
-    std::vector<Bounds> solidBounds;
+    std::vector<NavSolidBounds> solidBounds;
     std::vector<std::vector<int>> tileTris;   // triangle indices per tile
     std::vector<std::vector<int>> tileSolids; // solid indices per tile
     rcConfig cfg;
@@ -183,40 +98,10 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
     }
     // Solids fill their cells from bottom to top, so no floor survives inside them.
     const float cosSlope = std::cos(job.s.agentSlope * Mathf::Deg2Rad);
-    for (int si : solids) {
-        const NavSolid& solid = (*job.solids)[static_cast<size_t>(si)];
-        const Bounds& b = job.solidBounds[static_cast<size_t>(si)];
-        int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - cfg.bmin[0]) / cfg.cs)));
-        int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((b.hi.x - cfg.bmin[0]) / cfg.cs)));
-        int z0 = std::max(0, static_cast<int>(std::floor((b.lo.z - cfg.bmin[2]) / cfg.cs)));
-        int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((b.hi.z - cfg.bmin[2]) / cfg.cs)));
-        Quaternion inv = glm::inverse(solid.rotation);
-        float top = b.hi.y + 1.0f;
-        Vector3 d = inv * Vector3(0, -1, 0);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                Vector3 p(cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs, top,
-                          cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs);
-                Crossing c = LineThrough(solid.shape, inv * (p - solid.position), d);
-                if (!(c.tIn <= c.tOut)) {
-                    // A solid thinner than a cell (a door leaf, a plank) may miss every cell's centre: try the
-                    // point of the cell nearest its middle, so it still blocks the cells it stands in.
-                    Vector3 q(std::clamp((b.lo.x + b.hi.x) * 0.5f, p.x - 0.5f * cfg.cs, p.x + 0.5f * cfg.cs), top,
-                              std::clamp((b.lo.z + b.hi.z) * 0.5f, p.z - 0.5f * cfg.cs, p.z + 0.5f * cfg.cs));
-                    c = LineThrough(solid.shape, inv * (q - solid.position), d);
-                    if (!(c.tIn <= c.tOut)) continue;
-                }
-                float hiY = top - c.tIn - cfg.bmin[1], loY = top - c.tOut - cfg.bmin[1];
-                if (hiY < 0.0f || loY > cfg.bmax[1] - cfg.bmin[1]) continue;
-                int smin = std::clamp(static_cast<int>(std::floor(loY / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);
-                int smax = std::clamp(static_cast<int>(std::ceil(hiY / cfg.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
-                Vector3 n = solid.rotation * c.normal;
-                unsigned char area = n.y >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
-                if (!rcAddSpan(&ctx, *o.hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                               area, cfg.walkableClimb))
-                    return out;
-            }
-    }
+    for (int si : solids)
+        if (!NavSolidRaster::Fill(ctx, (*job.solids)[static_cast<size_t>(si)], job.solidBounds[static_cast<size_t>(si)],
+                                  cosSlope, cfg.walkableClimb, *o.hf, job.s.castEveryColumn))
+            return out;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
@@ -390,7 +275,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3>& v
             }
         }
     for (const NavSolid& so : solids) {
-        Bounds b = SolidBounds(so);
+        NavSolidBounds b = NavSolidRaster::Bounds(so);
         job.solidBounds.push_back(b);
         for (int a = 0; a < 3; ++a) {
             job.bmin[a] = std::min(job.bmin[a], b.lo[a]);
@@ -456,7 +341,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3>& v
 
     job.tileSolids.resize(job.tileTris.size());
     for (size_t si = 0; si < solids.size(); ++si) {
-        const Bounds& b = job.solidBounds[si];
+        const NavSolidBounds& b = job.solidBounds[si];
         int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - border - job.bmin[0]) / job.tileWorld)));
         int x1 =
             std::min(job.tilesX - 1, static_cast<int>(std::floor((b.hi.x + border - job.bmin[0]) / job.tileWorld)));
@@ -513,6 +398,12 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3>& v
     }
     data->tileSource = std::move(source);
     return data;
+}
+
+std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<Vector3>& vertices,
+                                                   const std::vector<int>& indices,
+                                                   const NavMeshBuildSettings& settings, std::string& error) {
+    return Build(vertices, indices, {}, settings, error);
 }
 
 bool NavMeshBuilder::RebuildTiles(NavMeshData& mesh, const Vector3& lo, const Vector3& hi,

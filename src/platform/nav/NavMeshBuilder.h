@@ -35,9 +35,7 @@ public:
                                               const std::vector<NavSolid>& solids, const NavMeshBuildSettings& settings,
                                               std::string& error);
     static std::unique_ptr<NavMeshData> Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
-                                              const NavMeshBuildSettings& settings, std::string& error) {
-        return Build(vertices, indices, {}, settings, error);
-    }
+                                              const NavMeshBuildSettings& settings, std::string& error);
     // Bakes again every tile of `mesh` that reaches into the box lo..hi (x and z), from the input it was baked
     // from, with the carved spaces left unwalkable, and swaps them in. False when nothing changed (no tile
     // there, or a mesh with no bake input).
