@@ -9,12 +9,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "state/ControlSettings.h"
 
-bool GamePlayKeys::AnyKeyDown(std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (Input::GetKeyDown(n)) return true;
-    return false;
-}
+namespace {
+using Action = ControlSettings::Action;
+} // namespace
 
 bool GamePlayKeys::PressIfShown(Button* button) {
     if (!button || !EventSystem::current()) return false;
@@ -33,7 +32,12 @@ void GamePlayKeys::FollowSprintKey(Button* sprintButton) {
     auto* gp = GamePlayHandler::instance.get();
     auto* mouse = gp && gp->Player ? gp->Player->GetComponent<MouseController>() : nullptr;
     if (!mouse) return;
-    bool held = Input::GetKey("Left Shift") || Input::GetKey("Right Shift") || Input::GetKey("Pad LB");
+    if (ControlSettings::sprintMode() == ControlSettings::SprintMode::Toggle) {
+        // Each press flips run and walk, as a tap on the button does.
+        if (ControlSettings::Pressed(Action::Sprint)) PressIfShown(sprintButton);
+        return;
+    }
+    bool held = ControlSettings::Held(Action::Sprint);
     if (held && !shiftHeld_) {
         releasePending_ = false;
         if (!mouse->isSprint) PressIfShown(sprintButton);
@@ -52,14 +56,14 @@ void GamePlayKeys::Update() {
     // A pad pulled out in play pauses, so the mouse does not run on unsteered.
     if (Gamepad::lostThisFrame() && !paused)
         if (GameObject* pause = GameObject::Find("PauseBtn")) PressIfShown(pause->GetComponent<Button>());
-    if (AnyKeyDown({"Escape", "Pad B", "Pad Start"})) {
+    if (ControlSettings::Pressed(Action::Pause)) {
         if (paused) {
             if (GameObject* resume = GameObject::Find("ResumeBtn")) PressIfShown(resume->GetComponent<Button>());
         } else if (GameObject* pause = GameObject::Find("PauseBtn")) {
             PressIfShown(pause->GetComponent<Button>());
         }
     }
-    if (AnyKeyDown({"Space", "Pad X"})) {
+    if (ControlSettings::Pressed(Action::Attack)) {
         if (!PressIfShown(ui->Stickbtn.get())) PressIfShown(ui->KnifeBtn.get());
     }
     FollowSprintKey(ui->SprintBtn.get());
@@ -67,7 +71,8 @@ void GamePlayKeys::Update() {
     const bool panelOpen = PanelOpen(*ui);
     const bool padActs = !panelOpen && !panelOpenLastFrame_;
     panelOpenLastFrame_ = panelOpen;
-    if (Input::GetKeyDown("E") || (padActs && Input::GetKeyDown("Pad A"))) {
+    const std::string actPad = ControlSettings::Pad(Action::Act);
+    if (Input::GetKeyDown(ControlSettings::Key(Action::Act)) || (padActs && Input::GetKeyDown(actPad))) {
         if (!PressIfShown(ui->EatBtn.get()) && !PressIfShown(ui->PickBtn.get())) PressIfShown(ui->FlameBtn.get());
     }
 }

@@ -1,12 +1,11 @@
-// Keyboard play in the window: Space attacks while a weapon button shows, Shift held sprints and released walks,
-// E presses the action button that shows, Escape pauses and resumes. Keys press the same buttons a tap would.
-// A pad does the same: A acts, X attacks, left bumper held sprints, B or Start pauses and resumes, and losing
-// the pad in play pauses. While a pause, offer or end panel is open, A is the panel's (its focus ring) instead.
+// Keyboard play in the window, with the keys the player bound (ControlSettings; the defaults named here): Space
+// attacks while a weapon button shows, Shift held sprints and released walks (or each press flips sprint in
+// toggle mode), E presses the action button that shows, Escape pauses and resumes. Keys press the same buttons a
+// tap would. A pad does the same: A acts, X attacks, left bumper sprints, B or Start pauses and resumes, and
+// losing the pad in play pauses. While a pause, offer or end panel is open, A is the panel's (its focus ring).
 #pragma once
 
 #include "platform/core/Component.h"
-
-#include <initializer_list>
 
 class Button;
 class UIManager;
@@ -21,7 +20,6 @@ public:
     static bool PressIfShown(Button* button);
 
 private:
-    static bool AnyKeyDown(std::initializer_list<const char*> names);
     // A pause, watch-video, level complete or level failed panel is open.
     static bool PanelOpen(const UIManager& ui);
     // Presses the sprint button when the mouse's sprint differs from what the held key asks for.

@@ -15,6 +15,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/VariableJoystick.h"
+#include "state/ControlSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +54,22 @@ float Ease(float sharpness, float dt) {
     return 1.0f - std::exp(-sharpness * dt);
 }
 
-// The right stick and the look keys, each axis in [-1, 1]: across turns, up raises the view.
+// The right stick and the look keys, each axis in [-1, 1]: across turns, up raises the view. The stick alone turns
+// at the player's sensitivity, its up and down swapped when asked; with a look key held that axis is the key's.
 Vector2 LookSteer() {
-    Vector2 v(Input::GetAxis("Pad Right X"), Input::GetAxis("Pad Right Y"));
-    if (Input::GetKey("C")) v.x += 1.0f;
-    if (Input::GetKey("Z")) v.x -= 1.0f;
-    if (Input::GetKey("R")) v.y += 1.0f;
-    if (Input::GetKey("F")) v.y -= 1.0f;
-    return Vector2(Mathf::Clamp(v.x, -1.0f, 1.0f), Mathf::Clamp(v.y, -1.0f, 1.0f));
+    using Action = ControlSettings::Action;
+    Vector2 keys(0.0f);
+    if (ControlSettings::Held(Action::LookRight)) keys.x += 1.0f;
+    if (ControlSettings::Held(Action::LookLeft)) keys.x -= 1.0f;
+    if (ControlSettings::Held(Action::LookUp)) keys.y += 1.0f;
+    if (ControlSettings::Held(Action::LookDown)) keys.y -= 1.0f;
+    Vector2 stick(Input::GetAxis("Pad Right X"), Input::GetAxis("Pad Right Y"));
+    const auto axis = [](float pushed, float key, float scaled) {
+        return key != 0.0f ? Mathf::Clamp(pushed + key, -1.0f, 1.0f) : scaled;
+    };
+    const float factor = ControlSettings::LookFactor();
+    const float upDown = ControlSettings::InvertLookY() ? -factor : factor;
+    return Vector2(axis(stick.x, keys.x, stick.x * factor), axis(stick.y, keys.y, stick.y * upDown));
 }
 
 // `from` moved toward `to` by the eased share of the way, at most `most`.
@@ -137,10 +146,12 @@ void ThirdPersonCamera::Steer(float looked, bool snap) {
 
 void ThirdPersonCamera::Look(float dt) {
     // A drag turns by its share of the window's width, so the same swipe turns as far on every screen.
-    float perPixel = dragTurn / static_cast<float>(std::max(Screen::width(), 1));
+    // A drag or a right-button look at the player's sensitivity, up and down swapped when asked.
+    float perPixel = dragTurn / static_cast<float>(std::max(Screen::width(), 1)) * ControlSettings::LookFactor();
+    const float perPixelY = ControlSettings::InvertLookY() ? -perPixel : perPixel;
     Vector2 steer = LookSteer();
     float turn = Input::GetAxis("Look Drag X") * perPixel + steer.x * turnRate * dt;
-    float tilt = Input::GetAxis("Look Drag Y") * perPixel + steer.y * tiltRate * dt;
+    float tilt = Input::GetAxis("Look Drag Y") * perPixelY + steer.y * tiltRate * dt;
     yaw = std::fmod(yaw + turn, 360.0f);
     // Dragging up raises the view: the camera drops toward the floor and looks up.
     pitch = Mathf::Clamp(pitch - tilt, minPitch, maxPitch);

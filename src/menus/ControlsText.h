@@ -1,4 +1,5 @@
 // A text that names the controls of the device the player used last: the keys, or the game controller's buttons.
+// "{Key.Act}" and "{Pad.Act}" in either text stand for the bound key or button as help texts name them.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -11,6 +12,9 @@ class ControlsText : public Component {
 public:
     std::string keysText;
     std::string padText;
+
+    // `text` with each "{Key.<Action>}" and "{Pad.<Action>}" replaced by what is bound now.
+    static std::string Filled(const std::string& text);
 
     void Start() override { Show(); }
     void Update() override { Show(); }

@@ -15,6 +15,7 @@
 #include "platform/ui/UiBuild.h"
 #include "scenes/GamePlayIcons.h"
 #include "scenes/MenuStyle.h"
+#include "state/ControlSettings.h"
 
 #include <functional>
 #include <memory>
@@ -27,18 +28,29 @@ const Vector4 kLight{1.0f, 0.97f, 0.9f, 1.0f};
 const Vector4 kOutline{0.05f, 0.06f, 0.1f, 0.9f};
 // The counter's icon (110) and its labels beside it (12 + 70 + 90).
 const Vector2 kCounter(290.0f, 110.0f);
-// The controls the line names, as the keys and as a game controller's buttons call them.
-const std::vector<ControlsHintRow::Entry>& HintEntries() {
+// The controls the line names, as the keys and as a game controller's buttons call them: the bound ones, in the
+// line's short words while the defaults are bound.
+std::vector<ControlsHintRow::Entry> HintEntries() {
     using C = ControlsHintRow::Control;
-    static const std::vector<ControlsHintRow::Entry> entries = {
-        {C::Move, "WASD move", "L stick move"},
-        {C::Look, "drag look", "R stick look"},
-        {C::Act, "E act", "A act"},
-        {C::Attack, "Space strike", "X strike"},
-        {C::Sprint, "Shift sprint", "LB sprint"},
-        {C::Pause, "Esc pause", "Start pause"},
+    using A = ControlSettings::Action;
+    const auto key = [](A a, const char* shortText) {
+        return ControlSettings::Key(a) == ControlSettings::Info(a).key ? std::string(shortText)
+                                                                       : ControlSettings::KeyText(a);
     };
-    return entries;
+    const auto pad = [](A a, const char* shortText) {
+        return ControlSettings::Pad(a) == ControlSettings::Info(a).pad ? std::string(shortText)
+                                                                       : ControlSettings::PadText(a);
+    };
+    std::string move;
+    for (A a : {A::Forward, A::Left, A::Back, A::Right}) move += ControlSettings::KeyText(a);
+    return {
+        {C::Move, move + " move", "L stick move"},
+        {C::Look, "drag look", "R stick look"},
+        {C::Act, key(A::Act, "E") + " act", pad(A::Act, "A") + " act"},
+        {C::Attack, key(A::Attack, "Space") + " strike", pad(A::Attack, "X") + " strike"},
+        {C::Sprint, key(A::Sprint, "Shift") + " sprint", pad(A::Sprint, "LB") + " sprint"},
+        {C::Pause, key(A::Pause, "Esc") + " pause", pad(A::Pause, "Start") + " pause"},
+    };
 }
 
 void DefineSprites() {
@@ -200,6 +212,14 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     GameObject& stick =
         UiBuild::Joystick(main, "VariableJoystick", UiRect::At(Vector2(0, 0), Vector2(90, 90), Vector2(360, 360)));
     out.joystick = stick.GetComponent<VariableJoystick>();
+    {
+        using A = ControlSettings::Action;
+        VariableJoystick::Keys& keys = out.joystick->keys;
+        keys.up = ControlSettings::KeysOf(A::Forward);
+        keys.down = ControlSettings::KeysOf(A::Back);
+        keys.left = ControlSettings::KeysOf(A::Left);
+        keys.right = ControlSettings::KeysOf(A::Right);
+    }
 
     auto action = [&](const char* name, const char* label) -> Button& {
         // Raised clear of the bottom-centre banner, left of the sprint button.

@@ -1,6 +1,7 @@
 #include "scenes/MainMenuScene.h"
 #include "monetization/BannerClearance.h"
 
+#include "menus/ControlsPage.h"
 #include "menus/ControlsText.h"
 #include "menus/MainMenuHandler.h"
 #include "menus/MenuKeys.h"
@@ -38,6 +39,69 @@ GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std
     contentsOut = &contents;
     return panel;
 }
+
+// The Controls page: the keys in a column on the left; the pad's buttons, the look and sprint settings and the
+// page's own actions on the right. Shown over Settings at once, like the exit question.
+GameObject& ControlsPanel(GameObject& canvas, GameObject& settingPanel, const std::function<void()>& click) {
+    GameObject& panel = UiBuild::Panel(canvas, "ControlsPanel", UiRect::Fill(), MenuStyle::Dim);
+    GameObject& box = UiBuild::Panel(panel, "ControlsPanelBox", UiRect::Centered(Vector2(380, 40), Vector2(1100, 960)),
+                                     MenuStyle::BoxColor, "PanelBox");
+    box.SetTraced(false);
+    box.AddComponent<BannerClearance>().bigBanner = true;
+    auto& page = panel.AddComponent<ControlsPage>();
+    page.Panel = Ref<GameObject>(panel);
+    page.SettingPanel = Ref<GameObject>(settingPanel);
+    MenuStyle::Label(box, "ControlsPanelTitle", "Controls",
+                     UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(760, 90)), 60);
+    const auto button = [&](const std::string& name, const std::string& label, Vector2 at, Vector2 size,
+                            std::function<void()> fn, const char* sprite = "MenuButtonDark") -> GameObject& {
+        GameObject& go = MenuStyle::Button(box, name, label, UiRect::Centered(at, size), std::move(fn), sprite, 30);
+        MenuStyle::Also(go, click);
+        return go;
+    };
+    const auto labelOf = [](GameObject& go) {
+        return go.childCount() > 0 ? Ref<Text>(go.GetChild(0).GetComponent<Text>()) : Ref<Text>();
+    };
+    using A = ControlSettings::Action;
+    float y = 340.0f;
+    for (const auto& info : ControlSettings::Actions()) {
+        const int index = static_cast<int>(page.rows.size());
+        GameObject& row = button(std::string("Bind") + info.name, info.label, Vector2(-260, y), Vector2(500, 58),
+                                 MenuStyle::Call(page, &ControlsPage::Choose, index));
+        page.rows.push_back({info.action, false, labelOf(row)});
+        y -= 64.0f;
+    }
+    y = 340.0f;
+    for (A action : {A::Sprint, A::Attack, A::Act, A::Pause}) {
+        const auto& info = ControlSettings::Info(action);
+        const int index = static_cast<int>(page.rows.size());
+        GameObject& row = button(std::string("PadBind") + info.name, info.label, Vector2(270, y), Vector2(480, 58),
+                                 MenuStyle::Call(page, &ControlsPage::Choose, index));
+        page.rows.push_back({info.action, true, labelOf(row)});
+        y -= 64.0f;
+    }
+    button("LookSensitivityDown", "-", Vector2(85, 60), Vector2(110, 58),
+           MenuStyle::Call(page, &ControlsPage::SensitivityDown));
+    button("LookSensitivityUp", "+", Vector2(455, 60), Vector2(110, 58),
+           MenuStyle::Call(page, &ControlsPage::SensitivityUp));
+    page.SensitivityLabel = Ref<Text>(
+        *MenuStyle::Label(box, "LookSensitivityValue", "", UiRect::Centered(Vector2(270, 60), Vector2(250, 58)), 30)
+             .GetComponent<Text>());
+    page.InvertLabel = labelOf(button("InvertLookYBtn", "", Vector2(270, -6), Vector2(480, 58),
+                                      MenuStyle::Call(page, &ControlsPage::ToggleInvert)));
+    page.SprintLabel = labelOf(button("SprintModeBtn", "", Vector2(270, -72), Vector2(480, 58),
+                                      MenuStyle::Call(page, &ControlsPage::ToggleSprintMode)));
+    page.Status = Ref<Text>(
+        *MenuStyle::Label(box, "ControlsStatus", "", UiRect::Centered(Vector2(270, -170), Vector2(480, 120)), 28)
+             .GetComponent<Text>());
+    button("ResetControlsBtn", "Reset to defaults", Vector2(270, -276), Vector2(480, 58),
+           MenuStyle::Call(page, &ControlsPage::ResetDefaults));
+    GameObject& close = button("CloseControlsBtn", "Close", Vector2(270, -380), Vector2(320, 90),
+                               MenuStyle::Call(page, &ControlsPage::Close));
+    page.CloseButton = Ref<Button>(*close.GetComponent<Button>());
+    panel.SetActive(false);
+    return panel;
+}
 } // namespace
 
 void BuildMainMenuScene(Scene& /*scene*/) {
@@ -50,8 +114,8 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     auto& h = handlerObject.AddComponent<MainMenuHandler>();
     // Escape closes the open panel, else asks whether to leave.
     handlerObject.AddComponent<FocusNavigator>();
-    handlerObject.AddComponent<MenuKeys>().backButtons = {"CloseSettingsBtn", "CloseInfoBtn", "CloseExitPanel",
-                                                          "OpenExitPanel"};
+    handlerObject.AddComponent<MenuKeys>().backButtons = {"CloseControlsBtn", "CloseSettingsBtn", "CloseInfoBtn",
+                                                          "CloseExitPanel", "OpenExitPanel"};
     h.Gdata = &GameAssets::gameData();
     h.RateUsAndriod = "https://play.google.com/store/apps/details?id=com.quillmont.housemouse";
     h.RateUsiOS = "https://apps.apple.com/app/id0000000000";
@@ -123,25 +187,32 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                                       UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 20), Vector2(320, 110)),
                                       MenuStyle::Call(h, &H::CloseSettingsBtn), "MenuButtonDark"),
                     click);
+    GameObject& controlsPanel = ControlsPanel(canvas, settingPanel, click);
+    MenuStyle::Also(MenuStyle::Button(*settings, "OpenControlsBtn", "Controls",
+                                      UiRect::At(Vector2(0.0f, 0.0f), Vector2(20, 20), Vector2(230, 110)),
+                                      MenuStyle::Call(*controlsPanel.GetComponent<ControlsPage>(), &ControlsPage::Open),
+                                      "MenuButtonDark", 36),
+                    click);
 
     // Information.
     GameObject* info = nullptr;
     GameObject& infoPanel = AnimatedPanel(canvas, "InfoPanel", "How to play", Vector2(880, 700), info);
     const std::string goal = " Eat, pick up and burn what each level asks for, keep away from traps and enemies, "
                              "and beat the clock.";
-    const std::string keys = "Steer the mouse with the joystick or W A S D / the arrow keys; drag on the right half "
-                             "of the screen, or hold the right mouse button, to look around (Z and C turn too). "
-                             "Hold Shift or tap RUN to sprint, press E for Eat, Pick "
-                             "or Burn, Space to strike once you hold a stick or a knife, Escape to pause." +
+    const std::string keys = "Steer the mouse with the joystick or {Key.Forward} {Key.Left} {Key.Back} {Key.Right} / "
+                             "the arrow keys; drag on the right half of the screen, or hold the right mouse button, "
+                             "to look around ({Key.LookLeft} and {Key.LookRight} turn too). Hold {Key.Sprint} or tap "
+                             "RUN to sprint, press {Key.Act} for Eat, Pick or Burn, {Key.Attack} to strike once you "
+                             "hold a stick or a knife, {Key.Pause} to pause." +
                              goal;
-    GameObject& infoText =
-        MenuStyle::Label(*info, "InfoText", keys, UiRect::Centered(Vector2(0, 30), Vector2(800, 440)), 32);
+    GameObject& infoText = MenuStyle::Label(*info, "InfoText", ControlsText::Filled(keys),
+                                            UiRect::Centered(Vector2(0, 30), Vector2(800, 440)), 32);
     // The same help in the controller's buttons once the player uses one.
     auto& controls = infoText.AddComponent<ControlsText>();
     controls.keysText = keys;
-    controls.padText = "Steer the mouse with the left stick; the right stick looks around. Hold the left bumper "
-                       "(LB) to sprint, press A (Cross) for Eat, Pick or Burn, X (Square) to strike once you hold "
-                       "a stick or a knife, Start to pause; in the menus the d-pad moves between buttons and A "
+    controls.padText = "Steer the mouse with the left stick; the right stick looks around. Hold {Pad.Sprint} to "
+                       "sprint, press {Pad.Act} for Eat, Pick or Burn, {Pad.Attack} to strike once you hold a stick "
+                       "or a knife, {Pad.Pause} to pause; in the menus the d-pad moves between buttons and A "
                        "presses." +
                        goal;
     MenuStyle::Also(MenuStyle::Button(*info, "CloseInfoBtn", "Close",

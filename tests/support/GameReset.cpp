@@ -4,6 +4,7 @@
 #include "platform/audio/AudioClips.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundManager.h"
+#include "state/ControlSettings.h"
 #include "state/GameAssets.h"
 #include "state/Required.h"
 
@@ -20,6 +21,7 @@ void ResetGameState() {
     GameAssets::ResetToAuthored();
     ResetMissingReports();
     SoundManager::ResetForTests();
+    ControlSettings::ResetForTests();
     AudioManager::ResetSwitches();
     AudioClips::SetFolder(std::filesystem::path(HM_TEST_SOURCE_DIR) / "assets" / "audio");
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/KeyNames.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/services/PlayerPrefs.h"
@@ -33,13 +34,7 @@
 #include <vector>
 
 std::string InteractiveLoop::KeyName(const std::string& windowKey) {
-    std::string out = windowKey;
-    bool start = true;
-    for (char& c : out) {
-        if (start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        start = c == ' ';
-    }
-    return out;
+    return KeyNames::FromWindow(windowKey);
 }
 
 namespace {

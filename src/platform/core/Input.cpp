@@ -31,6 +31,11 @@ bool Input::GetKeyUp(const std::string& name) {
     return !in().suspended && in().up.count(name) > 0;
 }
 
+std::vector<std::string> Input::KeysDownThisFrame() {
+    if (in().suspended) return {};
+    return {in().down.begin(), in().down.end()};
+}
+
 void Input::SetSuspended(bool suspended) {
     in().suspended = suspended;
 }

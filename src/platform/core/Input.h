@@ -20,6 +20,8 @@ public:
     static bool GetKey(const std::string& name);
     static bool GetKeyDown(const std::string& name);
     static bool GetKeyUp(const std::string& name);
+    // Every key that went down this frame, in name order (a key capture waits for the next one).
+    static std::vector<std::string> KeysDownThisFrame();
     // Named axes ("Horizontal", "Vertical", "Mouse X"); per-frame axes are cleared every frame.
     static float GetAxis(const std::string& name);
     static Vector2 mousePosition();

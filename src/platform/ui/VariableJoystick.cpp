@@ -39,11 +39,16 @@ Vector2 VariableJoystick::ApplyDeadZone(Vector2 v) const {
 }
 
 Vector2 VariableJoystick::KeyboardInput() const {
+    const auto any = [](const std::vector<std::string>& names) {
+        for (const std::string& n : names)
+            if (Input::GetKey(n)) return true;
+        return false;
+    };
     float x = 0.0f, y = 0.0f;
-    if (Input::GetKey("Right") || Input::GetKey("D")) x += 1.0f;
-    if (Input::GetKey("Left") || Input::GetKey("A")) x -= 1.0f;
-    if (Input::GetKey("Up") || Input::GetKey("W")) y += 1.0f;
-    if (Input::GetKey("Down") || Input::GetKey("S")) y -= 1.0f;
+    if (any(keys.right)) x += 1.0f;
+    if (any(keys.left)) x -= 1.0f;
+    if (any(keys.up)) y += 1.0f;
+    if (any(keys.down)) y -= 1.0f;
     return ClampLength(Vector2(x, y));
 }
 

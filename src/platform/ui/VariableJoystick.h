@@ -7,6 +7,9 @@
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"
 
+#include <string>
+#include <vector>
+
 enum class JoystickType { Fixed, Floating };
 
 class VariableJoystick : public Component {
@@ -14,7 +17,12 @@ class VariableJoystick : public Component {
     float deadZone = 0.0f;    // a deflection below this length reads as 0
     float handleRange = 1.0f; // the handle moves up to this many background radii
     JoystickType joystickType = JoystickType::Fixed;
-    bool keyboard = true;          // arrows/WASD count while no pointer or hold drives the stick
+    bool keyboard = true; // the keys below count while no pointer or hold drives the stick
+    // The `Input` keys that push the stick each way (any one of a list does).
+    struct Keys {
+        std::vector<std::string> up{"Up", "W"}, down{"Down", "S"}, left{"Left", "A"}, right{"Right", "D"};
+    };
+    Keys keys;
     Ref<RectTransform> background; // the area that catches the drag; this object's RectTransform when unset
     Ref<RectTransform> handle;     // moved to show the deflection
 
