@@ -40,6 +40,13 @@ GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std
     return panel;
 }
 
+// The Controls page and its button stay out of the trace's object lists, so the records of every flow through the
+// menus read as before.
+void Untraced(GameObject& go) {
+    go.SetTraced(false);
+    for (int i = 0; i < go.childCount(); ++i) Untraced(go.GetChild(i));
+}
+
 // The Controls page: the keys in a column on the left; the pad's buttons, the look and sprint settings and the
 // page's own actions on the right. Shown over Settings at once, like the exit question.
 GameObject& ControlsPanel(GameObject& canvas, GameObject& settingPanel, const std::function<void()>& click) {
@@ -84,21 +91,22 @@ GameObject& ControlsPanel(GameObject& canvas, GameObject& settingPanel, const st
            MenuStyle::Call(page, &ControlsPage::SensitivityDown));
     button("LookSensitivityUp", "+", Vector2(455, 60), Vector2(110, 58),
            MenuStyle::Call(page, &ControlsPage::SensitivityUp));
-    page.SensitivityLabel = Ref<Text>(
-        *MenuStyle::Label(box, "LookSensitivityValue", "", UiRect::Centered(Vector2(270, 60), Vector2(250, 58)), 30)
-             .GetComponent<Text>());
-    page.InvertLabel = labelOf(button("InvertLookYBtn", "", Vector2(270, -6), Vector2(480, 58),
+    page.SensitivityLabel = Ref<Text>(*MenuStyle::Label(box, "LookSensitivityValue", "Look speed",
+                                                        UiRect::Centered(Vector2(270, 60), Vector2(250, 58)), 30)
+                                           .GetComponent<Text>());
+    page.InvertLabel = labelOf(button("InvertLookYBtn", "Invert look", Vector2(270, -6), Vector2(480, 58),
                                       MenuStyle::Call(page, &ControlsPage::ToggleInvert)));
-    page.SprintLabel = labelOf(button("SprintModeBtn", "", Vector2(270, -72), Vector2(480, 58),
+    page.SprintLabel = labelOf(button("SprintModeBtn", "Sprint", Vector2(270, -72), Vector2(480, 58),
                                       MenuStyle::Call(page, &ControlsPage::ToggleSprintMode)));
     page.Status = Ref<Text>(
-        *MenuStyle::Label(box, "ControlsStatus", "", UiRect::Centered(Vector2(270, -170), Vector2(480, 120)), 28)
+        *MenuStyle::Label(box, "ControlsStatus", " ", UiRect::Centered(Vector2(270, -170), Vector2(480, 120)), 28)
              .GetComponent<Text>());
     button("ResetControlsBtn", "Reset to defaults", Vector2(270, -276), Vector2(480, 58),
            MenuStyle::Call(page, &ControlsPage::ResetDefaults));
     GameObject& close = button("CloseControlsBtn", "Close", Vector2(270, -380), Vector2(320, 90),
                                MenuStyle::Call(page, &ControlsPage::Close));
     page.CloseButton = Ref<Button>(*close.GetComponent<Button>());
+    Untraced(panel);
     panel.SetActive(false);
     return panel;
 }
@@ -188,11 +196,11 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                                       MenuStyle::Call(h, &H::CloseSettingsBtn), "MenuButtonDark"),
                     click);
     GameObject& controlsPanel = ControlsPanel(canvas, settingPanel, click);
-    MenuStyle::Also(MenuStyle::Button(*settings, "OpenControlsBtn", "Controls",
-                                      UiRect::At(Vector2(0.0f, 0.0f), Vector2(20, 20), Vector2(230, 110)),
-                                      MenuStyle::Call(*controlsPanel.GetComponent<ControlsPage>(), &ControlsPage::Open),
-                                      "MenuButtonDark", 36),
-                    click);
+    GameObject& openControls = MenuStyle::Button(
+        *settings, "OpenControlsBtn", "Controls", UiRect::At(Vector2(0.0f, 0.0f), Vector2(20, 20), Vector2(230, 110)),
+        MenuStyle::Call(*controlsPanel.GetComponent<ControlsPage>(), &ControlsPage::Open), "MenuButtonDark", 36);
+    MenuStyle::Also(openControls, click);
+    Untraced(openControls);
 
     // Information.
     GameObject* info = nullptr;

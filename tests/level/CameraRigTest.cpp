@@ -22,6 +22,7 @@
 #include "platform/ui/VariableJoystick.h"
 #include "scenes/GamePlayHouse.h"
 #include "scenes/GamePlayScene.h"
+#include "state/ControlSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,6 +359,48 @@ TEST_F(CameraRig, TheRightStickAndTheLookKeysTurnAtAFixedRate) {
         EXPECT_NEAR(Rig().pitch, 30.0f - c.tilt * Rig().tiltRate * 0.25f, 1.0f);
         EXPECT_LT(Vec3::Distance(Player().transform().position(), Vector3(10.0f, 0.35f, -24.0f)), 0.3f)
             << "looking does not move the mouse";
+    }
+}
+
+// The player's look speed scales a drag, a right-button look and the right stick by its factor, and the invert
+// swaps their up and down; the look keys stay at their rate.
+TEST_F(CameraRig, LookSensitivityAndInvertChangeTheTurnByTheirFactor) {
+    struct Case {
+        int percent;
+        bool invert;
+    };
+    enum class Way { Drag, RightButton, Stick, Keys };
+    const Case cases[] = {{100, false}, {50, false}, {250, false}, {10, false}, {100, true}, {200, true}};
+    for (const Case& c : cases) {
+        ControlSettings::SetLookSensitivity(c.percent);
+        ControlSettings::SetInvertLookY(c.invert);
+        const float factor = c.percent / 100.0f, upDown = c.invert ? -factor : factor;
+        for (Way way : {Way::Drag, Way::RightButton, Way::Stick, Way::Keys}) {
+            SCOPED_TRACE(::testing::Message() << c.percent << "% invert " << c.invert << " way " << int(way));
+            Stand(10.0f, -24.0f, 0.0f);
+            Rig().pitch = 30.0f;
+            float turn = 0.0f, tilt = 0.0f; // expected, degrees: yaw up, pitch down
+            if (way == Way::Drag || way == Way::RightButton) {
+                const Vector2 from(Screen::width() * 0.6f, Screen::height() * 0.6f);
+                const Vector2 by(Screen::width() / 12.0f, -20.0f);
+                Drag(from, by, way == Way::Drag ? 7 : PointerEvent::kRightButton);
+                turn = by.x * DegreesPerPixel() * factor;
+                tilt = -by.y * DegreesPerPixel() * upDown; // dragging down looks down
+            } else if (way == Way::Stick) {
+                Gamepad::SetStick(Gamepad::Stick::Right, Vector2(0.5f, 0.5f));
+                Seconds(0.25);
+                Gamepad::SetStick(Gamepad::Stick::Right, Vector2(0.0f));
+                turn = 0.5f * Rig().turnRate * 0.25f * factor;
+                tilt = -0.5f * Rig().tiltRate * 0.25f * upDown; // pushed up raises the view
+            } else {
+                Input::SetKey("C", true);
+                Seconds(0.25);
+                Input::SetKey("C", false);
+                turn = Rig().turnRate * 0.25f;
+            }
+            EXPECT_NEAR(Mathf::DeltaAngle(0.0f, Rig().yaw), turn, 1.0f);
+            EXPECT_NEAR(Rig().pitch, 30.0f + tilt, 1.0f);
+        }
     }
 }
 
