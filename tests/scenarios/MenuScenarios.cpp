@@ -95,3 +95,51 @@ TEST(scenario, menus_unlocks_by_video_outlive_a_restart) {
         std::filesystem::remove_all(data);
     }
 }
+
+TEST(scenario, menus_controls_outlive_a_restart) {
+    auto data = std::filesystem::temp_directory_path() /
+                ("hm-controls-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto writes = [](const ScenarioRun& run) {
+        std::map<std::string, std::string> out;
+        for (auto& r : run.Of("prefs"))
+            if (r.contains("value") && r["value"].is_string()) out[r["key"]] = r["value"];
+        return out;
+    };
+    const auto logged = [](const ScenarioRun& run, const std::string& text) {
+        for (auto& r : run.Of("log"))
+            if (r["text"] == text) return true;
+        return false;
+    };
+    ScenarioRun first = RunScenario(Script("menus_controls_first_run.txt"), {"--data-dir", data.string()});
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    ASSERT_TRUE(first.badLines.empty());
+    EXPECT_TRUE(first.Of("error").empty()) << first.Of("error").front().dump();
+    auto taps = TapResults(first);
+    for (const char* name :
+         {"OpenControlsBtn", "BindSprint", "PadBindSprint", "LookSensitivityUp", "InvertLookYBtn", "SprintModeBtn"})
+        EXPECT_EQ(taps[name], "ok") << name;
+    auto stored = writes(first);
+    EXPECT_EQ(stored["Key.Sprint"], "Left Ctrl");
+    EXPECT_EQ(stored["Pad.Sprint"], "RB");
+    EXPECT_EQ(stored["LookSensitivity"], "110");
+    EXPECT_EQ(stored["InvertLookY"], "1");
+    EXPECT_EQ(stored["SprintMode"], "toggle");
+
+    ScenarioRun second = RunScenario(Script("menus_controls_second_run.txt"), {"--data-dir", data.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    EXPECT_TRUE(second.Of("error").empty()) << second.Of("error").front().dump();
+    for (auto& r : second.Of("log")) EXPECT_NE(r["level"], "warning") << r.dump() << ": every stored value was taken";
+    EXPECT_TRUE(logged(second, "Controls: Left Ctrl is already bound to Sprint"));
+    EXPECT_TRUE(logged(second, "Controls: Pad RB is already bound to Sprint"));
+    stored = writes(second);
+    EXPECT_EQ(stored.count("Key.Attack"), 0u);
+    EXPECT_EQ(stored.count("Pad.Attack"), 0u);
+    EXPECT_EQ(stored["LookSensitivity"], "120") << "one step up from the stored 110";
+    EXPECT_EQ(stored["InvertLookY"], "0");
+    EXPECT_EQ(stored["SprintMode"], "hold");
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(first.dir);
+        std::filesystem::remove_all(second.dir);
+        std::filesystem::remove_all(data);
+    }
+}
