@@ -197,7 +197,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                     click);
     GameObject& controlsPanel = ControlsPanel(canvas, settingPanel, click);
     GameObject& openControls = MenuStyle::Button(
-        *settings, "OpenControlsBtn", "Controls", UiRect::At(Vector2(0.0f, 0.0f), Vector2(20, 20), Vector2(230, 110)),
+        *settings, "OpenControlsBtn", "Controls", UiRect::At(Vector2(0.0f, 0.0f), Vector2(10, 20), Vector2(200, 110)),
         MenuStyle::Call(*controlsPanel.GetComponent<ControlsPage>(), &ControlsPage::Open), "MenuButtonDark", 36);
     MenuStyle::Also(openControls, click);
     Untraced(openControls);

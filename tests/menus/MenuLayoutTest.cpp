@@ -150,6 +150,16 @@ TEST_F(MenuLayoutTest, MainMenuAndItsPanelsStayClearOfTheBanners) {
     }
 }
 
+TEST_F(MenuLayoutTest, TheControlsPageStaysOnScreenAndClearOfTheBanners) {
+    StartGameAt("MainMenu");
+    MainMenuHandler::instance->OpenSettingsBtn();
+    Seconds(1.5);
+    ASSERT_EQ(UiInput::TapByName("OpenControlsBtn"), "ok");
+    Frames(1);
+    ExpectClearOfAds("ControlsPanel", "ControlsPanel", {"ControlsPanelBox", "ControlsStatus", "LookSensitivityValue"},
+                     true);
+}
+
 TEST_F(MenuLayoutTest, CharacterSelectionAndLevelSelectionStayClearOfTheBanner) {
     StartGameAt("CharacterSelection");
     ExpectClearOfAds("character 0", "", {}, false);
