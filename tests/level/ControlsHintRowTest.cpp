@@ -6,11 +6,13 @@
 #include "level/ControlsHintRow.h"
 #include "level/GamePlayHandler.h"
 #include "level/UIManager.h"
+#include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
+#include "state/ControlSettings.h"
 
 #include <functional>
 #include <string>
@@ -101,6 +103,25 @@ TEST_F(ControlsHintRowTest, EachControlUsedDropsOutAndTheLineHidesOnceAllWereUse
     }
     Seconds(2.0);
     EXPECT_FALSE(LineShows()) << "it stays hidden";
+}
+
+TEST_F(ControlsHintRowTest, TheLineNamesTheKeysAndButtonsAsBound) {
+    using A = ControlSettings::Action;
+    ASSERT_EQ(ControlSettings::Bind(A::Forward, "I"), "");
+    ASSERT_EQ(ControlSettings::Bind(A::Left, "J"), "");
+    ASSERT_EQ(ControlSettings::Bind(A::Back, "K"), "");
+    ASSERT_EQ(ControlSettings::Bind(A::Right, "L"), "");
+    ASSERT_EQ(ControlSettings::Bind(A::Attack, "Left Ctrl"), "");
+    ASSERT_EQ(ControlSettings::Bind(A::Sprint, "Pad RB"), "");
+    Play(1);
+    EXPECT_EQ(Line(), "IJKL move  drag look  E act  Left Ctrl strike  Shift sprint  Esc pause");
+    Gamepad::SetButton("y", true);
+    Frames(1);
+    Gamepad::SetButton("y", false);
+    Frames(1);
+    EXPECT_EQ(Line(), "L stick move  R stick look  A act  X strike  RB sprint  Start pause");
+    Hold("I", 10);
+    EXPECT_EQ(Line().find("move"), std::string::npos) << "the bound key counts as a use";
 }
 
 TEST_F(ControlsHintRowTest, ThirtySecondsOfPlayHideItAndTheNextLevelShowsItAgain) {
