@@ -7,6 +7,10 @@
 
 std::string ControlsText::Filled(const std::string& text) {
     std::string out = text;
+    // In toggle mode a press flips sprint: nothing is held.
+    const std::string verb = ControlSettings::sprintMode() == ControlSettings::SprintMode::Toggle ? "Press" : "Hold";
+    for (size_t at = out.find("{Hold}"); at != std::string::npos; at = out.find("{Hold}", at + verb.size()))
+        out.replace(at, 6, verb);
     for (const auto& info : ControlSettings::Actions()) {
         for (bool pad : {false, true}) {
             const std::string mark = std::string(pad ? "{Pad." : "{Key.") + info.name + "}";

@@ -8,6 +8,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "scenes/MenuStyle.h"
+#include "state/ControlSettings.h"
 #include "state/GameAssets.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
@@ -17,6 +18,8 @@ namespace {
 // The remote configuration comes first: it overwrites the ad settings at its creation, before the mediation
 // manager's scene start reads them.
 void BuildManagers() {
+    // The player's controls, read once at launch: a damaged stored one is reported now, not in the first level.
+    ControlSettings::Load();
     GameObject& root = GameObject::Create("Managers");
 
     GameObject& remote = GameObject::Create("ServerIntegrationManager", &root);

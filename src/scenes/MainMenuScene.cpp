@@ -209,7 +209,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                              "and beat the clock.";
     const std::string keys = "Steer the mouse with the joystick or {Key.Forward} {Key.Left} {Key.Back} {Key.Right} / "
                              "the arrow keys; drag on the right half of the screen, or hold the right mouse button, "
-                             "to look around ({Key.LookLeft} and {Key.LookRight} turn too). Hold {Key.Sprint} or tap "
+                             "to look around ({Key.LookLeft} and {Key.LookRight} turn too). {Hold} {Key.Sprint} or tap "
                              "RUN to sprint, press {Key.Act} for Eat, Pick or Burn, {Key.Attack} to strike once you "
                              "hold a stick or a knife, {Key.Pause} to pause." +
                              goal;
@@ -218,7 +218,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     // The same help in the controller's buttons once the player uses one.
     auto& controls = infoText.AddComponent<ControlsText>();
     controls.keysText = keys;
-    controls.padText = "Steer the mouse with the left stick; the right stick looks around. Hold {Pad.Sprint} to "
+    controls.padText = "Steer the mouse with the left stick; the right stick looks around. {Hold} {Pad.Sprint} to "
                        "sprint, press {Pad.Act} for Eat, Pick or Burn, {Pad.Attack} to strike once you hold a stick "
                        "or a knife, {Pad.Pause} to pause; in the menus the d-pad moves between buttons and A "
                        "presses." +

@@ -128,8 +128,9 @@ TEST_F(ControlsPageTest, ResetToDefaultsAndTheHelpTextsNameTheKeysAsBound) {
     EXPECT_NE(pad.find("Hold RB to sprint"), std::string::npos) << pad;
 
     ControlSettings::ResetBindings();
+    ControlSettings::SetSprintMode(ControlSettings::SprintMode::Toggle);
     Frames(1);
-    EXPECT_NE(TextOf("InfoText").find("Hold the left bumper (LB) to sprint"), std::string::npos);
+    EXPECT_NE(TextOf("InfoText").find("Press the left bumper (LB) to sprint"), std::string::npos) << TextOf("InfoText");
 }
 
 TEST_F(ControlsPageTest, ResetToDefaultsOnThePage) {
