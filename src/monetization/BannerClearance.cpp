@@ -128,6 +128,11 @@ void BannerClearance::Awake() {
 void BannerClearance::LateUpdate() {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
+    if (onlyWhenScaledUp && Canvas::uiScale() <= 1.0f) {
+        rt->fitScale = Vector2(1.0f);
+        rt->anchoredPosition = authored_;
+        return;
+    }
     // The box at its authored place and full size (an opening animation of its scale aside).
     const UiLayout parent = ParentLayout(*rt);
     const Vector2 ppos(parent.rect.x, parent.rect.y), psize(parent.rect.width, parent.rect.height);

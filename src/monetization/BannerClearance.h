@@ -16,6 +16,9 @@ class BannerClearance : public Component {
 
 public:
     bool bigBanner = false;
+    // Acts only while the player's UI scale is above 1: a group whose authored place is known clear (a grid of
+    // tiles whose bounding box alone would meet the banner) keeps it, and is fitted only once it grows.
+    bool onlyWhenScaledUp = false;
     // Other elements to keep clear of while they show (controls laid out before this one).
     std::vector<Ref<GameObject>> alsoClearOf;
 

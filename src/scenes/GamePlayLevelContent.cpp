@@ -334,6 +334,7 @@ TutorialHintViews TutorialHints(GamePlayHandler& gp, const Ref<GameObject>& mark
         GameObject& hint =
             UiBuild::Image(*main, "JoystickPointer", UiRect::At({0, 0}, {130, 470}, {300, 220}), "HintNone");
         hint.GetComponent<Image>()->raycastTarget = false;
+        hint.AddComponent<BannerClearance>().onlyWhenScaledUp = true;
         GameObject& arrow =
             UiBuild::Image(hint, "JoystickPointerArrow", UiRect::Centered({0, -40}, {140, 140}), "HintArrow");
         arrow.transform().localRotation = QuaternionEuler(0.0f, 0.0f, 180.0f);

@@ -3,6 +3,7 @@
 #include "level/LevelCatalog.h"
 #include "menus/LevelHandler.h"
 #include "menus/MenuKeys.h"
+#include "monetization/BannerClearance.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -36,6 +37,21 @@ struct LevelGrid {
         const float centreCol = static_cast<float>(kColumns - 1) * 0.5f;
         return Vector2((col - centreCol) * kPitchX * scale, kTop - (kTileHeight * 0.5f + row * kPitchY) * scale);
     }
+    // The box round every tile, from the screen's centre.
+    Vector2 Extent(int levels) const {
+        const int rows = std::max(1, (levels + kColumns - 1) / kColumns);
+        const int columns = std::clamp(levels, 1, kColumns);
+        return Vector2(kPitchX * static_cast<float>(columns - 1) + kTileWidth,
+                       kPitchY * static_cast<float>(rows - 1) + kTileHeight) *
+               scale;
+    }
+    Vector2 Centre(int levels) const {
+        const int rows = std::max(1, (levels + kColumns - 1) / kColumns);
+        const int columns = std::clamp(levels, 1, kColumns);
+        const float centreCol = static_cast<float>(kColumns - 1) * 0.5f;
+        return Vector2((static_cast<float>(columns - 1) * 0.5f - centreCol) * kPitchX * scale,
+                       kTop - (kTileHeight * 0.5f + static_cast<float>(rows - 1) * 0.5f * kPitchY) * scale);
+    }
     float scale = 1.0f;
 };
 } // namespace
@@ -65,10 +81,15 @@ void BuildLevelScene(Scene& /*scene*/) {
     if (!problem.empty()) Log::Error("Level records: " + problem);
     const LevelGrid grid(levels);
     auto px = [&grid](float v) { return static_cast<int>(std::lround(v * grid.scale)); };
+    // The tiles share one box that keeps them on screen together (a larger UI scale shrinks it to fit).
+    GameObject& tiles = UiBuild::Rect(canvas, "LevelTiles", UiRect::Centered(grid.Centre(levels), grid.Extent(levels)));
+    tiles.SetTraced(false);
+    tiles.AddComponent<BannerClearance>().onlyWhenScaledUp = true;
     for (int i = 0; i < levels; ++i) {
-        GameObject& level = MenuStyle::Button(
-            canvas, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
-            UiRect::Centered(grid.At(i), grid.Tile()), MenuStyle::Call(h, &H::ChangeLevel, i), "MenuButton", px(40));
+        GameObject& level =
+            MenuStyle::Button(tiles, "levelButtons" + std::to_string(i), "Level " + std::to_string(i + 1),
+                              UiRect::Centered(grid.At(i) - grid.Centre(levels), grid.Tile()),
+                              MenuStyle::Call(h, &H::ChangeLevel, i), "MenuButton", px(40));
         level.GetComponent<Button>()->interactable = false;
         GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Level " + std::to_string(i + 1),
                                              UiRect::Fill(), MenuStyle::Call(h, &H::LockBtn), "LockButton", px(40));

@@ -10,6 +10,7 @@
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
+#include "scenes/DisplayPanelScene.h"
 #include "scenes/MenuStyle.h"
 #include "sound/AudioClipsSource.h"
 #include "state/GameAssets.h"
@@ -122,8 +123,8 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     auto& h = handlerObject.AddComponent<MainMenuHandler>();
     // Escape closes the open panel, else asks whether to leave.
     handlerObject.AddComponent<FocusNavigator>();
-    handlerObject.AddComponent<MenuKeys>().backButtons = {"CloseControlsBtn", "CloseSettingsBtn", "CloseInfoBtn",
-                                                          "CloseExitPanel", "OpenExitPanel"};
+    handlerObject.AddComponent<MenuKeys>().backButtons = {"CloseDisplayBtn", "CloseControlsBtn", "CloseSettingsBtn",
+                                                          "CloseInfoBtn",    "CloseExitPanel",   "OpenExitPanel"};
     h.Gdata = &GameAssets::gameData();
     h.RateUsAndriod = "https://play.google.com/store/apps/details?id=com.quillmont.housemouse";
     h.RateUsiOS = "https://apps.apple.com/app/id0000000000";
@@ -141,6 +142,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
     // Main panel: logo, play, and the row of smaller actions.
     GameObject& main = UiBuild::Panel(canvas, "MainPanel", UiRect::Fill(), Vector4(0.0f));
     GameObject& logo = MenuStyle::Logo(main, "Logo", UiRect::Centered(Vector2(0, 290), Vector2(820, 280)));
+    logo.AddComponent<BannerClearance>().onlyWhenScaledUp = true;
     GameObject& play =
         MenuStyle::Button(main, "PlayButton", "PLAY", UiRect::Centered(Vector2(0, 20), Vector2(480, 160)),
                           MenuStyle::Call(h, &H::OpenCharacterSelectionPanel), "MenuButton", 72);
@@ -155,10 +157,13 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                          {"RateUsBtn", "Rate Us", &H::RateUsBtn},
                          {"PrivacyPolicyBtn", "Privacy", &H::PrivacyPolicyBtn},
                          {"OpenExitPanel", "Exit", &H::OpenExitPanel}};
-    // The row stays above the banner at the bottom of the screen.
+    // The row stays above the banner at the bottom of the screen, and on it whole at a larger UI scale.
+    GameObject& rowBox = UiBuild::Rect(main, "SmallButtonsRow", UiRect::Centered(Vector2(0, -200), Vector2(1660, 110)));
+    rowBox.SetTraced(false);
+    rowBox.AddComponent<BannerClearance>().onlyWhenScaledUp = true;
     float x = -680.0f;
     for (const auto& b : row) {
-        GameObject& go = MenuStyle::Button(main, b.name, b.label, UiRect::Centered(Vector2(x, -200), Vector2(300, 110)),
+        GameObject& go = MenuStyle::Button(rowBox, b.name, b.label, UiRect::Centered(Vector2(x, 0), Vector2(300, 110)),
                                            MenuStyle::Call(h, b.op), "MenuButtonDark");
         MenuStyle::Also(go, click);
         x += 340.0f;
@@ -201,6 +206,8 @@ void BuildMainMenuScene(Scene& /*scene*/) {
         MenuStyle::Call(*controlsPanel.GetComponent<ControlsPage>(), &ControlsPage::Open), "MenuButtonDark", 36);
     MenuStyle::Also(openControls, click);
     Untraced(openControls);
+
+    BuildDisplayPanel(canvas, handlerObject, *settings, click);
 
     // Information.
     GameObject* info = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "state/AdRequests.h"
+#include "state/DisplaySettings.h"
 #include "state/Port.h"
 #include "state/Required.h"
 #include "state/RewardRoutes.h"
@@ -66,6 +67,7 @@ void GameManager::DeclareOperations(Operations<GameManager>& ops) {
 
 void GameManager::Awake() {
     KeepSingleInstance(instance, *this);
+    DisplaySettings::Load();
 }
 
 void GameManager::ChangeScene(const std::string& sceneName) {

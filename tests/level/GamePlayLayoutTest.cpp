@@ -39,6 +39,8 @@ struct Size {
 const std::vector<Size> kSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 // Those, a phone held upright and a 4:3 window.
 const std::vector<Size> kAllSizes = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
+// Where room runs out first at the player's larger UI scales.
+const std::vector<Size> kLargerUiSizes = {{1280, 720}, {1024, 768}, {720, 1280}};
 
 // Every window shape the play screen is laid out for: a small window, 4:3, the reference window and canvas, a
 // tall phone held sideways, 4K, and phones held upright.
@@ -82,6 +84,7 @@ protected:
     void TearDown() override {
         Screen::SetSize(1920, 1080);
         Screen::SetScale(0.0f);
+        Canvas::SetUiScale(1.0f);
         GameTest::TearDown();
     }
 
@@ -100,18 +103,28 @@ protected:
         return Of(AdOverlay::LayOut(AdPosition::TopLeft, m.BBW, m.BBH));
     }
 
+    // At each of `sizes` at the UI scale of 1, then at the larger UI scales at the shapes where room runs out.
     static void ExpectClear(const std::string& state, const std::vector<std::string>& names, bool bigBanner,
                             const std::vector<Size>& sizes = kSizes) {
-        for (const Size& size : sizes) {
-            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        struct Display {
+            Size size;
+            float uiScale;
+        };
+        std::vector<Display> displays;
+        for (const Size& size : sizes) displays.push_back({size, 1.0f});
+        for (float uiScale : {1.5f, 2.0f})
+            for (const Size& size : kLargerUiSizes) displays.push_back({size, uiScale});
+        for (const auto& [size, uiScale] : displays) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << " at UI scale " << uiScale);
             Screen::SetSize(size.width, size.height);
+            Canvas::SetUiScale(uiScale);
             Frames(1);
             const Rect banner = Banner();
             const Rect big = BigBanner();
             for (const std::string& name : names) {
                 Rect r = ScreenRectOf(name);
                 std::string where = state + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                    ": " + name + " " + Describe(r);
+                                    " x" + std::to_string(uiScale) + ": " + name + " " + Describe(r);
                 EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.xMax() <= static_cast<float>(size.width) &&
                             r.yMax() <= static_cast<float>(size.height))
                     << where << " leaves the screen";
@@ -121,6 +134,7 @@ protected:
                 }
             }
         }
+        Canvas::SetUiScale(1.0f);
     }
 };
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Screen.h"
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -26,6 +27,21 @@ struct Size {
 };
 // The reference window, the reference canvas, a tall phone held sideways, held upright, and a 4:3 window.
 const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {720, 1280}, {1024, 768}};
+// The player's larger UI scales, checked at the window shapes where room runs out first.
+const float kLargerUiScales[] = {1.5f, 2.0f};
+const Size kLargerUiSizes[] = {{1280, 720}, {1024, 768}, {720, 1280}};
+
+struct Display {
+    Size size;
+    float uiScale;
+};
+std::vector<Display> Displays() {
+    std::vector<Display> out;
+    for (const Size& s : kSizes) out.push_back({s, 1.0f});
+    for (float scale : kLargerUiScales)
+        for (const Size& s : kLargerUiSizes) out.push_back({s, scale});
+    return out;
+}
 
 Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
@@ -58,6 +74,7 @@ class MenuLayoutTest : public GameTest {
 protected:
     void TearDown() override {
         Screen::SetSize(1920, 1080);
+        Canvas::SetUiScale(1.0f);
         GameTest::TearDown();
     }
 
@@ -96,9 +113,10 @@ protected:
 
     void ExpectClearOfAds(const std::string& state, const std::string& root, const std::vector<std::string>& extras,
                           bool bigBanner) {
-        for (const Size& size : kSizes) {
-            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        for (const auto& [size, uiScale] : Displays()) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << " at UI scale " << uiScale);
             Screen::SetSize(size.width, size.height);
+            Canvas::SetUiScale(uiScale);
             Frames(1); // laid out for the new size
             const Rect screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
             const Rect banner = Banner();
@@ -107,7 +125,7 @@ protected:
             EXPECT_FALSE(content.empty()) << state;
             for (const auto& [name, r] : content) {
                 const std::string where = state + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                          ": " + name + " " + Describe(r);
+                                          " x" + std::to_string(uiScale) + ": " + name + " " + Describe(r);
                 EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.xMax() <= screen.xMax() &&
                             r.yMax() <= screen.yMax())
                     << where << " leaves the screen";
@@ -117,6 +135,7 @@ protected:
                 }
             }
         }
+        Canvas::SetUiScale(1.0f);
     }
 
     static void Enter(const std::string& scene) {

@@ -7,6 +7,21 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+struct UiScaleState {
+    float scale = 1.0f;
+};
+} // namespace
+
+float Canvas::uiScale() {
+    return EngineContext::Value<UiScaleState>().scale;
+}
+
+void Canvas::SetUiScale(float scale) {
+    EngineContext::Value<UiScaleState>().scale =
+        std::isfinite(scale) ? std::clamp(scale, kMinUiScale, kMaxUiScale) : 1.0f;
+}
+
 float Canvas::scaleFactor() const {
     float rw = referenceResolution.x > 0.0f ? referenceResolution.x : 1920.0f;
     float rh = referenceResolution.y > 0.0f ? referenceResolution.y : 1080.0f;
@@ -14,7 +29,7 @@ float Canvas::scaleFactor() const {
     float logH = std::log2(static_cast<float>(Screen::height()) / rh);
     float m = Mathf::Clamp01(matchWidthOrHeight);
     float scale = std::exp2(logW + (logH - logW) * m);
-    return fitReferenceWidth ? std::min(scale, std::exp2(logW)) : scale;
+    return (fitReferenceWidth ? std::min(scale, std::exp2(logW)) : scale) * uiScale();
 }
 
 namespace {

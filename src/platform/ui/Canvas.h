@@ -17,8 +17,14 @@ class Canvas : public Component {
     // both sides. As wide as the reference shape or wider, it changes nothing.
     bool fitReferenceWidth = true;
 
-    // Screen pixels per reference pixel for the current screen size.
+    // Screen pixels per reference pixel for the current screen size and the player's UI scale.
     float scaleFactor() const;
+    // The player's UI scale, shared by every canvas: 2 halves each canvas's reference size, so text and buttons
+    // are drawn twice as large. Clamped to [kMinUiScale, kMaxUiScale]; 1 by default.
+    static float uiScale();
+    static void SetUiScale(float scale);
+    static constexpr float kMinUiScale = 0.75f;
+    static constexpr float kMaxUiScale = 2.0f;
     // Active and enabled canvases, the topmost (highest sortingOrder, later created on a tie) first.
     static std::vector<Canvas*> SortedForInput();
     // Active and enabled canvases in drawing order (back to front).
