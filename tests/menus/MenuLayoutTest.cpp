@@ -4,6 +4,7 @@
 #include "support/LevelFiles.h"
 
 #include "menus/CharacterSelection.h"
+#include "menus/DisplayPanel.h"
 #include "menus/LevelHandler.h"
 #include "menus/MainMenuHandler.h"
 #include "monetization/MonetizationManager.h"
@@ -167,6 +168,12 @@ TEST_F(MenuLayoutTest, MainMenuAndItsPanelsStayClearOfTheBanners) {
         (menu.*p.close)();
         Seconds(1.5);
     }
+    // The display page, over the settings page.
+    menu.OpenSettingsBtn();
+    Seconds(1.5);
+    auto& display = *GameObject::Find("MainMenuHandler")->GetComponent<DisplayPanel>();
+    display.OpenDisplayBtn();
+    ExpectClearOfAds("DisplayPanel", "DisplayPanel", {"DisplayPanelBox", "UiScaleValue"}, true);
 }
 
 TEST_F(MenuLayoutTest, TheControlsPageStaysOnScreenAndClearOfTheBanners) {
