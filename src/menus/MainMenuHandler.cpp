@@ -6,6 +6,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Tween.h"
 #include "platform/services/Url.h"
+#include "platform/ui/Text.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 #include "state/GameManager.h"
@@ -25,6 +26,13 @@ void CallHub(void (GameManager::*hook)()) {
 
 GameObject* FirstChild(GameObject& o) {
     return o.childCount() > 0 ? &o.GetChild(0) : nullptr;
+}
+
+// A switch says its state in words as well as by its colour.
+void SwitchLabel(const Ref<Button>& button, const char* what, bool on) {
+    if (!button) return;
+    if (GameObject* label = FirstChild(button->gameObject()))
+        if (auto* text = label->GetComponent<Text>()) text->text = std::string(what) + ": " + (on ? "ON" : "OFF");
 }
 } // namespace
 
@@ -78,6 +86,8 @@ void MainMenuHandler::ShowSoundSwitches() {
     };
     picture(MusicButton, musicStatus, SoundButtonEnable, SoundButtonDisable);
     picture(EffectsButton, effectStatus, EffectButtonEnable, EffectButtonDisable);
+    SwitchLabel(MusicButton, "Music", musicStatus);
+    SwitchLabel(EffectsButton, "Effects", effectStatus);
 }
 
 void MainMenuHandler::OpenAnimatedPanel(const Ref<GameObject>& panel, void (GameManager::*panelAds)()) {
@@ -152,6 +162,7 @@ void MainMenuHandler::OpenCharacterSelectionPanel() {
 
 void MainMenuHandler::EffectsEnableBtn() {
     effectStatus = !effectStatus;
+    SwitchLabel(EffectsButton, "Effects", effectStatus);
     if (!EffectButtonEnable && !EffectButtonDisable) return;
     if (EffectsButton)
         if (auto* image = EffectsButton->gameObject().GetComponent<Image>())
@@ -169,6 +180,7 @@ void MainMenuHandler::EffectsVolumeChanged(float value) {
 
 void MainMenuHandler::MusicEnableBtn() {
     musicStatus = !musicStatus;
+    SwitchLabel(MusicButton, "Music", musicStatus);
     if (!SoundButtonEnable && !SoundButtonDisable) return;
     if (MusicButton)
         if (auto* image = MusicButton->gameObject().GetComponent<Image>())

@@ -148,6 +148,8 @@ void BuildCharacterSelectionScene(Scene& /*scene*/) {
         GameObject& buy = MenuStyle::Button(canvas, "BuyBtn" + n, std::string("Unlock ") + kNames[i] + ": Video",
                                             UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 170), Vector2(720, 130)),
                                             MenuStyle::Call(h, &H::WatchVideo, i), "VideoButton");
+        MenuStyle::LockIcon(buy, "BuyBtn" + n + "Icon",
+                            UiRect::At(Vector2(0.0f, 0.5f), Vector2(24, 0), Vector2(56, 72)));
         MenuStyle::Also(select, click);
         MenuStyle::Also(buy, click);
         // A screen narrower than the banner's reach (a portrait phone) lifts them clear of it.

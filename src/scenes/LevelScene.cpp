@@ -93,6 +93,9 @@ void BuildLevelScene(Scene& /*scene*/) {
         level.GetComponent<Button>()->interactable = false;
         GameObject& lock = MenuStyle::Button(level, "LockButton" + std::to_string(i), "Level " + std::to_string(i + 1),
                                              UiRect::Fill(), MenuStyle::Call(h, &H::LockBtn), "LockButton", px(40));
+        MenuStyle::LockIcon(
+            lock, "LockButton" + std::to_string(i) + "Icon",
+            UiRect::At(Vector2(1.0f, 1.0f), Vector2(-18, -16) * grid.scale, Vector2(44, 56) * grid.scale));
         MenuStyle::Label(lock, "LockButton" + std::to_string(i) + "Note", "locked",
                          UiRect::At(Vector2(0.5f, 0.0f), Vector2(0, 14) * grid.scale, Vector2(260, 50) * grid.scale),
                          px(30), MenuStyle::TextDark);

@@ -189,6 +189,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
                                          0.0f, 100.0f, 100.0f);
         auto* slider = go.GetComponent<Slider>();
         slider->wholeNumbers = true;
+        MenuStyle::SliderHandleAndValue(*slider);
         slider->onValueChanged.AddListener([&h, changed](float v) { (h.*changed)(v); });
         return Ref<Slider>(*slider);
     };

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiBuild.h"
 
 #include <functional>
@@ -27,6 +28,11 @@ public:
     static GameObject& Button(GameObject& parent, const std::string& name, const std::string& label, const UiRect& rect,
                               std::function<void()> onClick, const std::string& sprite = "MenuButton",
                               int fontSize = 0);
+    // A padlock drawn by shape (a shackle over a body), so a locked button differs from an open one by more
+    // than its colour.
+    static GameObject& LockIcon(GameObject& parent, const std::string& name, const UiRect& rect);
+    // A handle at the slider's value and the value in figures beside it, so neither rests on colour alone.
+    static void SliderHandleAndValue(::Slider& slider);
     // A title or body text.
     static GameObject& Label(GameObject& parent, const std::string& name, const std::string& text, const UiRect& rect,
                              int fontSize = 48, Vector4 color = TextLight);

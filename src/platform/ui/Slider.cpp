@@ -1,5 +1,7 @@
 #include "platform/ui/Slider.h"
 
+#include <cstdio>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
 
@@ -46,9 +48,19 @@ void Slider::DragTo(Vector2 screenPoint) {
 }
 
 void Slider::UpdateVisuals() {
-    if (!fillRect) return;
-    fillRect->anchorMin = Vector2(0.0f, 0.0f);
-    fillRect->anchorMax = Vector2(normalizedValue(), 1.0f);
+    if (fillRect) {
+        fillRect->anchorMin = Vector2(0.0f, 0.0f);
+        fillRect->anchorMax = Vector2(normalizedValue(), 1.0f);
+    }
+    if (handleRect) {
+        handleRect->anchorMin = handleRect->anchorMax = Vector2(normalizedValue(), 0.5f);
+        handleRect->anchoredPosition = Vector2(0.0f);
+    }
+    if (valueText) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, wholeNumbers ? "%.0f" : "%.2f", static_cast<double>(value_));
+        valueText->text = shown;
+    }
 }
 
 Tween TweenSliderValue(Slider& slider, float to, float duration) {

@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 
 class Slider : public Component {
@@ -15,6 +16,10 @@ class Slider : public Component {
     bool interactable = true; // drags set the value when true
     SliderEvent onValueChanged;
     Ref<RectTransform> fillRect; // stretched from the left to the value's fraction
+    // Optional: a handle centred at the value's place, and a text showing the value (whole numbers as such), so
+    // the value reads without judging a colour's length.
+    Ref<RectTransform> handleRect;
+    Ref<Text> valueText;
 
     float value() const { return value_; }
     // Clamps to [minValue, maxValue] (rounded when wholeNumbers); listeners run when the value changes.
