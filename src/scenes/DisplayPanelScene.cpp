@@ -5,14 +5,21 @@
 #include "platform/ui/UiBuild.h"
 #include "scenes/MenuStyle.h"
 
+namespace {
+void Untraced(GameObject& go) {
+    go.SetTraced(false);
+    for (auto& child : go.children()) Untraced(*child);
+}
+} // namespace
+
 void BuildDisplayPanel(GameObject& canvas, GameObject& handlerObject, GameObject& settings,
                        const std::function<void()>& click) {
     using D = DisplayPanel;
     auto& d = handlerObject.AddComponent<DisplayPanel>();
-    MenuStyle::Also(MenuStyle::Button(settings, "OpenDisplayBtn", "Display",
-                                      UiRect::At(Vector2(1.0f, 0.0f), Vector2(-10, 20), Vector2(200, 110)),
-                                      MenuStyle::Call(d, &D::OpenDisplayBtn), "MenuButtonDark"),
-                    click);
+    GameObject& open = MenuStyle::Button(settings, "OpenDisplayBtn", "Display",
+                                         UiRect::At(Vector2(1.0f, 0.0f), Vector2(-10, 20), Vector2(200, 110)),
+                                         MenuStyle::Call(d, &D::OpenDisplayBtn), "MenuButtonDark", 36);
+    MenuStyle::Also(open, click);
 
     // The same place and size as the settings box, beside the big banner that panel asks for.
     GameObject& panel = UiBuild::Panel(canvas, "DisplayPanel", UiRect::Fill(), MenuStyle::Dim);
@@ -47,6 +54,10 @@ void BuildDisplayPanel(GameObject& canvas, GameObject& handlerObject, GameObject
                                       MenuStyle::Call(d, &D::CloseDisplayBtn), "MenuButtonDark"),
                     click);
     panel.SetActive(false);
+    // Out of the traced snapshot: scripts tap these by name all the same, and a run that never opens the page
+    // records what it did before there was one.
+    Untraced(panel);
+    Untraced(open);
 
     d.Panel = Ref<GameObject>(panel);
     d.UiScaleValue = Ref<Text>(value.GetComponent<Text>());
