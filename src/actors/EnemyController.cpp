@@ -2,6 +2,7 @@
 
 #include "actors/EnemyKinds.h"
 #include "actors/MouseController.h"
+#include "level/CaptionBoard.h"
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -13,6 +14,7 @@
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
 
+#include <cctype>
 #include <cmath>
 
 void EnemyController::DeclareOperations(Operations<EnemyController>& ops) {
@@ -181,6 +183,12 @@ void EnemyController::Sound(const std::string& soundName) {
     }
     if (!field) return;
     if (auto* s = SingletonSounds<SoundManager>::instance().get()) s->PlayEffect(clips->*field);
+    // "SCORPION" over its bar; "Scorpion strikes" in a sentence.
+    std::string who = kind->hudLabel;
+    for (size_t i = 1; i < who.size(); ++i)
+        who[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(who[i])));
+    if (soundName == "Attack") CaptionBoard::Say(who + " strikes", transform().position());
+    if (soundName == "GetDamage") CaptionBoard::Say(who + " is hit", transform().position());
 }
 
 void EnemyController::GetDamage(float value) {

@@ -2,6 +2,7 @@
 
 #include "actors/EnemyController.h"
 
+#include "level/CaptionBoard.h"
 #include "level/FruitBehaviours.h"
 #include "level/UIManager.h"
 #include "platform/core/GameObject.h"
@@ -157,6 +158,7 @@ void MouseController::Eating(GameObject& Fruit) {
 
 void MouseController::DeductHealth(int value) {
     Effect(&AudioClipsSource::MouseGetAttack);
+    CaptionBoard::Say("You are hurt");
     Health -= value;
     if (animatorController) animatorController->SetTrigger("GetDamage");
     if (Health <= 0) {

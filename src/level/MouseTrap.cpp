@@ -1,6 +1,7 @@
 #include "level/MouseTrap.h"
 
 #include "actors/MouseController.h"
+#include "level/CaptionBoard.h"
 #include "level/GamePlayHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Tween.h"
@@ -12,6 +13,7 @@ void MouseTrap::DeclareOperations(Operations<MouseTrap>& ops) {
 
 void MouseTrap::CatchMouse() {
     if (!Ring) return;
+    CaptionBoard::Say("Trap snaps shut", transform().position());
     Tweens::LocalRotateTo(*Ring, Vector3(0.0f, 0.0f, 180.0f), 0.2f).OnComplete([] {
         auto* gp = Required<GamePlayHandler>("MouseTrap::CatchMouse");
         if (!gp || !gp->Player) return;

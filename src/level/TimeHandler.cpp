@@ -1,5 +1,6 @@
 #include "level/TimeHandler.h"
 
+#include "level/CaptionBoard.h"
 #include "level/GamePlayHandler.h"
 #include "level/UIManager.h"
 #include "platform/core/SingleInstance.h"
@@ -35,7 +36,10 @@ void TimeHandler::Update() {
         check = false;
         return;
     }
+    const float before = timeLeft;
     timeLeft -= Time::deltaTime();
+    if (before > kWarnAt && timeLeft <= kWarnAt && timeLeft > 0.0f)
+        CaptionBoard::Say(std::to_string(static_cast<int>(kWarnAt)) + " seconds left");
     if (ui && ui->TimeText) ui->TimeText->text = Format(timeLeft);
     if (timeLeft > 0.0f) return;
     if (live == 0) {

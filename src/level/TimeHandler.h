@@ -14,6 +14,8 @@ class TimeHandler : public Component {
 public:
     static inline Ref<TimeHandler> instance;
 
+    // The caption "N seconds left" shows as the clock passes this.
+    static constexpr float kWarnAt = 10.0f;
     float timeLeft = 0.0f;
     bool check = true;
     int32_t live = 0;

@@ -1,6 +1,7 @@
 #include "level/UIManager.h"
 
 #include "actors/MouseController.h"
+#include "level/CaptionBoard.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
 #include "level/TimeHandler.h"
@@ -257,6 +258,7 @@ void UIManager::OpenLevelComplete() {
     if (LevelLost()) return;
     completeShown_ = true;
     Effect(&AudioClipsSource::LevelSuccessClip);
+    CaptionBoard::Say("Level complete");
     int level = Manager() ? Manager()->LevelSelected : 0;
     if (auto* gp = Required<GamePlayHandler>("UIManager::OpenLevelComplete")) gp->WinLevel(level);
     // An offer left open under the complete panel would let a late reward resume the game.
@@ -285,6 +287,7 @@ void UIManager::OpenLevelFail() {
     if (LevelWon()) return;
     failShown_ = true;
     Effect(&AudioClipsSource::LevelFailedClip);
+    CaptionBoard::Say("Level failed");
     if (auto* gp = GamePlayHandler::instance.get(); gp && gp->Player) gp->Player->SetActive(false);
     ShowControls(false);
     if (WatchVideoPanel && WatchVideoPanel->activeSelf()) WatchVideoPanel->SetActive(false);

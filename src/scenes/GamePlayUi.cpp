@@ -2,6 +2,7 @@
 #include "monetization/BannerClearance.h"
 
 #include "actors/MouseController.h"
+#include "level/CaptionBoard.h"
 #include "level/ControlsHintRow.h"
 #include "level/FightHud.h"
 #include "level/GamePlayHandler.h"
@@ -10,6 +11,7 @@
 #include "level/TextOutline.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
@@ -55,6 +57,7 @@ std::vector<ControlsHintRow::Entry> HintEntries() {
 
 void DefineSprites() {
     MenuStyle::DefineSprites();
+    Sprites::DefineOnce("CaptionArrow", Vector4(1.0f, 0.9f, 0.3f, 1.0f), "triangle");
     Sprites::DefineOnce("ActionButton", Vector4(0.98f, 0.80f, 0.26f, 1.0f), "circle");
     Sprites::DefineOnce("AttackButton", Vector4(0.90f, 0.35f, 0.30f, 1.0f), "circle");
     Sprites::DefineOnce("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
@@ -179,6 +182,28 @@ void BuildFightHud(GameObject& managerObject, GameObject& main) {
     hud.EnemyHealthBar->SetActive(false);
 }
 
+// The captions' line near the bottom of the play view, over the controls and under the panels, clear of the
+// banner and of the controls beside it.
+void BuildCaptionBoard(GameObject& managerObject, const std::vector<Ref<GameObject>>& controls) {
+    auto& board = managerObject.AddComponent<CaptionBoard>();
+    GameObject& canvas = UiBuild::Canvas("CaptionCanvas", 15);
+    canvas.GetComponent<Canvas>()->fitReferenceWidth = false;
+    GameObject& box = UiBuild::Image(canvas, "CaptionBox",
+                                     UiRect::At(Vector2(0.5f, 0), Vector2(0, 230), Vector2(820, 96)), "InfoBar");
+    box.GetComponent<Image>()->raycastTarget = false;
+    box.AddComponent<BannerClearance>().alsoClearOf = controls;
+    GameObject& line = UiBuild::Text(box, "CaptionText", "", UiRect::Fill(10.0f), 48, TextAnchor::MiddleCenter, kLight);
+    line.GetComponent<Text>()->bold = true;
+    GameObject& arrow = UiBuild::Image(box, "CaptionArrow",
+                                       UiRect::At(Vector2(0, 0.5f), Vector2(16, 0), Vector2(72, 72)), "CaptionArrow");
+    arrow.GetComponent<Image>()->raycastTarget = false;
+    arrow.GetComponent<RectTransform>()->pivot = Vector2(0.5f);
+    arrow.GetComponent<RectTransform>()->anchoredPosition = Vector2(52, 0);
+    board.Box = Ref<GameObject>(box);
+    board.Line = Ref<Text>(*line.GetComponent<Text>());
+    board.Arrow = Ref<GameObject>(arrow);
+}
+
 Text& Body(GameObject& box, const std::string& name, const std::string& text, Vector2 size, float y) {
     auto& go =
         UiBuild::Text(box, name, text, UiRect::Centered(Vector2(0, y), size), 44, TextAnchor::MiddleCenter, kLight);
@@ -290,6 +315,7 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     ui.TimeText->bold = true;
 
     BuildFightHud(managerObject, main);
+    BuildCaptionBoard(managerObject, controls);
 
     Button& pauseBtn =
         PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),
