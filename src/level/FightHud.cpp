@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "state/DisplaySettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +42,12 @@ void FightHud::ShowMouse() {
     if (MouseHealthText) MouseHealthText->text = "HEALTH  " + Whole(static_cast<float>(health));
     // The flash fades in unscaled time: it still fades under the failed panel's pause.
     flashLeft_ = std::max(0.0f, flashLeft_ - Time::unscaledDeltaTime());
+    const bool border = DisplaySettings::ReducedMotion() && HitBorder;
     if (HitFlash) {
         HitFlash->color.w = FlashAlpha * flashLeft_ / FlashSeconds;
-        HitFlash->gameObject().SetActive(flashLeft_ > 0.0f);
+        HitFlash->gameObject().SetActive(flashLeft_ > 0.0f && !border);
     }
+    if (HitBorder) HitBorder->SetActive(flashLeft_ > 0.0f && border);
 }
 
 EnemyController* FightHud::Fought() const {

@@ -26,6 +26,8 @@ public:
     Ref<Image> EnemyHealthFill;
     Ref<Text> EnemyHealthText;
     Ref<Image> HitFlash;
+    // With reduced motion a hit lights this frame round the view, steady while it lasts, instead of the flash.
+    Ref<GameObject> HitBorder;
 
     void Update() override;
 

@@ -16,6 +16,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/VariableJoystick.h"
 #include "state/ControlSettings.h"
+#include "state/DisplaySettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -480,6 +481,11 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     float step = snap ? delta : Approach(0.0f, delta, Ease(6.0f, dt), rate * dt);
     // An enemy came at the camera: it leaves for the side found at once rather than stay too near.
     if (enemy_ && !placedFree_ && !snap && std::fabs(delta) > 1.0f) {
+        step = delta;
+        cut_ = true;
+    }
+    // Reduced motion: the rig's own swing round to where there is room is a cut, not a pan.
+    if (swinging_ && !snap && std::fabs(delta) > 1.0f && DisplaySettings::ReducedMotion()) {
         step = delta;
         cut_ = true;
     }

@@ -11,6 +11,7 @@
 #include "platform/core/Tween.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
+#include "state/DisplaySettings.h"
 #include "state/GameManager.h"
 #include "state/PersistentDataManager.h"
 #include "state/Required.h"
@@ -118,6 +119,10 @@ bool UIManager::MouseDead() const {
 void UIManager::AnimateOpen(GameObject& panel) {
     if (panel.childCount() == 0) return;
     GameObject& box = panel.GetChild(0);
+    if (DisplaySettings::ReducedMotion()) {
+        box.transform().localScale = Vector3(1.0f);
+        return;
+    }
     box.transform().localScale = Vector3(0.8f);
     // Unscaled: most panels pause the game as they open.
     Tweens::ScaleTo(box, 1.0f, 0.25f).SetUnscaled();

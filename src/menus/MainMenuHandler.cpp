@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "sound/AudioClipsSource.h"
 #include "sound/SoundManager.h"
+#include "state/DisplaySettings.h"
 #include "state/GameManager.h"
 #include "state/Required.h"
 #include "state/RewardRoutes.h"
@@ -96,6 +97,12 @@ void MainMenuHandler::OpenAnimatedPanel(const Ref<GameObject>& panel, void (Game
     panel->SetActive(true);
     GameObject* box = FirstChild(*panel);
     if (!box) return;
+    if (DisplaySettings::ReducedMotion()) {
+        box->transform().localScale = Vector3(1.0f);
+        if (GameObject* contents = FirstChild(*box)) contents->transform().localScale = Vector3(1.0f);
+        CallHub(panelAds);
+        return;
+    }
     Ref<GameObject> boxRef(box);
     Tweens::ScaleTo(*box, 1.0f, 0.6f).SetEase(Ease::OutBounce).OnComplete([boxRef, panelAds] {
         if (!boxRef) return;
@@ -109,6 +116,13 @@ void MainMenuHandler::CloseAnimatedPanel(const Ref<GameObject>& panel) {
     GameObject* box = FirstChild(*panel);
     GameObject* contents = box ? FirstChild(*box) : nullptr;
     if (!box || !contents) return;
+    if (DisplaySettings::ReducedMotion()) {
+        contents->transform().localScale = box->transform().localScale = Vector3(0.0f);
+        panel->SetActive(false);
+        if (MainPanel) MainPanel->SetActive(true);
+        CallHub(&GameManager::MainMenuStart);
+        return;
+    }
     Ref<GameObject> boxRef(box);
     Ref<GameObject> panelRef = panel;
     Ref<GameObject> mainRef = MainPanel;

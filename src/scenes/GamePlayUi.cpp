@@ -168,6 +168,20 @@ void BuildFightHud(GameObject& managerObject, GameObject& main) {
     flash.GetComponent<Image>()->raycastTarget = false;
     flash.SetActive(false);
     hud.HitFlash = Ref<Image>(flash.GetComponent<Image>());
+    GameObject& border = UiBuild::Rect(flashCanvas, "HitBorder", UiRect::Fill());
+    const struct {
+        Vector2 min, max;
+    } edges[] = {{{0, 0}, {1, 0.04f}}, {{0, 0.96f}, {1, 1}}, {{0, 0}, {0.025f, 1}}, {{0.975f, 0}, {1, 1}}};
+    for (const auto& e : edges) {
+        GameObject& edge =
+            UiBuild::Image(border, "HitBorderEdge", UiRect::Fill(), "", Vector4(0.95f, 0.1f, 0.1f, 0.9f));
+        edge.GetComponent<Image>()->raycastTarget = false;
+        auto* rt = edge.GetComponent<RectTransform>();
+        rt->anchorMin = e.min;
+        rt->anchorMax = e.max;
+    }
+    border.SetActive(false);
+    hud.HitBorder = Ref<GameObject>(border);
 
     Text* label = nullptr;
     Image& mouse = Bar(main, "MouseHealthBar", UiRect::At(Vector2(1, 1), Vector2(-36, -136), Vector2(360, 64)),

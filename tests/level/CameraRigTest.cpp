@@ -23,6 +23,7 @@
 #include "scenes/GamePlayHouse.h"
 #include "scenes/GamePlayScene.h"
 #include "state/ControlSettings.h"
+#include "state/DisplaySettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +234,26 @@ TEST_F(CameraRig, SwingsRoundToRoomRatherThanPullingInBeforeAWall) {
     Input::QueuePointer({PointerEvent::Type::Up, hold, 5});
     Seconds(3.0);
     EXPECT_NEAR(Rig().currentDistance(), Rig().distance, 0.1f);
+}
+
+// With reduced motion the same swing round from the wall is one cut: no frame of panning on the way.
+TEST_F(CameraRig, WithReducedMotionTheSwingRoundIsACut) {
+    DisplaySettings::SetReducedMotion(true);
+    Stand(-7.0f, 9.6f, 0.0f);
+    Player().transform().SetRotation(QuaternionEuler(0.0f, 180.0f, 0.0f));
+    Rig().yaw = 180.0f;
+    float last = Rig().yaw, largest = 0.0f;
+    int panning = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        const float step = std::fabs(Mathf::DeltaAngle(last, Rig().yaw));
+        largest = std::max(largest, step);
+        panning += step > 0.05f && step < 30.0f;
+        last = Rig().yaw;
+    }
+    EXPECT_GT(std::fabs(Mathf::DeltaAngle(180.0f, Rig().yaw)), 45.0f) << "turned round to the room";
+    EXPECT_GT(largest, 45.0f) << "in one step";
+    EXPECT_LE(panning, 2) << "frames of panning";
 }
 
 TEST_F(CameraRig, EasesOutPastAChairRatherThanStoppingBeforeIt) {
