@@ -137,36 +137,41 @@ TEST(scenario, menus_controls_outlive_a_restart) {
     EXPECT_EQ(stored["LookSensitivity"], "120") << "one step up from the stored 110";
     EXPECT_EQ(stored["InvertLookY"], "0");
     EXPECT_EQ(stored["SprintMode"], "hold");
-
-    // The display settings are stored as they change and read at the next launch: the second run's steps start from
-    // the first run's values (150 % down one step is 125 %, captions and reduced motion back off).
-    TEST(scenario, display_settings_outlive_a_restart) {
-        auto data = std::filesystem::temp_directory_path() /
-                    ("hm-display-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        auto writes = [](const ScenarioRun& run) {
-            std::vector<std::pair<std::string, std::string>> out;
-            for (auto& r : run.Of("prefs"))
-                for (const char* key : {"UiScale", "Captions", "ReducedMotion"})
-                    if (r.value("key", "") == key) out.emplace_back(key, r.value("value", ""));
-            return out;
-        };
-        using Writes = std::vector<std::pair<std::string, std::string>>;
-        ScenarioRun first = RunScenario(Script("display_settings_first_run.txt"), {"--data-dir", data.string()});
-        ASSERT_EQ(first.exitCode, 0) << first.stderrText;
-        EXPECT_TRUE(first.Of("error").empty()) << first.Of("error").front().dump();
-        for (const char* name :
-             {"OpenDisplayBtn", "UiScaleUp", "CaptionsButton", "ReducedMotionButton", "CloseDisplayBtn"})
-            EXPECT_EQ(TapResults(first)[name], "ok") << name;
-        EXPECT_EQ(writes(first),
-                  (Writes{{"UiScale", "125"}, {"UiScale", "150"}, {"Captions", "1"}, {"ReducedMotion", "1"}}));
-
-        ScenarioRun second = RunScenario(Script("display_settings_second_run.txt"), {"--data-dir", data.string()});
-        ASSERT_EQ(second.exitCode, 0) << second.stderrText;
-        for (auto& r : second.Of("log")) EXPECT_NE(r.value("level", ""), "warning") << r.dump();
-        EXPECT_EQ(writes(second), (Writes{{"UiScale", "125"}, {"Captions", "0"}, {"ReducedMotion", "0"}}));
-        if (!::testing::Test::HasFailure()) {
-            std::filesystem::remove_all(first.dir);
-            std::filesystem::remove_all(second.dir);
-            std::filesystem::remove_all(data);
-        }
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(first.dir);
+        std::filesystem::remove_all(second.dir);
+        std::filesystem::remove_all(data);
     }
+}
+
+// The display settings are stored as they change and read at the next launch: the second run's steps start from
+// the first run's values (150 % down one step is 125 %, captions and reduced motion back off).
+TEST(scenario, display_settings_outlive_a_restart) {
+    auto data = std::filesystem::temp_directory_path() /
+                ("hm-display-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    auto writes = [](const ScenarioRun& run) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& r : run.Of("prefs"))
+            for (const char* key : {"UiScale", "Captions", "ReducedMotion"})
+                if (r.value("key", "") == key) out.emplace_back(key, r.value("value", ""));
+        return out;
+    };
+    using Writes = std::vector<std::pair<std::string, std::string>>;
+    ScenarioRun first = RunScenario(Script("display_settings_first_run.txt"), {"--data-dir", data.string()});
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    EXPECT_TRUE(first.Of("error").empty()) << first.Of("error").front().dump();
+    for (const char* name : {"OpenDisplayBtn", "UiScaleUp", "CaptionsButton", "ReducedMotionButton", "CloseDisplayBtn"})
+        EXPECT_EQ(TapResults(first)[name], "ok") << name;
+    EXPECT_EQ(writes(first),
+              (Writes{{"UiScale", "125"}, {"UiScale", "150"}, {"Captions", "1"}, {"ReducedMotion", "1"}}));
+
+    ScenarioRun second = RunScenario(Script("display_settings_second_run.txt"), {"--data-dir", data.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    for (auto& r : second.Of("log")) EXPECT_NE(r.value("level", ""), "warning") << r.dump();
+    EXPECT_EQ(writes(second), (Writes{{"UiScale", "125"}, {"Captions", "0"}, {"ReducedMotion", "0"}}));
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(first.dir);
+        std::filesystem::remove_all(second.dir);
+        std::filesystem::remove_all(data);
+    }
+}
