@@ -32,10 +32,12 @@ void DisplayPanel::Show() {
 void DisplayPanel::OpenDisplayBtn() {
     Show();
     if (Panel) Panel->SetActive(true);
+    if (SettingsPage) SettingsPage->SetActive(false);
 }
 
 void DisplayPanel::CloseDisplayBtn() {
     if (Panel) Panel->SetActive(false);
+    if (SettingsPage) SettingsPage->SetActive(true);
 }
 
 void DisplayPanel::UiScaleDown() {

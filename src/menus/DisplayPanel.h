@@ -12,6 +12,7 @@ class DisplayPanel : public Component {
 
 public:
     Ref<GameObject> Panel;
+    Ref<GameObject> SettingsPage; // hidden under the page while it shows
     Ref<Text> UiScaleValue;
     Ref<Button> CaptionsButton;
     Ref<Button> ReducedMotionButton;

@@ -32,21 +32,20 @@ void BuildDisplayPanel(GameObject& canvas, GameObject& handlerObject, GameObject
                      UiRect::At(Vector2(0.5f, 1.0f), Vector2(0, -20), Vector2(760, 100)), 64);
 
     GameObject& value = MenuStyle::Label(contents, "UiScaleValue", "UI scale 100 %",
-                                         UiRect::Centered(Vector2(0, 130), Vector2(380, 90)), 40);
+                                         UiRect::Centered(Vector2(0, 115), Vector2(380, 90)), 40);
     MenuStyle::Also(MenuStyle::Button(contents, "UiScaleDown", "-",
-                                      UiRect::Centered(Vector2(-280, 130), Vector2(150, 110)),
+                                      UiRect::Centered(Vector2(-280, 115), Vector2(150, 90)),
                                       MenuStyle::Call(d, &D::UiScaleDown), "MenuButton", 64),
                     click);
-    MenuStyle::Also(MenuStyle::Button(contents, "UiScaleUp", "+",
-                                      UiRect::Centered(Vector2(280, 130), Vector2(150, 110)),
+    MenuStyle::Also(MenuStyle::Button(contents, "UiScaleUp", "+", UiRect::Centered(Vector2(280, 115), Vector2(150, 90)),
                                       MenuStyle::Call(d, &D::UiScaleUp), "MenuButton", 64),
                     click);
     GameObject& captions = MenuStyle::Button(contents, "CaptionsButton", "Captions: OFF",
-                                             UiRect::Centered(Vector2(0, 0), Vector2(600, 110)),
+                                             UiRect::Centered(Vector2(0, 5), Vector2(600, 90)),
                                              MenuStyle::Call(d, &D::CaptionsBtn), "MenuButton", 40);
     MenuStyle::Also(captions, click);
     GameObject& motion = MenuStyle::Button(contents, "ReducedMotionButton", "Reduced motion: OFF",
-                                           UiRect::Centered(Vector2(0, -130), Vector2(600, 110)),
+                                           UiRect::Centered(Vector2(0, -95), Vector2(600, 90)),
                                            MenuStyle::Call(d, &D::ReducedMotionBtn), "MenuButton", 40);
     MenuStyle::Also(motion, click);
     MenuStyle::Also(MenuStyle::Button(contents, "CloseDisplayBtn", "Back",
@@ -60,6 +59,7 @@ void BuildDisplayPanel(GameObject& canvas, GameObject& handlerObject, GameObject
     Untraced(open);
 
     d.Panel = Ref<GameObject>(panel);
+    d.SettingsPage = Ref<GameObject>(*settings.parent()->parent());
     d.UiScaleValue = Ref<Text>(value.GetComponent<Text>());
     d.CaptionsButton = Ref<Button>(captions.GetComponent<Button>());
     d.ReducedMotionButton = Ref<Button>(motion.GetComponent<Button>());
