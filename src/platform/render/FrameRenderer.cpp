@@ -2,14 +2,15 @@
 
 #include "platform/core/Application.h"
 
-std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error, const Renderer3DOptions& options) {
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error, const Renderer3DOptions& options,
+                                                     const Renderer2DOptions& uiOptions) {
     auto f = std::make_unique<FrameRenderer>(Token{});
     f->r3d_ = std::make_unique<Renderer3D>(options);
     if (!f->r3d_->ok()) {
         error = f->r3d_->error();
         return nullptr;
     }
-    f->r2d_ = std::make_unique<Renderer2D>();
+    f->r2d_ = std::make_unique<Renderer2D>(uiOptions);
     if (!f->r2d_->ok()) {
         error = f->r2d_->error();
         return nullptr;

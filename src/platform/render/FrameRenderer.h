@@ -14,7 +14,8 @@ class FrameRenderer {
 public:
     // Needs the window's GL context current. Null (with `error`) when the driver rejects the shaders.
     // Textures are looked up under Application::assetPath() unless other folders are added.
-    static std::unique_ptr<FrameRenderer> Create(std::string& error, const Renderer3DOptions& options = {});
+    static std::unique_ptr<FrameRenderer> Create(std::string& error, const Renderer3DOptions& options = {},
+                                                 const Renderer2DOptions& uiOptions = {});
 
     // Draws into the default framebuffer; the caller swaps. Keep Screen's size equal to width x height.
     void Draw(int width, int height);

@@ -9,7 +9,9 @@
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Variants by the TEXTURED and SHAPED defines: a plain colour fills most of the UI's area, and the software
+// rasteriser pays per pixel for a texture lookup, the rounded-box distance and every value interpolated.
+const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -17,32 +19,52 @@ layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec2 aHalf;
 layout(location = 5) in vec2 aShape;
 uniform vec2 uScreen;
-out vec2 vUv;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#if defined(SHAPED) || defined(ANY_SHAPE)
 out vec2 vLocal;
 out vec2 vHalf;
 out vec2 vShape;
+#endif
 void main() {
-    vUv = aUv;
     vColor = aColor;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+#if defined(SHAPED) || defined(ANY_SHAPE)
     vLocal = aLocal;
     vHalf = aHalf;
     vShape = aShape;
+#endif
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kFragment = R"(
 in vec4 vColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if defined(SHAPED) || defined(ANY_SHAPE)
 in vec2 vLocal;
 in vec2 vHalf;
 in vec2 vShape;
-uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(uTexture, vUv) * vColor;
-    if (vShape.x > 0.0 || vShape.y > 0.0) {
+#else
+    vec4 c = vColor;
+#endif
+#if defined(SHAPED) || defined(ANY_SHAPE)
+#ifdef ANY_SHAPE
+    if (vShape.x > 0.0 || vShape.y > 0.0)
+#endif
+    {
         // Signed distance to the rounded box, anti-aliased over one pixel.
         float r = min(vShape.x, min(vHalf.x, vHalf.y));
         vec2 q = abs(vLocal) - vHalf + vec2(r);
@@ -51,10 +73,20 @@ void main() {
         if (vShape.y > 0.0) a *= clamp(0.5 + d + vShape.y, 0.0, 1.0);
         c.a *= a;
     }
+#endif
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
 )";
+
+// `shape`: 0 none, 1 always, 2 where the quad asks for it (the one program of Renderer2DOptions::oneProgram).
+std::string Variant(const char* body, bool textured, int shape) {
+    std::string s = "#version 330 core\n";
+    if (textured) s += "#define TEXTURED 1\n";
+    if (shape == 1) s += "#define SHAPED 1\n";
+    if (shape == 2) s += "#define ANY_SHAPE 1\n";
+    return s + body;
+}
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
@@ -62,12 +94,23 @@ uint8_t ToByte(float v) {
 
 } // namespace
 
-Renderer2D::Renderer2D() : atlas_(1024), fonts_(atlas_) {
+Renderer2D::Renderer2D(const Renderer2DOptions& options) : options_(options), atlas_(1024), fonts_(atlas_) {
     std::string err;
-    if (!program_.Build(kVertex, kFragment, err)) {
-        error_ = "UI shaders rejected by the driver: " + err;
-        Log::Error(error_);
-        return;
+    for (int t = 0; t < 2; ++t) {
+        for (int s = 0; s < 2; ++s) {
+            // The one program stands in every slot.
+            int shape = options_.oneProgram ? 2 : s;
+            if (!programs_[t][s].Build(Variant(kVertex, t || options_.oneProgram, shape).c_str(),
+                                       Variant(kFragment, t || options_.oneProgram, shape).c_str(), err)) {
+                error_ = "UI shaders rejected by the driver: " + err;
+                Log::Error(error_);
+                return;
+            }
+            if (t || options_.oneProgram) {
+                programs_[t][s].Use();
+                glUniform1i(programs_[t][s].Uniform("uTexture"), 0);
+            }
+        }
     }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -88,8 +131,6 @@ Renderer2D::Renderer2D() : atlas_(1024), fonts_(atlas_) {
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, radius)));
     glBindVertexArray(0);
-    program_.Use();
-    glUniform1i(program_.Uniform("uTexture"), 0);
 }
 
 Renderer2D::~Renderer2D() {
@@ -107,6 +148,7 @@ void Renderer2D::Begin(int width, int height, unsigned framebuffer) {
     vertices_.clear();
     clips_.clear();
     batchTexture_ = 0;
+    batchShaped_ = false;
 }
 
 void Renderer2D::End() {
@@ -175,10 +217,13 @@ void Renderer2D::Flush() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ApplyClip();
-    program_.Use();
-    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    const ShaderProgram& program = programs_[batchTexture_ ? 1 : 0][batchShaped_ ? 1 : 0];
+    program.Use();
+    glUniform2f(program.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    if (batchTexture_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -189,7 +234,12 @@ void Renderer2D::Flush() {
 
 void Renderer2D::Quad(const Rect& r, UvRect uv, GLuint texture, const Vector4& color, float radius, float border) {
     if (!active_ || r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f) return;
-    UseTexture(texture);
+    if (texture == 0 && options_.oneProgram) {
+        // The one program always samples: a plain colour comes from the atlas's white texel.
+        texture = atlas_.page(0).id();
+        uv = {atlas_.whiteU(), atlas_.whiteV(), atlas_.whiteU(), atlas_.whiteV()};
+    }
+    UseLook(texture, (radius > 0.0f || border > 0.0f) && !options_.oneProgram);
     float hx = r.width * 0.5f, hy = r.height * 0.5f;
     uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
     // Texture rows were uploaded top first, so v0 (the picture's top) goes with the rectangle's top edge.
@@ -200,10 +250,11 @@ void Renderer2D::Quad(const Rect& r, UvRect uv, GLuint texture, const Vector4& c
     vertices_.push_back({p3.x, p3.y, uv.u0, uv.v0, cr, cg, cb, ca, -hx, hy, hx, hy, radius, border});
 }
 
-void Renderer2D::UseTexture(GLuint texture) {
-    if (texture != batchTexture_) {
+void Renderer2D::UseLook(GLuint texture, bool shaped) {
+    if (texture != batchTexture_ || shaped != batchShaped_) {
         Flush();
         batchTexture_ = texture;
+        batchShaped_ = shaped;
     }
 }
 
@@ -228,12 +279,12 @@ void Renderer2D::ClearRotation() {
 void Renderer2D::DrawTriangle(Vector2 a, Vector2 b, Vector2 c, const Vector4& color, const Texture* texture,
                               Vector2 uvA, Vector2 uvB, Vector2 uvC) {
     if (!active_ || color.a <= 0.0f) return;
-    if (!texture || !texture->id()) {
+    GLuint id = texture ? texture->id() : 0;
+    if (id == 0 && options_.oneProgram) {
+        id = atlas_.page(0).id();
         uvA = uvB = uvC = {atlas_.whiteU(), atlas_.whiteV()};
-        UseTexture(atlas_.page(0).id());
-    } else {
-        UseTexture(texture->id());
     }
+    UseLook(id, false);
     uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
     Vector2 pa = Turn(a.x, a.y), pb = Turn(b.x, b.y), pc = Turn(c.x, c.y);
     // A quad whose last corner repeats the third: the index pattern's second triangle vanishes.
@@ -292,15 +343,13 @@ void Renderer2D::DrawRect(const Rect& r, const Vector4& color, float cornerRadiu
         ClearTo(color);
         return;
     }
-    float u = atlas_.whiteU(), v = atlas_.whiteV();
-    Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 0.0f), 0.0f);
+    Quad(r, {}, 0, color, std::max(cornerRadius, 0.0f), 0.0f);
 }
 
 void Renderer2D::DrawBorder(const Rect& r, const Vector4& color, float thickness, float cornerRadius) {
     if (thickness <= 0.0f) return;
-    float u = atlas_.whiteU(), v = atlas_.whiteV();
     // A zero radius would switch the shape test off; a tiny one keeps square corners with the outline.
-    Quad(r, {u, v, u, v}, atlas_.page(0).id(), color, std::max(cornerRadius, 1e-3f), thickness);
+    Quad(r, {}, 0, color, std::max(cornerRadius, 1e-3f), thickness);
 }
 
 void Renderer2D::DrawCircle(Vector2 center, float radius, const Vector4& color) {

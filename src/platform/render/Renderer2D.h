@@ -22,6 +22,13 @@ struct UvRect {
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f; // v0 is the top row of the picture
 };
 
+struct Renderer2DOptions {
+    // One program for every quad, sampling the atlas's white texel for plain colours and testing per pixel for
+    // a rounded shape: what the UI pass was before it chose a program per look (the same pixels, at a higher
+    // price on a software rasteriser). For comparisons.
+    bool oneProgram = false;
+};
+
 struct Renderer2DStats {
     int drawCalls = 0;
     int quads = 0;
@@ -31,7 +38,7 @@ struct Renderer2DStats {
 class Renderer2D {
 public:
     // Needs a current GL 3.3 context. Check ok(): a driver that rejects the shaders leaves error() set.
-    Renderer2D();
+    explicit Renderer2D(const Renderer2DOptions& options = {});
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
     Renderer2D& operator=(const Renderer2D&) = delete;
@@ -83,22 +90,25 @@ private:
         float hx, hy; // the shape's half size
         float radius, border;
     };
+    // Texture 0 fills with the plain colour; a radius or border gives the rounded-box shape.
     void Quad(const Rect& r, UvRect uv, GLuint texture, const Vector4& color, float radius, float border);
     bool HidesScreen(const Rect& r, const Vector4& color, float cornerRadius) const;
     void ClearTo(const Vector4& color);
-    void UseTexture(GLuint texture);
+    void UseLook(GLuint texture, bool shaped);
     Vector2 Turn(float x, float y) const;
     void Flush();
     void ApplyClip();
 
+    Renderer2DOptions options_;
     std::string error_;
     GlyphAtlas atlas_;
     FontLibrary fonts_;
-    ShaderProgram program_;
+    ShaderProgram programs_[2][2]; // [textured][shaped]
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexCapacityQuads_ = 0;
     std::vector<Vertex> vertices_;
-    GLuint batchTexture_ = 0;
+    GLuint batchTexture_ = 0; // 0: plain colour
+    bool batchShaped_ = false;
     int width_ = 0, height_ = 0;
     unsigned framebuffer_ = 0;
     bool active_ = false;
