@@ -1,6 +1,11 @@
-// Frame time on the software GL of CI machines (Mesa llvmpipe) at 1280x720: a 200-object house scene and the
-// game's first loading scene. Each frame waits for the GPU (glFinish), so the time is what the CPU rasteriser
-// really spends. Reports the median and the 99th percentile frame in milliseconds.
+// Frame time on the software GL of CI machines (Mesa llvmpipe): a 200-object house scene and the game's first
+// loading scene at 1280x720, and level 9 in play at 1280x720 and 1920x1080, each size drawn the way it is now
+// ("now") and the way it was before the shadow reach and the UI's programs per look ("before": every lit pixel
+// looks the shadow map up, the map is drawn whole every frame with every caster, one UI program for all quads).
+// Each frame waits for the GPU (glFinish), so the time is what the CPU rasteriser really spends. Reports the
+// median and the 99th percentile frame in milliseconds, the CPU time of all threads per frame and the cores.
+#include "actors/MouseController.h"
+#include "level/TimeHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -10,7 +15,10 @@
 #include "platform/core/Screen.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/VariableJoystick.h"
 #include "scenes/GameScenes.h"
+
+#include "GamePlayBenchScene.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -20,7 +28,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -82,14 +94,24 @@ void BuildHouseScene() {
     }
 }
 
+// CPU seconds of every thread of the process: the rasteriser's threads with the main one.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 struct Times {
     std::vector<double> ms;
+    double cpu = 0.0;
     void Report(benchmark::State& state) {
         if (ms.empty()) return;
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.99))];
         state.counters["frames"] = static_cast<double>(ms.size());
+        state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(ms.size());
     }
 };
 
@@ -99,11 +121,13 @@ void RunFrames(benchmark::State& state, Gl& gl, bool stepEngine) {
     Times t;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double cpu = ProcessCpuSeconds();
         if (stepEngine) Engine::Step(1.0f / 60.0f);
         gl.frame->Draw(w, h);
         glFinish();
         gl.window->Swap();
         auto end = std::chrono::steady_clock::now();
+        t.cpu += ProcessCpuSeconds() - cpu;
         double s = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(s);
         t.ms.push_back(s * 1000.0);
@@ -149,9 +173,84 @@ void BM_FirstLoadingScene(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 
+void KeepPlaying() {
+    if (auto* gp = GamePlayHandler::instance.get(); gp && gp->Player)
+        if (auto* m = gp->Player->GetComponent<MouseController>()) m->Health = 1000000;
+    if (auto* t = TimeHandler::instance.get()) t->timeLeft = 1.0e6f;
+}
+
+// Level 9 past its opening, the mouse running in a wide circle (the camera turns with it), at range(0) x
+// range(1); range(2) 1 draws now, 0 as before. A window of its own size for each run.
+void BM_Level9Play(benchmark::State& state) {
+    const bool now = state.range(2) != 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = static_cast<int>(state.range(0));
+    o.height = static_cast<int>(state.range(1));
+    o.vsync = false;
+    std::string error;
+    auto window = Window::Create(o, error);
+    Renderer3DOptions scene;
+    scene.shadowReach = now;
+    scene.keepShadowMap = now;
+    Renderer2DOptions ui;
+    ui.oneProgram = !now;
+    std::unique_ptr<FrameRenderer> frame = window ? FrameRenderer::Create(error, scene, ui) : nullptr;
+    if (!frame) {
+        state.SkipWithError(("no GL 3.3 context: " + error).c_str());
+        return;
+    }
+    state.SetLabel(now ? "now" : "before");
+    int w = window->width(), h = window->height();
+    Screen::SetSize(w, h);
+    GamePlayBench::Open(9, 60 * 7);
+    VariableJoystick::SetHeldAll(Vector2(0.3f, 0.9f));
+    KeepPlaying();
+    // Warm up: meshes, shaders and the shadow map are made on the first frames.
+    for (int i = 0; i < 3; ++i) frame->Draw(w, h);
+    glFinish();
+    Times t;
+    double texels = 0.0, pieces = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        double cpu = ProcessCpuSeconds();
+        Engine::Step(GamePlayBench::kDt);
+        frame->Draw(w, h);
+        glFinish();
+        window->Swap();
+        t.cpu += ProcessCpuSeconds() - cpu;
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        t.ms.push_back(s * 1000.0);
+        if (t.ms.size() % 600 == 0) KeepPlaying();
+        texels += frame->renderer3D().stats().shadowTexels;
+        pieces += frame->renderer3D().stats().pieces;
+    }
+    t.Report(state);
+    double frames = std::max<double>(1.0, static_cast<double>(t.ms.size()));
+    state.counters["shadow_texels"] = texels / frames;
+    state.counters["pieces"] = pieces / frames;
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    const char* lp = std::getenv("LP_NUM_THREADS");
+    state.counters["lp_threads"] = lp ? std::atof(lp) : 0.0;
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    frame.reset();
+    Engine::ResetForTests();
+}
+
 } // namespace
 
 BENCHMARK(BM_House200Objects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstLoadingScene)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Before and now side by side at each size.
+BENCHMARK(BM_Level9Play)
+    ->ArgNames({"w", "h", "now"})
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -285,7 +285,7 @@ bool Renderer3D::FitShadow(const RenderView& view, const Lighting& lighting) {
     Matrix4x4 rot = glm::lookAtLH(Vector3(0.0f), dir, up);
     Vector3 lc = Vector3(rot * glm::vec4(center, 1.0f));
     float size = static_cast<float>(shadow_->size());
-    if (options_.shadowReach) {
+    if (options_.keepShadowMap) {
         // The centre moves in steps of a share of the map, so the map stays put (and can be kept) while the
         // camera moves a little; the map grows by half a step to cover what a step leaves out.
         radius /= 1.0f - kFitStep;
@@ -294,7 +294,7 @@ bool Renderer3D::FitShadow(const RenderView& view, const Lighting& lighting) {
     }
     float texel = 2.0f * radius / size;
     shadowTexel_ = texel;
-    if (!options_.shadowReach) {
+    if (!options_.keepShadowMap) {
         lc.x = std::floor(lc.x / texel) * texel;
         lc.y = std::floor(lc.y / texel) * texel;
     }
@@ -540,7 +540,7 @@ void Renderer3D::DrawShadowMap(std::span<const DrawItem> items) {
     // The map is kept from the frame before when it saw from the same place: only the part that what moved, came
     // or went touches is drawn again. A still scene draws it once, a running mouse a patch around it.
     glm::ivec4 dirty(0, 0, size, size);
-    bool keep = options_.shadowReach && mapKept_ && keptLightViewProj_ == lightViewProj_;
+    bool keep = options_.keepShadowMap && mapKept_ && keptLightViewProj_ == lightViewProj_;
     if (keep) {
         dirty = {size, size, 0, 0};
         auto touch = [&](const CasterRecord& c) {

@@ -21,6 +21,10 @@ struct Renderer3DOptions {
     // something on screen, and the shadow lookup runs only on what such a shadow reaches. Off looks the map up
     // on every lit pixel and draws every caster into it (the same picture at a higher price).
     bool shadowReach = true;
+    // Keeps the shadow map from frame to frame, drawing again only where casters moved, came or went. The map's
+    // centre then moves in steps of a 24th of its side, its texels 4% larger, so that it stays put while the
+    // camera moves a little. Off fits and draws the map afresh every frame.
+    bool keepShadowMap = true;
 };
 
 struct RenderStats {

@@ -326,3 +326,36 @@ TEST(Renderer2D, AnOpaqueFullScreenRectHidesWhatCameBeforeItExactlyAsDrawn) {
         }
     }
 }
+
+TEST(Renderer2D, AProgramPerLookDrawsTheSamePixelsAsTheOneProgram) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer2DOptions one;
+    one.oneProgram = true;
+    Renderer2D each, single(one);
+    Bitmap checker(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            checker.Set(x, y, (x + y) % 2 ? Rgba8{255, 255, 255, 255} : Rgba8{40, 80, 200, 255});
+    Texture t = Texture::FromBitmap(checker);
+    TextStyle s;
+    s.size = 20;
+    s.color = {1, 1, 0, 0.9f};
+    auto calls = [&](Renderer2D& r) {
+        r.DrawRect({10, 10, 120, 60}, {0.2f, 0.6f, 0.9f, 0.8f});
+        r.DrawRect({30, 20, 100, 90}, {0.9f, 0.3f, 0.2f, 0.7f}, 18.0f);
+        r.DrawRing({200, 120}, 50, 8, {1, 1, 1, 0.6f});
+        r.DrawCircle({260, 60}, 30, {0.1f, 0.9f, 0.4f, 1});
+        r.DrawBorder({150, 150, 120, 60}, {1, 0.5f, 0, 1}, 4, 10);
+        r.DrawText("Find The Knife", {20, 180, 280, 40}, s);
+        r.DrawImage({220, 160, 60, 60}, &t, {1, 1, 1, 0.9f}, {}, 12.0f);
+        r.DrawTriangle({150, 20}, {220, 30}, {180, 90}, {0.5f, 0.2f, 0.8f, 0.8f});
+        r.DrawRadialFilled({40, 120, 70, 70}, 0.6f, nullptr, {0.9f, 0.9f, 0.9f, 0.7f});
+    };
+    Bitmap a = Draw(*win, single, [&] { calls(single); });
+    Bitmap b = Draw(*win, each, [&] { calls(each); });
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += !(a.At(x, y) == b.At(x, y));
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(each.stats().drawCalls, single.stats().drawCalls) << "plain, shaped and textured quads part ways";
+}

@@ -242,3 +242,91 @@ TEST(Renderer3D, ThingsOutOfViewAreNotDrawnButStillCastTheirShadows) {
     Rgba8 bright = f.image.Average(sun.x - 2, sun.y - 2, sun.x + 3, sun.y + 3);
     EXPECT_LT(int(dark.r) + 50, int(bright.r)) << dark << " " << bright;
 }
+
+namespace {
+
+// A yard as the game builds one: a thick ground box, a wall, a table, things on the ground, the sun high.
+std::vector<DrawItem> Yard(float ballX = 0.0f) {
+    return {Item(MeshKind::Box, Place({0, -0.5f, 10}, {60, 1, 60}), {0.4f, 0.7f, 0.3f, 1}),
+            Item(MeshKind::Box, Place({0, 1.5f, 9}, {8, 3, 0.3f}), {0.9f, 0.85f, 0.8f, 1}),
+            Item(MeshKind::Box, Place({-2, 0.8f, 5}, {1.5f, 0.1f, 1}), {0.6f, 0.4f, 0.2f, 1}),
+            Item(MeshKind::Box, Place({2, 0.4f, 5}, {0.8f, 0.8f, 0.8f}, {0, 30, 0}), {0.8f, 0.2f, 0.2f, 1}),
+            Item(MeshKind::Sphere, Place({ballX, 0.5f, 3}, {1, 1, 1}), {0.2f, 0.3f, 0.9f, 1}),
+            Item(MeshKind::Capsule, Place({-3, 0.5f, 7}, {0.5f, 1, 0.5f}), {0.9f, 0.9f, 0.2f, 1})};
+}
+
+RenderView YardCamera(const Window& w) {
+    return RenderView::LookAt({1, 3, -3}, {0, 0, 5}, 60.0f, float(w.width()) / float(w.height()), 0.1f, 100.0f);
+}
+
+// Pixels whose channels differ by more than `tolerance`.
+int Differing(const Bitmap& a, const Bitmap& b, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            Rgba8 p = a.At(x, y), q = b.At(x, y);
+            n += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(Renderer3D, LookingTheShadowMapUpOnlyWhereAShadowCanLandKeepsThePicture) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer3DOptions everywhere;
+    everywhere.shadowReach = false;
+    everywhere.keepShadowMap = false;
+    Renderer3DOptions reach = everywhere;
+    reach.shadowReach = true;
+    Renderer3D all(everywhere), some(reach);
+    Lighting light;
+    Frame expected = RenderFrame(*win, all, YardCamera(*win), light, Yard());
+    Frame got = RenderFrame(*win, some, YardCamera(*win), light, Yard());
+    // Where the lookup is skipped it would have found full sun: at most a rounding step apart.
+    EXPECT_EQ(Differing(expected.image, got.image, 1), 0);
+    EXPECT_GT(got.stats.pieces, 0) << "the ground is drawn in pieces";
+    light.shadows = false;
+    Frame unshadowed = RenderFrame(*win, all, YardCamera(*win), light, Yard());
+    EXPECT_GT(Differing(expected.image, unshadowed.image, 20), 200) << "the yard shows shadows to keep";
+}
+
+TEST(Renderer3D, FloorLevelThingsAndCastersWithoutAShadowOnScreenStayOutOfTheMap) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer3D r;
+    Lighting light;
+    std::vector<DrawItem> items{Item(MeshKind::Box, Place({0, -0.5f, 10}, {60, 1, 60}), {1, 1, 1, 1}),
+                                Item(MeshKind::Sphere, Place({0, 0.5f, 5}, {1, 1, 1}), {1, 1, 1, 1})};
+    RenderView view = YardCamera(*win);
+    Frame f = RenderFrame(*win, r, view, light, items);
+    EXPECT_EQ(f.stats.shadowDrawCalls, 1) << "the sphere; the ground shadows nothing";
+    // A table top throws its shadow on the ground; a box far behind the camera throws it where no one looks.
+    items.push_back(Item(MeshKind::Box, Place({1, 1, 6}, {1, 0.1f, 1}), {1, 1, 1, 1}));
+    items.push_back(Item(MeshKind::Cylinder, Place({0, 1, -20}, {1, 2, 1}), {1, 1, 1, 1}));
+    Renderer3D fresh;
+    f = RenderFrame(*win, fresh, view, light, items);
+    EXPECT_EQ(f.stats.shadowDrawCalls, 2);
+}
+
+TEST(Renderer3D, AKeptShadowMapIsDrawnAgainOnlyWhereACasterMoved) {
+    REQUIRE_GL_WINDOW(win);
+    Renderer3DOptions options;
+    const int full = options.shadowMapSize * options.shadowMapSize;
+    Renderer3D kept(options);
+    Lighting light;
+    RenderView view = YardCamera(*win);
+    Frame first = RenderFrame(*win, kept, view, light, Yard());
+    EXPECT_EQ(first.stats.shadowTexels, full);
+    Frame still = RenderFrame(*win, kept, view, light, Yard());
+    EXPECT_EQ(still.stats.shadowTexels, 0);
+    EXPECT_EQ(Differing(first.image, still.image, 0), 0);
+
+    Frame moved = RenderFrame(*win, kept, view, light, Yard(0.7f));
+    EXPECT_GT(moved.stats.shadowTexels, 0);
+    EXPECT_LT(moved.stats.shadowTexels, full / 8);
+    Renderer3D fresh(options);
+    Frame expected = RenderFrame(*win, fresh, view, light, Yard(0.7f));
+    EXPECT_EQ(Differing(expected.image, moved.image, 0), 0);
+    EXPECT_GT(Differing(first.image, moved.image, 20), 50) << "the ball and its shadow moved";
+}
