@@ -235,7 +235,7 @@ void BM_Level9Play(benchmark::State& state) {
     state.counters["lp_threads"] = lp ? std::atof(lp) : 0.0;
     VariableJoystick::SetHeldAll(Vector2(0.0f));
     frame.reset();
-    Engine::ResetForTests();
+    Engine::Reset();
 }
 
 } // namespace
