@@ -210,7 +210,8 @@ void BM_Level9Play(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) frame->Draw(w, h);
     glFinish();
     Times t;
-    double texels = 0.0, pieces = 0.0;
+    double texels = 0.0, pieces = 0.0, whole = 0.0;
+    const int mapTexels = scene.shadowMapSize * scene.shadowMapSize;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double cpu = ProcessCpuSeconds();
@@ -224,12 +225,14 @@ void BM_Level9Play(benchmark::State& state) {
         t.ms.push_back(s * 1000.0);
         if (t.ms.size() % 600 == 0) KeepPlaying();
         texels += frame->renderer3D().stats().shadowTexels;
+        whole += frame->renderer3D().stats().shadowTexels == mapTexels ? 1.0 : 0.0;
         pieces += frame->renderer3D().stats().pieces;
     }
     t.Report(state);
     double frames = std::max<double>(1.0, static_cast<double>(t.ms.size()));
     state.counters["shadow_texels"] = texels / frames;
     state.counters["pieces"] = pieces / frames;
+    state.counters["map_whole_share"] = whole / frames;
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
     const char* lp = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = lp ? std::atof(lp) : 0.0;

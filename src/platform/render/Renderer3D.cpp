@@ -133,6 +133,12 @@ int MeshKey(MeshKind kind, float capsuleAspect) {
 // grow by as much.
 constexpr float kFitStep = 1.0f / 24.0f;
 
+// A kept shadow fit may be this much larger than a new one before it gives way.
+constexpr float kFitSlack = 1.05f;
+
+// Reach far toward the sun so tall casters outside the shadow box still throw their shadow into it.
+constexpr float kTowardSun = 50.0f;
+
 // Receivers over at least this many of the shadow reach's screen cells are drawn in pieces.
 constexpr int kSplitCells = 6;
 
@@ -291,6 +297,21 @@ bool Renderer3D::FitShadow(const RenderView& view, const Lighting& lighting) {
         radius /= 1.0f - kFitStep;
         float step = kFitStep * 2.0f * radius;
         lc = glm::round(lc / step) * step;
+        // The last fit stays while it still holds everything and is hardly larger than a new one would be.
+        if (keptFit_.radius >= radius && keptFit_.radius <= radius * kFitSlack && keptFit_.rot == rot) {
+            bool holds = true;
+            for (int i = 0; i < 8 && holds; ++i) {
+                Vector3 p((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+                Vector3 q = Vector3(rot * glm::vec4(p, 1.0f)) - keptFit_.center;
+                float r = keptFit_.radius;
+                holds = std::fabs(q.x) <= r && std::fabs(q.y) <= r && q.z <= r && q.z >= -r - kTowardSun;
+            }
+            if (holds) {
+                lc = keptFit_.center;
+                radius = keptFit_.radius;
+            }
+        }
+        keptFit_ = {rot, lc, radius};
     }
     float texel = 2.0f * radius / size;
     shadowTexel_ = texel;
@@ -299,8 +320,6 @@ bool Renderer3D::FitShadow(const RenderView& view, const Lighting& lighting) {
         lc.y = std::floor(lc.y / texel) * texel;
     }
     Matrix4x4 lightView = glm::translate(Matrix4x4(1.0f), -lc) * rot;
-    // Reach far toward the sun so tall casters outside the box still throw their shadow into it.
-    constexpr float kTowardSun = 50.0f;
     Matrix4x4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, -radius - kTowardSun, radius);
     lightViewProj_ = proj * lightView;
     // The world box around what the map covers: the only place a shadow can show.

@@ -126,6 +126,11 @@ private:
     std::vector<Entry> entries_;
     std::vector<CasterRecord> casters_, keptCasters_;
     Matrix4x4 keptLightViewProj_{1.0f};
+    struct Fit {
+        Matrix4x4 rot{1.0f};
+        Vector3 center{0.0f}; // in the sun's view
+        float radius = 0.0f;
+    } keptFit_;
     bool mapKept_ = false;
     std::vector<size_t> scratch_;
     ShadowReach reach_;
