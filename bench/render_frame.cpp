@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include <sys/resource.h>
@@ -92,6 +93,13 @@ void BuildHouseScene() {
         Vector3 size = k == PrimitiveMesh::Capsule ? Vector3(0.4f, 1.0f, 0.4f) : Vector3(0.8f, h, 0.6f);
         Put(k, {x, size.y * 0.5f, z}, size, color, {0, static_cast<float>(i * 23 % 360), 0});
     }
+}
+
+// CPU seconds of this thread: the game, the renderers and the driver's vertex work and binning, all serial.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // CPU seconds of every thread of the process: the rasteriser's threads with the main one.
@@ -210,16 +218,17 @@ void BM_Level9Play(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) frame->Draw(w, h);
     glFinish();
     Times t;
-    double texels = 0.0, pieces = 0.0, whole = 0.0;
+    double texels = 0.0, pieces = 0.0, whole = 0.0, mainCpu = 0.0;
     const int mapTexels = scene.shadowMapSize * scene.shadowMapSize;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        double cpu = ProcessCpuSeconds();
+        double cpu = ProcessCpuSeconds(), mainStart = ThreadCpuSeconds();
         Engine::Step(GamePlayBench::kDt);
         frame->Draw(w, h);
         glFinish();
         window->Swap();
         t.cpu += ProcessCpuSeconds() - cpu;
+        mainCpu += ThreadCpuSeconds() - mainStart;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
         t.ms.push_back(s * 1000.0);
@@ -233,6 +242,7 @@ void BM_Level9Play(benchmark::State& state) {
     state.counters["shadow_texels"] = texels / frames;
     state.counters["pieces"] = pieces / frames;
     state.counters["map_whole_share"] = whole / frames;
+    state.counters["main_cpu_ms"] = mainCpu * 1000.0 / frames;
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
     const char* lp = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = lp ? std::atof(lp) : 0.0;

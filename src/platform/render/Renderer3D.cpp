@@ -472,29 +472,33 @@ void Renderer3D::UseLit(bool textured, bool shadowed) {
 }
 
 void Renderer3D::DrawPieces(const Batch& b, bool textured, int width, int height) {
-    // Row by row over the cells the receiver covers, each run of cells with the same need in one draw.
+    // The cells the receiver covers in runs along each row, a run stretched down over the rows that hold all of
+    // it; first the runs that look the map up, then the rest, so the program changes once.
     using R = ShadowReach;
     auto xAt = [&](int c) { return static_cast<GLint>(static_cast<long>(c) * width / R::kColumns); };
     auto yAt = [&](int r) { return static_cast<GLint>(static_cast<long>(r) * height / R::kRows); };
     const GLsizei indices = b.mesh->indexCount();
     glEnable(GL_SCISSOR_TEST);
-    for (int r = 0; r < R::kRows; ++r) {
-        int c = 0;
-        while (c < R::kColumns) {
-            if (!(b.covered & R::Cell(c, r))) {
-                ++c;
-                continue;
+    for (bool shadowed : {true, false}) {
+        R::Cells left = b.covered & (shadowed ? b.reach : ~b.reach);
+        if (left == 0) continue;
+        UseLit(textured, shadowed);
+        for (int r = 0; r < R::kRows; ++r) {
+            for (int c = 0; c < R::kColumns; ++c) {
+                if (!(left & R::Cell(c, r))) continue;
+                int end = c + 1;
+                while (end < R::kColumns && (left & R::Cell(end, r))) ++end;
+                R::Cells run = 0;
+                for (int k = c; k < end; ++k) run |= R::Cell(k, 0);
+                int last = r;
+                while (last + 1 < R::kRows && ((left >> ((last + 1) * R::kColumns)) & run) == run) ++last;
+                for (int row = r; row <= last; ++row) left &= ~(run << (row * R::kColumns));
+                glScissor(xAt(c), yAt(r), xAt(end) - xAt(c), yAt(last + 1) - yAt(r));
+                glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(b.visibleCount));
+                stats_.pieces++;
+                c = end;
             }
-            bool shadowed = (b.reach & R::Cell(c, r)) != 0;
-            int end = c + 1;
-            while (end < R::kColumns && (b.covered & R::Cell(end, r)) && ((b.reach & R::Cell(end, r)) != 0) == shadowed)
-                ++end;
-            UseLit(textured, shadowed);
-            glScissor(xAt(c), yAt(r), xAt(end) - xAt(c), yAt(r + 1) - yAt(r));
-            glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.visibleCount));
-            stats_.pieces++;
-            c = end;
         }
     }
     glDisable(GL_SCISSOR_TEST);
