@@ -262,8 +262,8 @@ BENCHMARK(BM_Level9Play)
     ->Args({1280, 720, 1})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
+    ->Iterations(600) // the same ten seconds of play for each
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
