@@ -620,50 +620,48 @@ void Renderer3D::DrawShadowMap(std::span<const DrawItem> items) {
 void Renderer3D::Render(const RenderView& view, const Lighting& lighting, std::span<const DrawItem> items, int width,
                         int height) {
     stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    bool drawing = ok() && !items.empty() && width > 0 && height > 0;
-    bool shadows = false;
-    if (drawing) {
-        Gather(view, items);
-        shadows = FitShadow(view, lighting);
-        if (shadows && options_.shadowReach) {
-            shadows = ClassifyShadows(view, lighting);
-            if (!shadows) lightViewProj_ = Matrix4x4(1.0f);
-        } else {
-            for (Entry& e : entries_) e.shadowed = shadows;
-        }
-        BuildBatches(items);
-        stats_.instances = static_cast<int>(instances_.size());
-        drawing = !instances_.empty();
-    }
-    if (drawing) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
-        // Orphan last frame's storage so the driver need not wait for it.
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_BLEND);
-        // Meshes wind outward in world terms; the left-handed view shows those faces clockwise.
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
-    }
-    if (drawing && shadows) DrawShadowMap(items);
-    // The target is cleared after the shadow pass: a software rasteriser folds a clear into the drawing that
-    // follows it on the same target, tile by tile, but does one left before a change of target in full, through
-    // memory (a sixth of a 1080p frame).
-    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
-    glViewport(0, 0, width, height);
     if (view.clear) {
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (!drawing) return;
+    if (!ok() || items.empty() || width <= 0 || height <= 0) return;
+
+    Gather(view, items);
+    bool shadows = FitShadow(view, lighting);
+    if (shadows && options_.shadowReach) {
+        shadows = ClassifyShadows(view, lighting);
+        if (!shadows) lightViewProj_ = Matrix4x4(1.0f);
+    } else {
+        for (Entry& e : entries_) e.shadowed = shadows;
+    }
+    BuildBatches(items);
+    stats_.instances = static_cast<int>(instances_.size());
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    // Orphan last frame's storage so the driver need not wait for it.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Meshes wind outward in world terms; the left-handed view shows those faces clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    if (shadows) {
+        DrawShadowMap(items);
+        glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+        glViewport(0, 0, width, height);
+    }
 
     Matrix4x4 viewProj = view.projection * view.view;
     Vector3 toLight = -Vec3::Normalized(lighting.direction);

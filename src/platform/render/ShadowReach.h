@@ -33,7 +33,6 @@ public:
     Cells Reach(const Vector3& lo, const Vector3& hi, size_t id, int faces = kWholeBox);
     // Whether the caster added as the index-th reached a receiver since Begin.
     bool used(size_t index) const { return casters_[index].used; }
-    size_t casterCount() const { return casters_.size(); }
 
     // The cells a world box covers on screen (the part in front of the camera), 0 when it is out of view.
     Cells Covered(const Vector3& lo, const Vector3& hi) const;
