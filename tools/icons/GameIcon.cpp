@@ -1,5 +1,6 @@
 #include "GameIcon.h"
 
+#include "platform/render/OffscreenTarget.h"
 #include "platform/render/Renderer2D.h"
 
 #include <epoxy/gl.h>
@@ -40,47 +41,6 @@ struct Pen {
         Tri(a + n, b + n, b - n, color);
         Tri(a + n, b - n, a - n, color);
     }
-};
-
-// Renders into a colour target of its own and reads it back, alpha kept (the UI pass blends its alpha as "over").
-class Target {
-public:
-    Target(int w, int h) : w_(w), h_(h) {
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glGenRenderbuffers(1, &rb_);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_);
-        ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glViewport(0, 0, w, h);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &rb_);
-        glDeleteFramebuffers(1, &fbo_);
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    bool ok() const { return ok_; }
-    GLuint fbo() const { return fbo_; }
-    Bitmap Read() const {
-        Bitmap img(w_, h_);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
-        img.FlipVertically();
-        return img;
-    }
-
-private:
-    int w_, h_;
-    GLuint fbo_ = 0, rb_ = 0;
-    bool ok_ = false;
 };
 
 // Each pixel the mean of a k x k block; the colours were drawn over transparency (premultiplied by their
@@ -140,11 +100,15 @@ Bitmap GameIcon::Render(int size, std::string& error) {
     // Drawn four times as large and scaled down: the flat triangles get smooth edges.
     constexpr int kSamples = 4;
     const int big = size * kSamples;
-    Target target(big, big);
+    OffscreenTarget target(big, big);
     if (!target.ok()) {
         error = "the graphics driver cannot draw offscreen at " + std::to_string(big) + "x" + std::to_string(big);
         return {};
     }
+    // Transparent where nothing is drawn: the icon's corners stay clear (the UI pass blends its alpha as "over").
+    glViewport(0, 0, big, big);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Renderer2D r2d;
     if (!r2d.ok()) {
         error = "the graphics driver rejected the renderer: " + r2d.error();
@@ -153,5 +117,5 @@ Bitmap GameIcon::Render(int size, std::string& error) {
     r2d.Begin(big, big, target.fbo());
     Draw(r2d, {0.0f, 0.0f, static_cast<float>(big), static_cast<float>(big)});
     r2d.End();
-    return Downsample(target.Read(), kSamples);
+    return Downsample(target.Read(false), kSamples);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/render/Bitmap.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Renderer3D.h"
 #include "platform/render/SceneRenderer.h"
@@ -61,54 +62,6 @@ public:
 
 private:
     std::unique_ptr<Window> own_;
-};
-
-// A colour and depth target of the picture's size; the previous framebuffer and viewport come back after.
-class MapTarget {
-public:
-    MapTarget(int w, int h) : w_(w), h_(h) {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
-        glGetIntegerv(GL_VIEWPORT, viewport_);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glGenRenderbuffers(2, rb_);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
-        ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~MapTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
-        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-        glDeleteRenderbuffers(2, rb_);
-        glDeleteFramebuffers(1, &fbo_);
-    }
-    MapTarget(const MapTarget&) = delete;
-    MapTarget& operator=(const MapTarget&) = delete;
-
-    bool ok() const { return ok_; }
-    GLuint fbo() const { return fbo_; }
-    Bitmap Read() const {
-        Bitmap img(w_, h_);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
-        img.FlipVertically();
-        for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 255;
-        return img;
-    }
-
-private:
-    int w_, h_;
-    GLint previous_ = 0;
-    GLint viewport_[4] = {0, 0, 0, 0};
-    GLuint fbo_ = 0;
-    GLuint rb_[2] = {0, 0};
-    bool ok_ = false;
 };
 
 void Segment(Renderer2D& r, Vector2 a, Vector2 b, float width, const Vector4& color) {
@@ -298,7 +251,7 @@ bool TopDownMap::Render(const MapPicture& pic, const std::string& path, std::str
     if (!context.Acquire(error)) return false;
     Bitmap picture;
     {
-        MapTarget target(v.width, v.height);
+        OffscreenTarget target(v.width, v.height);
         if (!target.ok()) {
             error = "the graphics driver cannot draw offscreen at " + std::to_string(v.width) + "x" +
                     std::to_string(v.height);
@@ -337,7 +290,7 @@ bool TopDownMap::Render(const MapPicture& pic, const std::string& path, std::str
         r2d.Begin(v.width, v.height, target.fbo());
         Overlay(r2d, pic);
         r2d.End();
-        picture = target.Read();
+        picture = target.Read(true);
     }
     if (!picture.WritePng(path)) {
         error = "cannot write the map '" + path + "'";
@@ -349,7 +302,7 @@ bool TopDownMap::Render(const MapPicture& pic, const std::string& path, std::str
 bool TopDownMap::Probe(std::string& error) {
     MapContext context;
     if (!context.Acquire(error)) return false;
-    MapTarget target(64, 64);
+    OffscreenTarget target(64, 64);
     if (!target.ok()) {
         error = "the graphics driver cannot draw offscreen";
         return false;
