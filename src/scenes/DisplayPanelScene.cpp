@@ -5,13 +5,6 @@
 #include "platform/ui/UiBuild.h"
 #include "scenes/MenuStyle.h"
 
-namespace {
-void Untraced(GameObject& go) {
-    go.SetTraced(false);
-    for (auto& child : go.children()) Untraced(*child);
-}
-} // namespace
-
 void BuildDisplayPanel(GameObject& canvas, GameObject& handlerObject, GameObject& settings,
                        const std::function<void()>& click) {
     using D = DisplayPanel;
@@ -55,8 +48,8 @@ void BuildDisplayPanel(GameObject& canvas, GameObject& handlerObject, GameObject
     panel.SetActive(false);
     // Out of the traced snapshot: scripts tap these by name all the same, and a run that never opens the page
     // records what it did before there was one.
-    Untraced(panel);
-    Untraced(open);
+    MenuStyle::Untraced(panel);
+    MenuStyle::Untraced(open);
 
     d.Panel = Ref<GameObject>(panel);
     d.SettingsPage = Ref<GameObject>(*settings.parent()->parent());

@@ -41,13 +41,6 @@ GameObject& AnimatedPanel(GameObject& canvas, const std::string& name, const std
     return panel;
 }
 
-// The Controls page and its button stay out of the trace's object lists, so the records of every flow through the
-// menus read as before.
-void Untraced(GameObject& go) {
-    go.SetTraced(false);
-    for (int i = 0; i < go.childCount(); ++i) Untraced(go.GetChild(i));
-}
-
 // The Controls page: the keys in a column on the left; the pad's buttons, the look and sprint settings and the
 // page's own actions on the right. Shown over Settings at once, like the exit question.
 GameObject& ControlsPanel(GameObject& canvas, GameObject& settingPanel, const std::function<void()>& click) {
@@ -107,7 +100,7 @@ GameObject& ControlsPanel(GameObject& canvas, GameObject& settingPanel, const st
     GameObject& close = button("CloseControlsBtn", "Close", Vector2(270, -380), Vector2(320, 90),
                                MenuStyle::Call(page, &ControlsPage::Close));
     page.CloseButton = Ref<Button>(*close.GetComponent<Button>());
-    Untraced(panel);
+    MenuStyle::Untraced(panel);
     panel.SetActive(false);
     return panel;
 }
@@ -206,7 +199,7 @@ void BuildMainMenuScene(Scene& /*scene*/) {
         *settings, "OpenControlsBtn", "Controls", UiRect::At(Vector2(0.0f, 0.0f), Vector2(10, 20), Vector2(200, 110)),
         MenuStyle::Call(*controlsPanel.GetComponent<ControlsPage>(), &ControlsPage::Open), "MenuButtonDark", 36);
     MenuStyle::Also(openControls, click);
-    Untraced(openControls);
+    MenuStyle::Untraced(openControls);
 
     BuildDisplayPanel(canvas, handlerObject, *settings, click);
 

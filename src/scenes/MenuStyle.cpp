@@ -77,6 +77,11 @@ GameObject& MenuStyle::LoadingGroup(GameObject& canvas) {
     return group;
 }
 
+void MenuStyle::Untraced(GameObject& root) {
+    root.SetTraced(false);
+    for (auto& child : root.children()) Untraced(*child);
+}
+
 void MenuStyle::Also(GameObject& button, std::function<void()> fn) {
     if (auto* b = button.GetComponent<::Button>()) b->onClick.AddListener(std::move(fn));
 }

@@ -57,4 +57,7 @@ public:
     }
     // Adds a second listener to a button built earlier (e.g. the click sound).
     static void Also(GameObject& button, std::function<void()> fn);
+    // The object and everything under it left out of the trace's object lists (a page added since the traces of
+    // the menu flows were written, which they read as before).
+    static void Untraced(GameObject& root);
 };
