@@ -15,7 +15,8 @@
 # A line per picture says what the snapshot saw (the camera's sight of the mouse, the trail's length ...).
 # Usage: scripts/play-shots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build)
 #   ONLY='fight pause'  takes only the pictures whose names contain one of the words; JOBS=N runs N at once;
-#   TRACES=DIR keeps each run's script and trace there; PLAY_SECONDS=S moves the play-level pictures (default 8).
+#   TRACES=DIR keeps each run's script and trace there; PLAY_SECONDS=S moves the play-level pictures (default 8);
+#   PREFS='Captions=1 UiScale=150' adds preferences to every run.
 # Exit status 1 when any picture failed (its line on stderr names it), 2 when the game binary is missing.
 set -u
 OUT="${1:-shots}"
@@ -176,8 +177,10 @@ shot() {
         [ "$match" = 1 ] || { cat >/dev/null; return 0; }
     fi
     cat >"$WORK/$name.script"
+    local prefs=() p
+    for p in ${PREFS:-}; do prefs+=(--pref "$p"); done
     "$GAME" --quiet --data-dir "$WORK/$name.data" --width "$width" --height "$height" --pref "$SAVE" \
-        --start-scene GamePlay --max-seconds 400 --trace "$WORK/$name.jsonl" --script "$WORK/$name.script" "$@"
+        --start-scene GamePlay --max-seconds 400 --trace "$WORK/$name.jsonl" --script "$WORK/$name.script" "${prefs[@]}" "$@"
     local rc=$?
     [ -n "${TRACES:-}" ] && mkdir -p "$TRACES" && cp "$WORK/$name.jsonl" "$WORK/$name.script" "$TRACES/" 2>/dev/null
     if [ "$rc" -ne 0 ]; then

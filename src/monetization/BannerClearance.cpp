@@ -147,6 +147,7 @@ void BannerClearance::LateUpdate() {
     for (const Ref<GameObject>& other : alsoClearOf)
         if (other && other->activeInHierarchy())
             if (const auto* r = other->GetComponent<RectTransform>()) obstacles.push_back(r->ScreenRect());
+    if (alsoClearOfRects) alsoClearOfRects(obstacles);
     const Rect placed = Place(box, screen, obstacles, scale);
     // The pivot that puts the scaled box there; the fit scale works about the pivot.
     const Vector2 placedPivot = Vector2(placed.x, placed.y) + rt->pivot * Vector2(placed.width, placed.height);

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
 
+#include <functional>
 #include <vector>
 
 class BannerClearance : public Component {
@@ -21,6 +22,8 @@ public:
     bool onlyWhenScaledUp = false;
     // Other elements to keep clear of while they show (controls laid out before this one).
     std::vector<Ref<GameObject>> alsoClearOf;
+    // Adds what else the box must stay off this frame (things of play that move, in screen pixels).
+    std::function<void(std::vector<Rect>&)> alsoClearOfRects;
 
     void Awake() override;
     void LateUpdate() override;

@@ -8,6 +8,7 @@
 #include "level/GamePlayHandler.h"
 #include "level/GamePlayKeys.h"
 #include "level/HudElement.h"
+#include "level/HudRects.h"
 #include "level/TextOutline.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -197,7 +198,7 @@ void BuildFightHud(GameObject& managerObject, GameObject& main) {
 }
 
 // The captions' line near the bottom of the play view, over the controls and under the panels, clear of the
-// banner and of the controls beside it.
+// banner, of the controls and the hint line, and of the mouse.
 void BuildCaptionBoard(GameObject& managerObject, const std::vector<Ref<GameObject>>& controls) {
     auto& board = managerObject.AddComponent<CaptionBoard>();
     GameObject& canvas = UiBuild::Canvas("CaptionCanvas", 15);
@@ -205,7 +206,12 @@ void BuildCaptionBoard(GameObject& managerObject, const std::vector<Ref<GameObje
     GameObject& box = UiBuild::Image(canvas, "CaptionBox",
                                      UiRect::At(Vector2(0.5f, 0), Vector2(0, 230), Vector2(820, 96)), "InfoBar");
     box.GetComponent<Image>()->raycastTarget = false;
-    box.AddComponent<BannerClearance>().alsoClearOf = controls;
+    auto& clearance = box.AddComponent<BannerClearance>();
+    clearance.alsoClearOf = controls;
+    // Never over the mouse: the player reads the caption while steering it.
+    clearance.alsoClearOfRects = [](std::vector<Rect>& obstacles) {
+        if (Rect mouse; HudRects::Mouse(mouse)) obstacles.push_back(mouse);
+    };
     GameObject& line = UiBuild::Text(box, "CaptionText", "", UiRect::Fill(10.0f), 48, TextAnchor::MiddleCenter, kLight);
     line.GetComponent<Text>()->bold = true;
     GameObject& arrow = UiBuild::Image(box, "CaptionArrow",
@@ -329,7 +335,9 @@ GamePlayUi BuildGamePlayUi(const std::vector<LevelRecordData>& records) {
     ui.TimeText->bold = true;
 
     BuildFightHud(managerObject, main);
-    BuildCaptionBoard(managerObject, controls);
+    std::vector<Ref<GameObject>> captionClearOf = controls;
+    captionClearOf.emplace_back(hintBar);
+    BuildCaptionBoard(managerObject, captionClearOf);
 
     Button& pauseBtn =
         PanelButton(main, "PauseBtn", "II", UiRect::At(Vector2(0, 1), Vector2(36, -28), Vector2(120, 120)),

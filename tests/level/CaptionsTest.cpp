@@ -1,13 +1,15 @@
-// Captions of the sounds of play a player must react to: each shows its line for two seconds near the bottom of
+// Captions of the sounds of play a player must react to: each shows its line for two seconds low in
 // the view, with an arrow towards a source off screen, and none shows while captions are off.
 #include "state/GameTestSupport.h"
 
 #include "actors/EnemyController.h"
 #include "actors/MouseController.h"
 #include "level/CaptionBoard.h"
+#include "level/HudRects.h"
 #include "level/MouseTrap.h"
 #include "level/TimeHandler.h"
 #include "level/UIManager.h"
+#include "monetization/BannerClearance.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
@@ -32,7 +34,7 @@ protected:
     static void ExpectShown(const std::string& text) {
         EXPECT_EQ(Board().shownText(), text);
         const Rect box = Board().Box->GetComponent<RectTransform>()->ScreenRect();
-        EXPECT_LT(box.center().y, static_cast<float>(Screen::height()) * 0.4f) << "near the bottom of the view";
+        EXPECT_LT(box.center().y, static_cast<float>(Screen::height()) * 0.5f) << "in the lower half of the view";
     }
 };
 } // namespace
@@ -109,4 +111,34 @@ TEST_F(CaptionsTest, TheWinShowsItsCaptionAndNothingShowsWithCaptionsOff) {
     UIManager::instance->OpenLevelComplete();
     Frames(2);
     EXPECT_EQ(Board().shownText(), "");
+}
+
+// The player reads a caption while steering: on every screen shape the line keeps off the mouse's body, the
+// banner and the hint line, whatever part of the lower view the mouse stands in.
+TEST_F(CaptionsTest, TheLineKeepsOffTheMouseOnEveryScreenShape) {
+    DisplaySettings::SetCaptions(true);
+    PlayFromMainMenu(0);
+    struct Shape {
+        int width, height;
+    };
+    for (Shape size : {Shape{1280, 720}, Shape{1024, 768}, Shape{720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        Screen::SetSize(size.width, size.height);
+        CaptionBoard::Say("You are hurt");
+        Frames(3);
+        ASSERT_EQ(Board().shownText(), "You are hurt");
+        Rect mouse;
+        ASSERT_TRUE(HudRects::Mouse(mouse));
+        const Rect box = Board().Box->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_FALSE(box.Overlaps(mouse))
+            << "box " << box.x << "," << box.y << " " << box.width << "x" << box.height << " mouse " << mouse.x << ","
+            << mouse.y << " " << mouse.width << "x" << mouse.height;
+        EXPECT_TRUE(HudRects::Screen().Holds(box));
+        for (const Rect& banner : BannerClearance::BannerRects(false)) EXPECT_FALSE(box.Overlaps(banner));
+        Rect hint;
+        if (HudRects::Footprint(*GameObject::Find("ControlsHintBar"), hint)) {
+            EXPECT_FALSE(box.Overlaps(hint));
+        }
+        Seconds(2.1);
+    }
 }
