@@ -1,6 +1,7 @@
 #include "menus/FirstLoadingHandler.h"
 
 #include "platform/core/Tween.h"
+#include "state/DisplaySettings.h"
 #include "state/GameManager.h"
 #include "state/Required.h"
 
@@ -15,7 +16,7 @@ void FirstLoadingHandler::DeclareOperations(Operations<FirstLoadingHandler>& ops
 void FirstLoadingHandler::Start() {
     StartCoroutine(AfterUnscaled(1.0f, "WaitForDataFetchFromPlayerPrefs"));
     StartCoroutine(AfterUnscaled(3.0f, "ShowNecessaryAds"));
-    Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    if (!DisplaySettings::ReducedMotion()) Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
     LoadScene();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Tween.h"
+#include "state/DisplaySettings.h"
 #include "state/GameManager.h"
 
 float LoadingHandler::Fraction(float progress) {
@@ -11,7 +12,7 @@ float LoadingHandler::Fraction(float progress) {
 }
 
 void LoadingHandler::Start() {
-    if (Logo) Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    if (Logo && !DisplaySettings::ReducedMotion()) Tweens::ScaleTo(*Logo, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
     StartCoroutine(LoadScene());
     if (GameManager::instance) GameManager::instance->LoadingStart();
 }

@@ -65,8 +65,11 @@ void MainMenuHandler::Awake() {
 void MainMenuHandler::Start() {
     if (auto sound = SoundManager::instance(); sound && AudioClipsSource::Instance)
         sound->PlayBackgroundMusic(AudioClipsSource::Instance->MainMenuClip);
-    if (PlayButton) Tweens::ScaleTo(PlayButton->gameObject(), 0.9f, 1.5f).SetLoops(-1, LoopType::Yoyo);
-    if (Logo) Tweens::ScaleTo(Logo->gameObject(), 0.7f, 1.5f).SetLoops(-1, LoopType::Yoyo);
+    // The pulses are decoration: a player who asked for less motion gets none.
+    if (!DisplaySettings::ReducedMotion()) {
+        if (PlayButton) Tweens::ScaleTo(PlayButton->gameObject(), 0.9f, 1.5f).SetLoops(-1, LoopType::Yoyo);
+        if (Logo) Tweens::ScaleTo(Logo->gameObject(), 0.7f, 1.5f).SetLoops(-1, LoopType::Yoyo);
+    }
     CallHub(&GameManager::MainMenuGA);
     CallHub(&GameManager::MainMenuStart);
     ShowSoundSwitches();

@@ -1,5 +1,5 @@
-// Reduced motion: a hit lights a steady border instead of the flash over the view, and the panels of play and
-// of the main menu open at full size at once.
+// Reduced motion: a hit lights a steady border instead of the flash over the view, the panels of play and of the
+// main menu open at full size at once, and the menus' pulses stand still.
 #include "state/GameTestSupport.h"
 
 #include "actors/MouseController.h"
@@ -53,4 +53,29 @@ TEST_F(ReducedMotionTest, PanelsOpenAtFullSizeAtOnce) {
     UIManager::instance->PauseBtn();
     Frames(1);
     EXPECT_EQ(GameObject::Find("PausePanelBox")->transform().localScale, Vector3(1.0f));
+}
+
+// The menus' pulsing play button and logos are decoration: still under reduced motion, pulsing without it.
+TEST_F(ReducedMotionTest, TheMenusDecorationsStandStill) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "default");
+        DisplaySettings::SetReducedMotion(reduced);
+        StartGameAt("MainMenu");
+        MainMenuHandler& menu = *MainMenuHandler::instance;
+        ASSERT_TRUE(menu.PlayButton && menu.Logo);
+        const Vector3 play = menu.PlayButton->gameObject().transform().localScale;
+        const Vector3 logo = menu.Logo->gameObject().transform().localScale;
+        Seconds(0.7f);
+        EXPECT_EQ(menu.PlayButton->gameObject().transform().localScale == play, reduced);
+        EXPECT_EQ(menu.Logo->gameObject().transform().localScale == logo, reduced);
+
+        GameManager::instance->ChangeScene("Loading");
+        Frames(2);
+        GameObject* loadingLogo = GameObject::Find("Logo");
+        ASSERT_TRUE(loadingLogo);
+        const Vector3 before = loadingLogo->transform().localScale;
+        Seconds(0.3f);
+        EXPECT_EQ(loadingLogo->transform().localScale == before, reduced);
+        Restart();
+    }
 }
