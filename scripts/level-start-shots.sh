@@ -2,6 +2,7 @@
 # Takes a window picture of each level's start on software GL (no X needed): the mouse just placed, with the
 # marker or pointer that shows its first goal. Pictures go to OUT_DIR/level0.png, level1.png ... (one per level).
 # Usage: scripts/level-start-shots.sh [OUT_DIR] [BUILD_DIR]   (defaults: shots, build). Levels: LEVELS="2 4".
+# MARKS=1 also writes levelN.marks.jsonl beside each picture: where the game drew its guidance (docs/headless.md).
 set -u
 OUT="${1:-shots}"
 BUILD="${2:-build}"
@@ -32,7 +33,7 @@ until scene GamePlay 20
 wait 0.5
 tap SkipCutCam
 wait 1.5
-screenshot $OUT/level$level.png
+screenshot $OUT/level$level.png${MARKS:+ marks}
 quit
 SCRIPT
     if "$GAME" --quiet --data-dir "$WORK/data$level" --width 1280 --height 720 \

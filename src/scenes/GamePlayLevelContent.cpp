@@ -15,6 +15,7 @@
 #include "level/ClosingShot.h"
 #include "level/FruitBehaviours.h"
 #include "level/GamePlayHandler.h"
+#include "level/GuidanceMarks.h"
 #include "level/LevelCatalog.h"
 #include "level/LevelScript.h"
 #include "level/LevelWiring.h"
@@ -393,6 +394,7 @@ void BuildGamePlayLevelContent(GamePlayHandler& gp) {
     BuildGuidance(gp);
     Ref<GameObject> markerPrefab = BuildMarkerTemplate(gp);
     BuildGoalGuidance(gp);
+    GuidanceMarks::Register();
     EnemyController* cat = gp.Cat ? gp.Cat->GetComponent<EnemyController>() : nullptr;
 
     size_t count = std::min(records.size(), gp.levels.size());

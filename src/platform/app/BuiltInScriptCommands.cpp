@@ -525,14 +525,24 @@ std::vector<ScriptCommandDecl> BuiltInScriptCommands() {
     c.push_back({
         .name = "screenshot",
         .forms = {{"screenshot FILE.png", "In the window only: saves the frame after it is drawn (trace `screenshot` "
-                                          "{path, ok}). Headless it is an `error` record and the script goes on."}},
+                                          "{path, ok}). Headless it is an `error` record and the script goes on."},
+                  {"screenshot FILE.png marks",
+                   "The same, and beside it FILE.marks.jsonl: the shapes game code says it drew in that frame (see "
+                   "[Screen marks](#screen-marks); trace `marks` {path, ok, count})."}},
         .minArgs = 1,
-        .maxArgs = 1,
+        .maxArgs = 2,
+        .check =
+            [](const std::vector<std::string>& args) {
+                return args.size() == 2 && args[1] != "marks" ? std::string("screenshot: the second word can only be "
+                                                                            "'marks'")
+                                                              : std::string();
+            },
         .run =
             [](ScriptCall& call) {
                 ScriptCommandResult r;
                 if (call.windowed) {
                     call.screenshot = call.args[0];
+                    call.screenshotMarks = call.args.size() == 2;
                 } else {
                     r.error = "screenshot needs the window (run without --headless)";
                 }

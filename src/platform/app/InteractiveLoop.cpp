@@ -13,6 +13,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/ScreenMarks.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/render/FrameRenderer.h"
@@ -106,6 +107,15 @@ bool FlagOption(const AppOptions& options, const std::string& name) {
     for (auto& [k, v] : options.extra)
         if (k == name) return v.empty() || v == "1" || v == "true" || v == "on";
     return false;
+}
+
+// FILE.marks.jsonl beside the picture FILE.png, `height` pixels high.
+void WriteMarks(const std::string& picture, int height) {
+    const std::string path = ScreenMarks::PathBeside(picture);
+    size_t count = 0;
+    const bool ok = ScreenMarks::Write(path, height, &count);
+    Trace::Emit("marks", {{"path", path}, {"ok", ok}, {"count", count}});
+    if (!ok) Log::Warning("Could not write the screen marks '" + path + "'");
 }
 } // namespace
 
@@ -221,13 +231,17 @@ int InteractiveLoop::Run(const AppOptions& options, ScriptRunner* runner, std::s
         if (const float scale = window->displayScale(); scale != Screen::displayScale()) Screen::SetScale(scale);
         const bool drawn = !skipping;
         if (drawn) frame->Draw(w, h);
-        if (runner)
+        if (runner) {
+            const bool marks = runner->screenshotMarks();
             if (auto shot = runner->TakeScreenshotRequest()) {
                 if (!drawn) frame->Draw(w, h);
                 bool ok = Screenshot::Save(*window, *shot);
                 Trace::Emit("screenshot", {{"path", *shot}, {"ok", ok}});
                 if (!ok) Log::Warning("Could not write the screenshot '" + *shot + "'");
+                // The marks of the frame just drawn: nothing has moved since.
+                if (marks) WriteMarks(*shot, h);
             }
+        }
         if (!shotPath.empty() && Time::unscaledTime() >= shotAt) {
             if (!drawn) frame->Draw(w, h);
             bool ok = Screenshot::Save(*window, shotPath);

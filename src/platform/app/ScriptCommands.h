@@ -41,6 +41,7 @@ struct ScriptCall {
     // Requests the runner carries out after the handler returns.
     bool quit = false;
     std::optional<std::string> screenshot{};
+    bool screenshotMarks = false; // with the screenshot, the screen marks beside it
     std::optional<float> step{};
 
     // Seconds as whole frames of the fixed step, rounded up.

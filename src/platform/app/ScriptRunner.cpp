@@ -37,6 +37,7 @@ void ScriptRunner::SetDeadline(double seconds) {
 }
 
 std::optional<std::string> ScriptRunner::TakeScreenshotRequest() {
+    screenshotMarks_ = false;
     return std::exchange(screenshot_, std::nullopt);
 }
 
@@ -145,7 +146,10 @@ bool ScriptRunner::Start(const ScriptCommand& c) {
         }
     }
     if (call.quit) quit_ = true;
-    if (call.screenshot) screenshot_ = std::move(call.screenshot);
+    if (call.screenshot) {
+        screenshot_ = std::move(call.screenshot);
+        screenshotMarks_ = call.screenshotMarks;
+    }
     if (call.step) step_ = call.step;
     if (!r.error.empty()) Error(c, r.error, false);
     if (!r.failure.empty()) Error(c, r.failure, true);

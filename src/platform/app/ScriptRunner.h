@@ -43,6 +43,8 @@ public:
     void SetWindowed(bool windowed) { windowed_ = windowed; }
     // The path of a screenshot the script asked for since the last call (the window loop saves it after drawing).
     std::optional<std::string> TakeScreenshotRequest();
+    // Whether that screenshot wants the screen marks beside it (read before TakeScreenshotRequest, which clears it).
+    bool screenshotMarks() const { return screenshotMarks_; }
     // The frame step a `step S` line set (headless runs use it instead of 1/fps), none before the first.
     std::optional<float> frameStep() const { return step_; }
     // Where expectation messages go besides the trace (stderr by default; tests capture it).
@@ -76,6 +78,7 @@ private:
     std::optional<double> deadlineTime_;
     bool windowed_ = false;
     std::optional<std::string> screenshot_;
+    bool screenshotMarks_ = false;
     std::function<void(const std::string&)> messages_;
     std::optional<float> step_;
     bool recordHeld_ = false;
