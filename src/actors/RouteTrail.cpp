@@ -1,17 +1,24 @@
 #include "actors/RouteTrail.h"
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
-const Vector4 kCore(1.0f, 0.86f, 0.22f, 1.0f);
-const Vector4 kRim(0.16f, 0.1f, 0.04f, 1.0f);
+const Vector4 kCoreColour(1.0f, 0.86f, 0.22f, 1.0f);
+const Vector4 kRimColour(0.16f, 0.1f, 0.04f, 1.0f);
 // Below this a dot is hidden rather than drawn faint.
 constexpr float kVisible = 0.05f;
+// The discs' diameters, and how high each is, as drawn near the camera.
+constexpr float kCore = 0.3f, kRimWidth = 0.08f, kThickness = 0.02f;
+// A widened rim reaches no farther along the route than this share of the step: dots never run together.
+constexpr float kLongest = 0.8f;
 
 // Both discs of a dot sit on its one object: fewer objects for the frame to walk.
 MeshRenderer& Disc(GameObject& dot, const char* name, const Vector3& size, float y, const Vector4& color) {
@@ -37,8 +44,9 @@ RouteTrail::Dot& RouteTrail::DotAt(int i) {
         GameObject& go = GameObject::Create("RouteDot" + std::to_string(dots_.size()), &gameObject());
         Dot d;
         d.object = Ref<GameObject>(go);
-        d.rim = Ref<MeshRenderer>(Disc(go, "Rim", Vector3(0.46f, 0.02f, 0.46f), 0.0f, kRim));
-        d.core = Ref<MeshRenderer>(Disc(go, "Core", Vector3(0.3f, 0.02f, 0.3f), 0.012f, kCore));
+        const float rim = kCore + 2.0f * kRimWidth;
+        d.rim = Ref<MeshRenderer>(Disc(go, "Rim", Vector3(rim, kThickness, rim), 0.0f, kRimColour));
+        d.core = Ref<MeshRenderer>(Disc(go, "Core", Vector3(kCore, kThickness, kCore), 0.012f, kCoreColour));
         dots_.push_back(d);
     }
     return dots_[static_cast<size_t>(i)];
@@ -81,6 +89,46 @@ void RouteTrail::Show(const std::vector<Vector3>& points) {
     }
     for (int i = n; i < shown_; ++i) dots_[static_cast<size_t>(i)].object->SetActive(false);
     shown_ = n;
+}
+
+RouteTrail::DotSize RouteTrail::SizeSeenAt(float pixelsPerMetre, float lowness) const {
+    const float ppm = std::max(pixelsPerMetre, 1e-4f);
+    const float across = std::max(kRimWidth, minRimPixels / ppm);
+    // Seen low the disc is squashed along the view by `lowness`.
+    const float along = std::max(kRimWidth, minRimPixels / (ppm * std::clamp(lowness, 0.02f, 1.0f)));
+    const float longest = std::max(kCore + 2.0f * kRimWidth, step * kLongest);
+    DotSize s;
+    s.rimAcross = std::min(kCore + 2.0f * across, longest);
+    s.rimAlong = std::min(kCore + 2.0f * along, longest);
+    // Where the rim can grow no more, the core shrinks inside it, down to nothing: a far dot is its rim.
+    s.coreAcross = std::clamp(s.rimAcross - 2.0f * across, 0.0f, kCore);
+    s.coreAlong = std::clamp(s.rimAlong - 2.0f * along, 0.0f, kCore);
+    return s;
+}
+
+void RouteTrail::FitTo(const Vector3& eye, float pixelsPerMetreAtOne) {
+    for (int i = 0; i < shown_; ++i) {
+        Dot& d = dots_[static_cast<size_t>(i)];
+        if (!d.object || !d.rim || !d.core) continue;
+        Transform& t = d.object->transform();
+        const Vector3 toDot = t.position() - eye;
+        const float distance = glm::length(toDot);
+        if (distance < 1e-3f) continue;
+        const DotSize s = SizeSeenAt(pixelsPerMetreAtOne / distance, (eye.y - t.position().y) / distance);
+        // The dot's own z runs along the view, so that its rim widens where the view squashes it.
+        const Quaternion turn = QuaternionEuler(0.0f, std::atan2(toDot.x, toDot.z) * Mathf::Rad2Deg, 0.0f);
+        if (static_cast<Quaternion>(t.localRotation) != turn) t.localRotation = turn;
+        d.rim->size = Vector3(s.rimAcross, kThickness, s.rimAlong);
+        d.core->size = Vector3(s.coreAcross, kThickness, s.coreAlong);
+    }
+}
+
+void RouteTrail::LateUpdate() {
+    Camera* cam = Camera::main();
+    if (shown_ == 0 || !cam) return;
+    const float tanHalf = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+    if (tanHalf <= 0.0f || Screen::height() <= 0) return;
+    FitTo(cam->transform().position(), static_cast<float>(Screen::height()) / (2.0f * tanHalf));
 }
 
 void RouteTrail::Hide() {

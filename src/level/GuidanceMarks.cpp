@@ -116,19 +116,39 @@ Rect Box(const ScreenMark::Region& region) {
     return x1 < x0 ? Rect{} : Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-// The top face of a flat round renderer (a trail dot's disc) on screen; empty when a point lies behind the camera.
-ScreenMark::Region Disc(const MeshRenderer& r, const ScreenProjection& project) {
-    const Matrix4x4 m = r.transform().localToWorldMatrix();
-    const Vector3 centre = r.offset + Vector3(0.0f, r.size.y * 0.5f, 0.0f);
-    Polygon p;
-    for (int i = 0; i < kRound; ++i) {
-        float a = 2.0f * Mathf::PI * static_cast<float>(i) / kRound;
-        Vector3 local = centre + Vector3(std::cos(a) * r.size.x * 0.5f, 0.0f, std::sin(a) * r.size.z * 0.5f);
-        Vector3 s = project(Vector3(m * Vector4(local, 1.0f)));
-        if (s.z <= 0.0f) return {};
-        p.emplace_back(s.x, s.y);
+// The outline of a convex set of points (Andrew's monotone chain), counter-clockwise.
+Polygon Hull(Polygon points) {
+    std::sort(points.begin(), points.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (points.size() < 3) return points;
+    auto cross = [](Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    Polygon hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+        hull[k++] = points[i];
     }
-    return {p};
+    for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0.0f) --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// What a flat round renderer (a trail dot's disc, a short cylinder) covers on screen: its top and its side seen
+// together. Empty when a point lies behind the camera.
+Polygon Disc(const MeshRenderer& r, const ScreenProjection& project) {
+    const Matrix4x4 m = r.transform().localToWorldMatrix();
+    Polygon p;
+    for (float y : {-0.5f, 0.5f})
+        for (int i = 0; i < kRound; ++i) {
+            float a = 2.0f * Mathf::PI * static_cast<float>(i) / kRound;
+            Vector3 local = r.offset + Vector3(std::cos(a) * r.size.x, y * r.size.y, std::sin(a) * r.size.z) * 0.5f;
+            Vector3 s = project(Vector3(m * Vector4(local, 1.0f)));
+            if (s.z <= 0.0f) return {};
+            p.emplace_back(s.x, s.y);
+        }
+    return Hull(std::move(p));
 }
 
 void TrailDots(std::vector<ScreenMark>& out, const std::vector<Rect>& hud) {
@@ -146,12 +166,19 @@ void TrailDots(std::vector<ScreenMark>& out, const std::vector<Rect>& hud) {
         if (!dot.object || !dot.object->activeInHierarchy() || !dot.core || !dot.rim) continue;
         ScreenMark mark;
         mark.kind = "trail-dot";
-        mark.fill = Disc(*dot.core, project);
-        ScreenMark::Region rim = Disc(*dot.rim, project);
-        if (mark.fill.empty() || rim.empty()) continue;
-        const Rect box = Box(rim);
+        if (!dot.rim->isActiveAndEnabled()) continue;
+        Polygon rim = Disc(*dot.rim, project);
+        if (rim.empty()) continue;
+        // A dot too small for its bright core is its dark disc alone.
+        Polygon core = dot.core->isActiveAndEnabled() ? Disc(*dot.core, project) : Polygon{};
+        if (core.empty()) {
+            mark.fill = {rim};
+        } else {
+            mark.fill = {core};
+            mark.outline = {rim, core};
+        }
+        const Rect box = Box(mark.outline);
         if (!Overlap(box, screen)) continue;
-        mark.outline = {rim[0], mark.fill[0]};
         // Seen from the camera, the dot lies behind whatever the line to it meets first.
         const Vector3 at = dot.object->transform().position();
         const float distance = glm::length(at - eye);

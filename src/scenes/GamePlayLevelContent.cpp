@@ -33,6 +33,7 @@
 #include "platform/ui/UiBuild.h"
 #include "scenes/EnemySnapshot.h"
 #include "scenes/GamePlayUi.h"
+#include "scenes/GuidanceLook.h"
 
 #include <algorithm>
 #include <functional>
@@ -236,7 +237,7 @@ void BuildGuidance(GamePlayHandler& gp) {
 
 // The marker template, kept inactive on the way-point canvas beside the container the markers go in.
 Ref<GameObject> BuildMarkerTemplate(GamePlayHandler& gp) {
-    Sprites::Define("WayPointMarker", Vector4(1.0f, 0.85f, 0.2f, 1.0f), "ring");
+    Sprites::Define(GuidanceLook::OutlinedRing("WayPointMarker", Vector4(1.0f, 0.85f, 0.2f, 1.0f)));
     GameObject* canvas = FindInScene(gp, "WayPointCanvas");
     if (!canvas) {
         Log::Error("Level content: no WayPointCanvas for the target markers");
@@ -257,7 +258,8 @@ void BuildGoalGuidance(GamePlayHandler& gp) {
     goal.AddComponent<LevelGoal>();
     goal.AddComponent<GoalRoute>().trail = Ref<RouteTrail>(GameObject::Create("RouteTrail").AddComponent<RouteTrail>());
     auto& pointer = goal.AddComponent<GoalPointer>();
-    Sprites::Define("GoalPointerArrow", Vector4(1.0f, 0.85f, 0.2f, 1.0f), "triangle");
+    // As wide over high as the arrow's box below.
+    Sprites::Define(GuidanceLook::OutlinedTriangle("GoalPointerArrow", Vector4(1.0f, 0.85f, 0.2f, 1.0f), 70.0f / 60.0f));
     Sprites::Define("HintNone", Vector4(0.0f), "rounded");
     GameObject* canvas = FindInScene(gp, "WayPointCanvas");
     if (!canvas) return;
@@ -326,7 +328,7 @@ std::pair<Ref<Text>, Ref<Text>> CounterLabels(Levels& level, const char* progres
 // The tutorial's hints and its habitat, for the level script that asks for them.
 TutorialHintViews TutorialHints(GamePlayHandler& gp, const Ref<GameObject>& markerPrefab) {
     TutorialHintViews views;
-    Sprites::Define("HintArrow", Vector4(1.0f, 0.9f, 0.3f, 0.95f), "triangle");
+    Sprites::Define(GuidanceLook::OutlinedTriangle("HintArrow", Vector4(1.0f, 0.9f, 0.3f, 0.95f), 1.0f, 0.06f));
     Sprites::Define("HintPad", Vector4(1.0f, 1.0f, 1.0f, 0.35f), "rounded");
     Sprites::Define("HintNone", Vector4(0.0f), "rounded");
     if (GameObject* main = FindInScene(gp, "MainPanel")) {

@@ -1,4 +1,5 @@
 #include "scenes/GamePlayUi.h"
+#include "scenes/GuidanceLook.h"
 #include "monetization/BannerClearance.h"
 
 #include "actors/MouseController.h"
@@ -58,12 +59,14 @@ std::vector<ControlsHintRow::Entry> HintEntries() {
 
 void DefineSprites() {
     MenuStyle::DefineSprites();
-    Sprites::DefineOnce("CaptionArrow", Vector4(1.0f, 0.9f, 0.3f, 1.0f), "triangle");
+    if (!Sprites::Find("CaptionArrow"))
+        Sprites::Define(GuidanceLook::OutlinedTriangle("CaptionArrow", Vector4(1.0f, 0.9f, 0.3f, 1.0f), 1.0f));
     Sprites::DefineOnce("ActionButton", Vector4(0.98f, 0.80f, 0.26f, 1.0f), "circle");
     Sprites::DefineOnce("AttackButton", Vector4(0.90f, 0.35f, 0.30f, 1.0f), "circle");
     Sprites::DefineOnce("SprintButton", Vector4(1.0f, 1.0f, 1.0f, 1.0f), "circle");
     Sprites::DefineOnce("HudButton", Vector4(0.95f, 0.95f, 0.95f, 0.9f), "rounded");
     Sprites::DefineOnce("InfoBar", Vector4(0.08f, 0.10f, 0.16f, 0.78f), "rounded");
+    Sprites::DefineOnce("HealthBarBack", Vector4(0.03f, 0.035f, 0.06f, 1.0f), "rounded");
     GamePlayIcons::Define();
 }
 
@@ -131,7 +134,8 @@ GameObject& Panel(GameObject& canvas, const std::string& name, const std::string
 }
 
 Image& Bar(GameObject& parent, const std::string& name, const UiRect& rect, Vector4 fillColor, Text*& label) {
-    GameObject& back = UiBuild::Image(parent, name, rect, "InfoBar");
+    // An opaque dark frame, darker than the info bar's: it holds the bar apart from a bright sky or floor.
+    GameObject& back = UiBuild::Image(parent, name, rect, "HealthBarBack");
     back.GetComponent<Image>()->raycastTarget = false;
     GameObject& fill = UiBuild::Image(back, name + "Fill", UiRect::Fill(8.0f), "", fillColor);
     auto& image = *fill.GetComponent<Image>();

@@ -5,10 +5,11 @@ Reads a picture (PNG) and the screen marks the game wrote beside it (`screenshot
 FILE.marks.jsonl: each guidance element's kind, box, fill and outline as polygons in picture pixels). For every
 element it takes the drawn pixels, never the colours the game says it used: the median relative luminance of the
 pixels whose centres lie in its fill, of those in its outline, and of the ground round it (a band a few pixels
-outside its box, leaving out the boxes of the other marks). Its contrast is the better WCAG ratio of fill and
-outline against that ground; an outline counts only where it is at least a pixel wide on average (a rim under a
-pixel is specks, whatever colour they are), a fill only where it has a few pixels. Marks the game says are covered
-(by the mouse, a wall, a button) are listed and not measured.
+outside its box, leaving out the boxes of the other marks). Its contrast is the better WCAG ratio against that
+ground of its fill (the median) and of its edge, the pixels of fill or outline beside the ground (the ratio three
+quarters of them reach): an outline carries the element only where it is drawn all round it, so a rim under a
+pixel, drawn in specks, does not. Marks the game says are covered (by the mouse, a wall, a button) are listed and
+not measured.
 
 Usage: tools/contrast/contrast.py [--least R] [--rows] [--draw OUT.png] PICTURE.png...
 Prints, per picture and kind, how many were measured and the worst ratio (with --rows, one line per element);
@@ -27,6 +28,7 @@ BAND_GAP, BAND_WIDTH = 3, 5  # the ground band: from 3 to 8 pixels outside the b
 OTHERS_GROWN = 2  # other marks' boxes are left out of a band grown by this much
 FEWEST_FILL = 4  # a fill of fewer pixels is a speck and carries nothing
 FEWEST_GROUND = 8
+EDGE_SHARE = 0.75  # the share of its edge that must stand out for the edge to carry an element
 
 
 def read_png(path):
@@ -147,10 +149,6 @@ def region_pixels(region, width, height):
     return out
 
 
-def perimeter(region):
-    return sum(math.dist(p[i], p[(i + 1) % len(p)]) for p in region for i in range(len(p)))
-
-
 def box_of(mark):
     return mark["x"], mark["y"], mark["x"] + mark["w"], mark["y"] + mark["h"]
 
@@ -181,7 +179,7 @@ def median_luminance(pixels, rows):
 def measure(mark, others, width, height, rows):
     """The mark's result: a dict with its ratios, what carries it and the contrast counted."""
     result = {"kind": mark["kind"], "x": round(mark["x"] + mark["w"] / 2), "y": round(mark["y"] + mark["h"] / 2),
-              "fill": None, "outline": None, "ratio": None, "by": "-", "note": ""}
+              "fill": None, "outline": None, "edge": None, "ratio": None, "by": "-", "note": ""}
     if mark.get("covered"):
         result["note"] = f"covered by {mark['covered']}"
         return result
@@ -193,23 +191,25 @@ def measure(mark, others, width, height, rows):
     fill = region_pixels(mark.get("fill", []), width, height)
     if fill:
         result["fill"] = ratio(median_luminance(fill, rows), base)
-    outline_region = mark.get("outline", [])
-    outline = region_pixels(outline_region, width, height) if outline_region else []
+    outline = region_pixels(mark.get("outline", []), width, height)
     if outline:
         result["outline"] = ratio(median_luminance(outline, rows), base)
-    # Each side of an outline ring is counted once: its pixels over its length is its mean width.
-    length = perimeter(mark.get("fill", [])) or perimeter(outline_region) / 2
-    outline_width = len(outline) / length if length > 0 else 0.0
+    # The element's edge: its pixels beside one of the ground. It carries the element when three quarters of it
+    # stand out, whichever part of the element (outline or fill) is drawn there.
+    inside = set(fill) | set(outline)
+    edge = [(x, y) for x, y in inside
+            if any((nx, ny) not in inside for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))
+                   if 0 <= nx < width and 0 <= ny < height)]
     carriers = []
     if result["fill"] is not None and len(fill) >= FEWEST_FILL:
         carriers.append((result["fill"], "fill"))
-    if result["outline"] is not None and outline_width >= 1.0:
-        carriers.append((result["outline"], "outline"))
-    elif outline_region:
-        result["note"] = f"outline {outline_width:.1f} px wide"
+    if len(edge) >= FEWEST_FILL:
+        each = sorted(ratio(luminance(rows[y][3 * x:3 * x + 3]), base) for x, y in edge)
+        result["edge"] = each[int(len(each) * (1.0 - EDGE_SHARE))]
+        carriers.append((result["edge"], "edge"))
     if not carriers:
         result["ratio"], result["by"] = 1.0, "none"
-        result["note"] = result["note"] or "too few drawn pixels"
+        result["note"] = "too few drawn pixels"
     else:
         result["ratio"], result["by"] = max(carriers)
     return result
@@ -303,7 +303,7 @@ def main(argv=None):
         if args.rows:
             for r in results:
                 print(f"    {r['kind']:<18} at {r['x']:>4},{r['y']:<4} fill {fmt(r['fill']):>6} outline "
-                      f"{fmt(r['outline']):>6}  counted {fmt(r['ratio']):>6} by {r['by']:<8} {r['note']}")
+                      f"{fmt(r['outline']):>6} edge {fmt(r['edge']):>6}  counted {fmt(r['ratio']):>6} by {r['by']:<8} {r['note']}")
         failed = failed or any(r["ratio"] is not None and r["ratio"] < args.least for r in results)
     return 1 if failed else 0
 
