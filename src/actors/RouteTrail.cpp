@@ -97,7 +97,9 @@ RouteTrail::DotSize RouteTrail::SizeSeenAt(float pixelsPerMetre, float lowness) 
     // Seen low the disc is squashed along the view by `lowness`.
     const float along = std::max(kRimWidth, minRimPixels / (ppm * std::clamp(lowness, 0.02f, 1.0f)));
     const float longest = std::max(kCore + 2.0f * kRimWidth, step * kLongest);
-    DotSize s;
+    DotSize s{0.0f, 0.0f, 0.0f, 0.0f};
+    // Too far and too low to be drawn even a pixel and a half high at its longest: a speck, not drawn at all.
+    if (longest * ppm * std::clamp(lowness, 0.0f, 1.0f) < minDotPixels) return s;
     s.rimAcross = std::min(kCore + 2.0f * across, longest);
     s.rimAlong = std::min(kCore + 2.0f * along, longest);
     // Where the rim can grow no more, the core shrinks inside it, down to nothing: a far dot is its rim.

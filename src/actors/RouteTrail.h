@@ -22,6 +22,7 @@ public:
     float lift = 0.04f;    // above the mesh surface
     int maxDots = 48;      // they reach this many steps ahead of the mouse
     float minRimPixels = 2.0f; // the least width of a dot's rim on screen
+    float minDotPixels = 1.5f; // a dot that cannot be drawn this high on screen is not drawn
 
     void Awake() override;
     void LateUpdate() override;
@@ -34,8 +35,8 @@ public:
     // How opaque a dot is `remaining` metres before the route's end: 0 at the end, 1 from `fadeOver` on.
     float Opacity(float remaining) const;
 
-    // A dot's disc sizes (x across the view, z along it) seen from `distance` metres at `pixelsPerMetre` there
-    // and `lowness`, the sine of the angle the view meets the floor at.
+    // A dot's disc sizes (x across the view, z along it) where the view draws `pixelsPerMetre` pixels per metre
+    // and meets the floor at an angle whose sine is `lowness`; all 0 for a dot too small to draw.
     struct DotSize {
         float rimAcross, rimAlong, coreAcross, coreAlong;
     };

@@ -166,18 +166,20 @@ void TrailDots(std::vector<ScreenMark>& out, const std::vector<Rect>& hud) {
         if (!dot.object || !dot.object->activeInHierarchy() || !dot.core || !dot.rim) continue;
         ScreenMark mark;
         mark.kind = "trail-dot";
-        if (!dot.rim->isActiveAndEnabled()) continue;
+        // A dot sized to nothing is not drawn.
+        if (!dot.rim->isActiveAndEnabled() || dot.rim->size.x <= 0.0f || dot.rim->size.z <= 0.0f) continue;
         Polygon rim = Disc(*dot.rim, project);
         if (rim.empty()) continue;
         // A dot too small for its bright core is its dark disc alone.
-        Polygon core = dot.core->isActiveAndEnabled() ? Disc(*dot.core, project) : Polygon{};
+        const bool cored = dot.core->isActiveAndEnabled() && dot.core->size.x > 0.0f && dot.core->size.z > 0.0f;
+        Polygon core = cored ? Disc(*dot.core, project) : Polygon{};
         if (core.empty()) {
             mark.fill = {rim};
         } else {
             mark.fill = {core};
             mark.outline = {rim, core};
         }
-        const Rect box = Box(mark.outline);
+        const Rect box = Box(mark.outline.empty() ? mark.fill : mark.outline);
         if (!Overlap(box, screen)) continue;
         // Seen from the camera, the dot lies behind whatever the line to it meets first.
         const Vector3 at = dot.object->transform().position();

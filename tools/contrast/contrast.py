@@ -149,6 +149,33 @@ def region_pixels(region, width, height):
     return out
 
 
+def _segment_distance(px, py, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    length = dx * dx + dy * dy
+    t = 0.0 if length == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / length))
+    return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy))
+
+
+def edge_pixels(mark, inside, width, height):
+    """The pixels of `inside` whose centres lie 0.5 to 1.5 pixels from the mark's outer boundary (the outline's
+    polygons that are not the fill's, else the fill's); for a shape too thin for that, those 0.25 or more inside."""
+    fill, outline = mark.get("fill", []), mark.get("outline", [])
+    boundary = [p for p in outline if p not in fill] or fill
+    edges = [(p[i][0], p[i][1], p[(i + 1) % len(p)][0], p[(i + 1) % len(p)][1]) for p in boundary
+             for i in range(len(p))]
+    depth = []
+    for x, y in inside:
+        near = any((nx, ny) not in inside for nx in range(x - 2, x + 3) for ny in range(y - 2, y + 3)
+                   if 0 <= nx < width and 0 <= ny < height)
+        if near:
+            depth.append(((x, y), min(_segment_distance(x + 0.5, y + 0.5, *e) for e in edges)))
+    out = [p for p, d in depth if 0.5 <= d < 1.5]
+    if len(out) < FEWEST_FILL:
+        # A shape under two pixels thick has no such layer: all of it that lies a quarter pixel inside.
+        out = [p for p, d in depth if d >= 0.25]
+    return out
+
+
 def box_of(mark):
     return mark["x"], mark["y"], mark["x"] + mark["w"], mark["y"] + mark["h"]
 
@@ -194,12 +221,11 @@ def measure(mark, others, width, height, rows):
     outline = region_pixels(mark.get("outline", []), width, height)
     if outline:
         result["outline"] = ratio(median_luminance(outline, rows), base)
-    # The element's edge: its pixels beside one of the ground. It carries the element when three quarters of it
-    # stand out, whichever part of the element (outline or fill) is drawn there.
-    inside = set(fill) | set(outline)
-    edge = [(x, y) for x, y in inside
-            if any((nx, ny) not in inside for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))
-                   if 0 <= nx < width and 0 <= ny < height)]
+    # The element's edge: the layer of its pixels whose centres lie from half a pixel to a pixel and a half
+    # inside its outer boundary (so pixels cut by the boundary, blended or not, are left out). It carries the
+    # element when EDGE_SHARE of it stands out, whichever part (outline or fill) is drawn there: a rim narrower
+    # than that layer leaves the fill on the edge.
+    edge = edge_pixels(mark, set(fill) | set(outline), width, height)
     carriers = []
     if result["fill"] is not None and len(fill) >= FEWEST_FILL:
         carriers.append((result["fill"], "fill"))
