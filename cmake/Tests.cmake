@@ -59,6 +59,10 @@ set_tests_properties(tools.check_layers PROPERTIES TIMEOUT 120)
 add_test(NAME tools.drive COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/drive_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.drive PROPERTIES TIMEOUT 300)
 
+# The contrast tool, on small pictures it makes: no window, no game.
+add_test(NAME tools.contrast COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/contrast_test.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(tools.contrast PROPERTIES TIMEOUT 60)
+
 # An install into a temporary prefix: the files, Debian's validators on them, and the copy run from a moved prefix.
 add_test(NAME tools.install COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
 set_tests_properties(tools.install PROPERTIES TIMEOUT 120)

@@ -17,10 +17,10 @@ class RouteTrail : public Component {
     HM_COMPONENT(RouteTrail)
 
 public:
-    float step = 0.9f;     // between dots, along the route
-    float fadeOver = 2.0f; // metres before the route's end over which the dots fade out
-    float lift = 0.04f;    // above the mesh surface
-    int maxDots = 48;      // they reach this many steps ahead of the mouse
+    float step = 0.9f;         // between dots, along the route
+    float fadeOver = 2.0f;     // metres before the route's end over which the dots fade out
+    float lift = 0.04f;        // above the mesh surface
+    int maxDots = 48;          // they reach this many steps ahead of the mouse
     float minRimPixels = 2.0f; // the least width of a dot's rim on screen
     float minDotPixels = 1.5f; // a dot that cannot be drawn this high on screen is not drawn
 

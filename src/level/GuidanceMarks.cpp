@@ -118,7 +118,8 @@ Rect Box(const ScreenMark::Region& region) {
 
 // The outline of a convex set of points (Andrew's monotone chain), counter-clockwise.
 Polygon Hull(Polygon points) {
-    std::sort(points.begin(), points.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(points.begin(), points.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (points.size() < 3) return points;
     auto cross = [](Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
     Polygon hull(2 * points.size());
@@ -246,7 +247,8 @@ void GuidanceMarks::Collect(std::vector<ScreenMark>& out) {
     TrailDots(out, hud);
     for (auto* wp : FindObjectsOfType<WayPoint>())
         if (wp->isActiveAndEnabled() && wp->WayPointf) Add(out, &wp->WayPointf->gameObject(), "marker");
-    if (auto* pointer = GoalPointer::instance.get(); pointer && pointer->Pointer && pointer->Pointer->activeInHierarchy())
+    if (auto* pointer = GoalPointer::instance.get();
+        pointer && pointer->Pointer && pointer->Pointer->activeInHierarchy())
         Add(out, pointer->Arrow.get(), "goal-pointer");
     Add(out, GameObject::Find("JoystickPointerArrow"), "tutorial-arrow");
     Add(out, GameObject::Find("CaptionArrow"), "caption-arrow");

@@ -259,7 +259,8 @@ void BuildGoalGuidance(GamePlayHandler& gp) {
     goal.AddComponent<GoalRoute>().trail = Ref<RouteTrail>(GameObject::Create("RouteTrail").AddComponent<RouteTrail>());
     auto& pointer = goal.AddComponent<GoalPointer>();
     // As wide over high as the arrow's box below.
-    Sprites::Define(GuidanceLook::OutlinedTriangle("GoalPointerArrow", Vector4(1.0f, 0.85f, 0.2f, 1.0f), 70.0f / 60.0f));
+    Sprites::Define(
+        GuidanceLook::OutlinedTriangle("GoalPointerArrow", Vector4(1.0f, 0.85f, 0.2f, 1.0f), 70.0f / 60.0f));
     Sprites::Define("HintNone", Vector4(0.0f), "rounded");
     GameObject* canvas = FindInScene(gp, "WayPointCanvas");
     if (!canvas) return;

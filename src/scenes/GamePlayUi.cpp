@@ -1,6 +1,6 @@
 #include "scenes/GamePlayUi.h"
-#include "scenes/GuidanceLook.h"
 #include "monetization/BannerClearance.h"
+#include "scenes/GuidanceLook.h"
 
 #include "actors/MouseController.h"
 #include "level/CaptionBoard.h"

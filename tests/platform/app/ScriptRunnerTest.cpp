@@ -296,3 +296,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, HugeWaitTest,
                          ::testing::Values("wait 86400", "frames 86400000", "until scene Nowhere 86400",
                                            "until active Nothing 86400", "drag 0 0 1 1 86400"),
                          [](const auto& tp) { return hm_test::CaseName(tp.param); });
+
+// `screenshot FILE marks` asks for the screen marks beside the picture; any other second word is refused when read.
+TEST_F(ScriptRunnerTest, AScreenshotCanAskForTheScreenMarksBesideIt) {
+    std::vector<std::string> errors;
+    ScriptRunner runner(ScriptParser::Parse("screenshot a.png marks\nframes 1\nscreenshot b.png\n", errors), 60);
+    ASSERT_TRUE(errors.empty());
+    runner.SetWindowed(true);
+    runner.BeforeFrame();
+    EXPECT_TRUE(runner.screenshotMarks());
+    EXPECT_EQ(runner.TakeScreenshotRequest(), std::optional<std::string>("a.png"));
+    EXPECT_FALSE(runner.screenshotMarks()) << "taken with its request";
+    for (int i = 0; i < 3 && !runner.finished(); ++i) {
+        Engine::Step(1.0f / 60.0f);
+        runner.BeforeFrame();
+    }
+    EXPECT_EQ(runner.TakeScreenshotRequest(), std::optional<std::string>("b.png"));
+    EXPECT_FALSE(runner.screenshotMarks());
+
+    ScriptParser::Parse("screenshot a.png all\n", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the second word can only be 'marks'"), std::string::npos) << errors[0];
+}

@@ -5,6 +5,7 @@
 
 #include "platform/app/AppMain.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScreenMarks.h"
 #include "qa/HarnessTestScene.h"
 
 #include <cstdlib>
@@ -70,4 +71,61 @@ TEST_F(WindowFrameOrderTest, AScreenshotAskedAsASceneLoadsShowsTheSceneAfterItsS
     // the new objects and then draws (and saves) the picture.
     EXPECT_EQ(shotAt, loadedAt + 1);
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// `screenshot FILE marks` writes beside the picture what the registered sources say they drew in that frame, in
+// the picture's rows from the top, and traces a `marks` record.
+TEST_F(WindowFrameOrderTest, AScreenshotWithMarksWritesThemBesideThePicture) {
+    const auto shot = dir / "marked.png";
+    WriteFile(dir / "s.txt", "frames 2\nscreenshot " + shot.string() + " marks\nframes 2\n");
+    std::vector<std::string> args = {"housemouse",
+                                     "--test-scene",
+                                     "--quiet",
+                                     "--data-dir",
+                                     (dir / "data").string(),
+                                     "--script",
+                                     (dir / "s.txt").string(),
+                                     "--trace",
+                                     (dir / "trace.jsonl").string(),
+                                     "--width",
+                                     "640",
+                                     "--height",
+                                     "360",
+                                     "--quit-after",
+                                     "20"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    AppHooks hooks;
+    hooks.registerTestScenes = [] {
+        HarnessTestScene::Register();
+        // A square 10 pixels from the screen's bottom-left corner.
+        ScreenMarks::Register("test", [](std::vector<ScreenMark>& out) {
+            ScreenMark m;
+            m.kind = "square";
+            m.fill = {{{10.0f, 10.0f}, {30.0f, 10.0f}, {30.0f, 30.0f}, {10.0f, 30.0f}}};
+            out.push_back(m);
+        });
+    };
+    int code = RunApp(static_cast<int>(argv.size()), argv.data(), hooks);
+    Log::SetStderr(true);
+    if (code == 1 && !std::getenv("HM_REQUIRE_GL")) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    const auto marks = dir / "marked.marks.jsonl";
+    ASSERT_TRUE(std::filesystem::exists(marks));
+    auto line = nlohmann::json::parse(ReadFile(marks));
+    EXPECT_EQ(line["kind"], "square");
+    EXPECT_DOUBLE_EQ(line["x"].get<double>(), 10.0);
+    EXPECT_DOUBLE_EQ(line["y"].get<double>(), 330.0) << "rows from the top of a picture 360 high";
+    int marked = 0;
+    std::stringstream in(ReadFile(dir / "trace.jsonl"));
+    for (std::string l; std::getline(in, l);) {
+        auto r = nlohmann::json::parse(l);
+        if (r["kind"] != "marks") continue;
+        ++marked;
+        EXPECT_EQ(r["path"], marks.string());
+        EXPECT_EQ(r["ok"], true);
+        EXPECT_EQ(r["count"], 1);
+    }
+    EXPECT_EQ(marked, 1);
 }
