@@ -17,7 +17,8 @@ const Vector4 kRimColour(0.16f, 0.1f, 0.04f, 1.0f);
 constexpr float kVisible = 0.05f;
 // The discs' diameters, and how high each is, as drawn near the camera.
 constexpr float kCore = 0.3f, kRimWidth = 0.08f, kThickness = 0.02f;
-// A widened rim reaches no farther along the route than this share of the step: dots never run together.
+// A widened rim reaches no farther along the route than this share of the step: dots never overlap (far off,
+// where the gap left is under a pixel, they touch on screen and read as a dark line).
 constexpr float kLongest = 0.8f;
 
 // Both discs of a dot sit on its one object: fewer objects for the frame to walk.
