@@ -90,6 +90,7 @@ void RouteTrail::Show(const std::vector<Vector3>& points) {
     }
     for (int i = n; i < shown_; ++i) dots_[static_cast<size_t>(i)].object->SetActive(false);
     shown_ = n;
+    fitted_ = false;
 }
 
 RouteTrail::DotSize RouteTrail::SizeSeenAt(float pixelsPerMetre, float lowness) const {
@@ -131,7 +132,13 @@ void RouteTrail::LateUpdate() {
     if (shown_ == 0 || !cam) return;
     const float tanHalf = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
     if (tanHalf <= 0.0f || Screen::height() <= 0) return;
-    FitTo(cam->transform().position(), static_cast<float>(Screen::height()) / (2.0f * tanHalf));
+    const Vector3 eye = cam->transform().position();
+    const float pixels = static_cast<float>(Screen::height()) / (2.0f * tanHalf);
+    if (fitted_ && eye == fittedEye_ && pixels == fittedPixels_) return;
+    FitTo(eye, pixels);
+    fitted_ = true;
+    fittedEye_ = eye;
+    fittedPixels_ = pixels;
 }
 
 void RouteTrail::Hide() {

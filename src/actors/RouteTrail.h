@@ -56,4 +56,8 @@ private:
     Dot& DotAt(int i);
     std::vector<Dot> dots_;
     int shown_ = 0;
+    // The view the shown dots were last fitted to: a still camera over still dots needs no refit.
+    bool fitted_ = false;
+    Vector3 fittedEye_{0.0f};
+    float fittedPixels_ = 0.0f;
 };

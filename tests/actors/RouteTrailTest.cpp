@@ -3,6 +3,7 @@
 // at all where not even that could be drawn.
 #include "actors/RouteTrail.h"
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Transform.h"
@@ -92,4 +93,31 @@ TEST_F(RouteTrailTest, FittedDotsTurnTheirLengthAlongTheView) {
         EXPECT_FLOAT_EQ(d.rim->size.z, s.rimAlong);
         EXPECT_FLOAT_EQ(d.core->size.z, s.coreAlong);
     }
+}
+
+// Each frame fits the dots to the main camera; a still camera over still dots is not refitted, but a camera that
+// moves, or dots laid again, are.
+TEST_F(RouteTrailTest, TheFrameRefitsOnlyWhenTheViewOrTheDotsChange) {
+    GameObject& camObject = GameObject::Create("Main Camera");
+    camObject.AddComponent<Camera>();
+    camObject.transform().SetPosition(Vector3(-4.0f, 3.0f, 0.0f));
+    trail->Show({Vector3(0.0f, 0.0f, 0.0f), Vector3(30.0f, 0.0f, 30.0f)});
+    ASSERT_GT(trail->shown(), 10);
+    const auto farRim = [&] { return trail->dots()[0].rim->size; };
+    trail->LateUpdate();
+    const Vector3 first = farRim();
+    // Nothing changed: what the frame wrote stays, even over a size set by hand.
+    trail->dots()[0].rim->size = Vector3(9.0f);
+    trail->LateUpdate();
+    EXPECT_EQ(farRim(), Vector3(9.0f));
+    // The camera steps back: the far dot is fitted again, and its rim is not what it was.
+    camObject.transform().SetPosition(Vector3(-40.0f, 3.0f, -40.0f));
+    trail->LateUpdate();
+    EXPECT_NE(farRim(), Vector3(9.0f));
+    EXPECT_NE(farRim(), first);
+    // Laid again under a still camera: fitted again.
+    trail->dots()[0].rim->size = Vector3(9.0f);
+    trail->Show({Vector3(0.0f, 0.0f, 0.0f), Vector3(30.0f, 0.0f, 30.0f)});
+    trail->LateUpdate();
+    EXPECT_NE(farRim(), Vector3(9.0f));
 }
