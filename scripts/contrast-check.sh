@@ -4,7 +4,7 @@
 # a line per level and kind of guidance (the worst ratio and what carries it); exits 1 when one is below 3:1.
 # Usage: scripts/contrast-check.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, a temporary folder; pictures and marks
 # are kept in OUT_DIR when given). LEVELS="2 4" checks some levels; JOBS=N runs N games at once (default 4);
-# ROWS=1 adds a line per element; LEAST=R sets the least ratio.
+# ROWS=1 adds a line per element; LEAST=R sets the least ratio; WIDTH=720 HEIGHT=1280 another window size.
 set -u
 BUILD="${1:-build}"
 GAME="$BUILD/housemouse"
@@ -42,7 +42,7 @@ wait 1.5
 screenshot $OUT/level$level.png marks
 quit
 SCRIPT
-    if ! "$GAME" --quiet --data-dir "$WORK/data$level" --width 1280 --height 720 --start-scene GamePlay \
+    if ! "$GAME" --quiet --data-dir "$WORK/data$level" --width "${WIDTH:-1280}" --height "${HEIGHT:-720}" --start-scene GamePlay \
         --pref "$ALL_OPEN" --script "$script" >"$WORK/level$level.log" 2>&1; then
         echo "level $level: no picture (the run failed)" >&2
         sed "s/^/level $level:   /" "$WORK/level$level.log" | head -5 >&2
