@@ -25,14 +25,18 @@ add_dependencies(housemouse hm_icons)
 
 # From the binary's folder to the installed assets and icons: the same wherever the prefix goes.
 file(RELATIVE_PATH hm_bin_to_data /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_DATADIR})
+file(RELATIVE_PATH hm_bin_to_lib /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
 target_compile_definitions(housemouse PRIVATE HM_APP_ID="${HM_APP_ID}" HM_BUILD_ICON_DIR="${HM_ICON_DIR}"
   HM_BUILD_DIR="$<TARGET_FILE_DIR:housemouse>"
-  HM_INSTALLED_ASSET_DIR="${hm_bin_to_data}/housemouse" HM_INSTALLED_ICON_DIR="${hm_bin_to_data}/icons/hicolor")
+  HM_INSTALLED_ASSET_DIR="${hm_bin_to_data}/housemouse" HM_INSTALLED_ICON_DIR="${hm_bin_to_data}/icons/hicolor"
+  HM_INSTALLED_MODULE_DIR="${hm_bin_to_lib}/housemouse")
 
 configure_file(packaging/housemouse.desktop.in ${CMAKE_BINARY_DIR}/packaging/${HM_APP_ID}.desktop @ONLY)
 configure_file(packaging/housemouse.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${HM_APP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS housemouse RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, in the game's own library folder, found from the binary's folder as the assets are.
+install(TARGETS housemouse-window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/housemouse)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/housemouse)
 install(DIRECTORY ${HM_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${HM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

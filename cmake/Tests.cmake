@@ -33,16 +33,21 @@ foreach(top ${test_dirs})
   if(top MATCHES "^platform/(.+)$")
     set(mod hm_${CMAKE_MATCH_1})
     target_link_libraries(${exe} PRIVATE ${mod} hm_test_support_engine GTest::gmock GTest::gtest_main)
-    # The app's script and run tests drive the harness's test scenes, which live with the QA tools.
+    # The app's script and run tests drive the harness's test scenes, which live with the QA tools, and open
+    # windows in-process.
     if(top STREQUAL "platform/app")
-      target_link_libraries(${exe} PRIVATE hm_qa)
+      target_link_libraries(${exe} PRIVATE hm_qa hm_window_linked)
     endif()
-    # The HTTP client's tests run a TLS server with a certificate they make.
+    if(top STREQUAL "platform/window")
+      target_link_libraries(${exe} PRIVATE hm_window_linked)
+    endif()
+    # The HTTP client's tests run a TLS server with a certificate they make; the ad overlay's draw it.
     if(top STREQUAL "platform/services")
-      target_link_libraries(${exe} PRIVATE OpenSSL::SSL OpenSSL::Crypto)
+      target_link_libraries(${exe} PRIVATE OpenSSL::SSL OpenSSL::Crypto hm_render)
     endif()
   else()
-    target_link_libraries(${exe} PRIVATE hm_app hm_game hm_qa hm_test_support GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE hm_app hm_game hm_qa hm_window_linked hm_test_support GTest::gmock
+                          GTest::gtest_main)
     add_dependencies(${exe} housemouse hm_man_page)
   endif()
   # Parameterised cases keep the names their generators give (Suite.Test/Level3), not a print of the value.

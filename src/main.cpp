@@ -31,6 +31,12 @@
 #ifndef HM_INSTALLED_ASSET_DIR
 #define HM_INSTALLED_ASSET_DIR "../share/housemouse"
 #endif
+#ifndef HM_INSTALLED_MODULE_DIR
+#define HM_INSTALLED_MODULE_DIR "../lib/housemouse"
+#endif
+#ifndef HM_WINDOW_MODULE
+#define HM_WINDOW_MODULE "libhousemouse-window.so"
+#endif
 
 int main(int argc, char** argv) {
     // Before the script is read: its `ads` lines name the networks.
@@ -39,6 +45,8 @@ int main(int argc, char** argv) {
     hooks.installedAssetDir = HM_INSTALLED_ASSET_DIR;
     hooks.assetDir = HM_ASSET_DIR;
     hooks.buildDir = HM_BUILD_DIR;
+    hooks.windowModule = HM_WINDOW_MODULE;
+    hooks.installedWindowModuleDir = HM_INSTALLED_MODULE_DIR;
     // The launcher's icon, installed beside the binary's prefix or drawn into the build folder.
     const std::string icon = std::string("/128x128/apps/") + HM_APP_ID + ".png";
     hooks.windowIcons = {HM_INSTALLED_ICON_DIR + icon, HM_BUILD_ICON_DIR + icon};

@@ -2,6 +2,7 @@
 
 #include "actors/EnemyController.h"
 #include "level/GamePlayHandler.h"
+#include "platform/app/WindowModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
@@ -108,9 +109,12 @@ std::optional<MapPicture> LevelMap::Build(std::string& error) {
     const Levels* rec =
         level >= 0 && level < static_cast<int>(gp->levels.size()) ? &gp->levels[static_cast<size_t>(level)] : nullptr;
 
+    // The renderer knows what is drawn where; it is loaded with the window module.
+    const WindowModuleApi* renderer = WindowModule::Get(error);
+    if (!renderer) return std::nullopt;
     MapPicture pic;
     Vector3 lo, hi;
-    if (!TopDownMap::SceneBounds(lo, hi, kCutHeight)) lo = Vector3(-20.0f), hi = Vector3(20.0f);
+    if (!renderer->mapSceneBounds(lo, hi, kCutHeight)) lo = Vector3(-20.0f), hi = Vector3(20.0f);
     pic.view = MapView::Around(lo, hi, kLongSide, 1.0f);
     pic.view.cutHeight = kCutHeight;
 
@@ -263,7 +267,8 @@ bool LevelMap::Draw(const std::string& path, std::string& error, MapView* view) 
     auto pic = Build(error);
     if (!pic) return false;
     if (view) *view = pic->view;
-    return TopDownMap::Render(*pic, path, error);
+    const WindowModuleApi* renderer = WindowModule::Get(error);
+    return renderer && renderer->renderMap(*pic, path, error);
 }
 
 bool LevelMap::Check(const std::string& path, std::string& error) {
@@ -278,5 +283,6 @@ bool LevelMap::Check(const std::string& path, std::string& error) {
         std::fclose(f);
         if (!existed) std::filesystem::remove(path, ec);
     }
-    return TopDownMap::Probe(error);
+    const WindowModuleApi* renderer = WindowModule::Get(error);
+    return renderer && renderer->probeMap(error);
 }

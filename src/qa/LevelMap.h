@@ -3,7 +3,7 @@
 // by game time, with where it was hurt, died, ate, picked and where the camera lost sight of it.
 #pragma once
 
-#include "platform/render/TopDownMap.h"
+#include "platform/core/MapPicture.h"
 
 #include <optional>
 #include <string>

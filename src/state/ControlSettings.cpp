@@ -2,8 +2,8 @@
 
 #include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"
+#include "platform/core/KeyNames.h"
 #include "platform/core/Log.h"
-#include "platform/render/KeyNames.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/StoredNumber.h"
 

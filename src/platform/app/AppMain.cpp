@@ -3,7 +3,6 @@
 #include "platform/app/AppOptions.h"
 #include "platform/app/AssetFolder.h"
 #include "platform/app/CrashReport.h"
-#include "platform/app/InteractiveLoop.h"
 #include "platform/app/LiveScript.h"
 #include "platform/app/LogFile.h"
 #include "platform/app/OptionHelp.h"
@@ -13,6 +12,7 @@
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
 #include "platform/app/TraceWriter.h"
+#include "platform/app/WindowModule.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildInfo.h"
@@ -112,6 +112,16 @@ bool ChooseAssetDir(const AppOptions& o, const AppHooks& hooks, std::string& dir
     if (hooks.buildDir.empty() || std::filesystem::equivalent(exeDir, hooks.buildDir, ec))
         candidates.push_back(hooks.assetDir.empty() ? "assets" : hooks.assetDir);
     return AssetFolder::Choose(given, givenBy, candidates, hooks.requiredAssets, dir, error);
+}
+
+// The installed folder, and beside the binary while it is still in its build folder (like the source assets).
+std::vector<std::string> WindowModuleFolders(const AppHooks& hooks) {
+    std::vector<std::string> folders;
+    if (!hooks.installedWindowModuleDir.empty()) folders.push_back(hooks.installedWindowModuleDir);
+    std::error_code ec;
+    if (hooks.buildDir.empty() || std::filesystem::equivalent(AssetFolder::ExecutableDir(), hooks.buildDir, ec))
+        folders.push_back(".");
+    return folders;
 }
 
 std::string WindowIcon(const AppHooks& hooks) {
@@ -276,6 +286,17 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         return Fail("--start-scene: no scene is named '" + o.startScene + "' (the scenes: " + names + ")");
     }
 
+    // A window run needs the window module: without it the run ends here, before any data folder is touched.
+    WindowModule::SetLocation(hooks.windowModule, WindowModuleFolders(hooks));
+    const WindowModuleApi* window = nullptr;
+    if (!o.headless) {
+        window = WindowModule::Get(error);
+        if (!window) {
+            std::fprintf(stderr, "housemouse: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     // The folder is ours for the whole run, taken before anything else waits (a script read from a pipe).
     std::string dataDir = o.dataDir.empty() ? AppOptions::DefaultDataDir() : o.dataDir;
     std::error_code ec;
@@ -352,7 +373,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         Mixer::SetBackend(nullptr);
         Screen::SetSize(1920, 1080);
     } else {
-        Mixer::OpenDevice();
+        window->openAudioDevice();
     }
     UiInput::Install();
     UiInput::SetBlocker([] { return AdOverlay::IsFullScreenShowing(); });
@@ -368,8 +389,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     if (o.headless) {
         RunHeadlessLoop(o, runner.get());
     } else {
-        InteractiveLoop::SetWindowIcon(WindowIcon(hooks));
-        code = InteractiveLoop::Run(o, runner.get(), error);
+        code = window->runWindow(o, runner.get(), WindowIcon(hooks), error);
         if (code != 0) std::fprintf(stderr, "housemouse: %s\n", error.c_str());
     }
 

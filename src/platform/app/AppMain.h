@@ -36,6 +36,10 @@ struct AppHooks {
     // The folder the binary was built in: only a binary still there falls back to `assetDir` (an installed copy
     // never reads a source tree that happens to be on the machine). Empty: any binary does.
     std::string buildDir;
+    // The window module's file name, and its folder relative to the binary's own in an installed copy
+    // ("../lib/NAME"); a binary still in `buildDir` also finds it beside itself.
+    std::string windowModule = "libhousemouse-window.so";
+    std::string installedWindowModuleDir;
     // The window's icon: the first of these PNGs that exists (a relative path is from the binary's own folder).
     std::vector<std::string> windowIcons;
     // What the asset folder must hold (paths under it; "audio/" a folder with at least one file): a folder
@@ -52,8 +56,8 @@ struct AppHooks {
 // Another running instance holds the data folder, or its lock cannot be taken at all.
 inline constexpr int kExitFolderInUse = 4;
 
-// Returns the process exit code: 0 fine, 1 no window could be opened, 2 bad command line / script / trace
-// path / data folder / no display for the window, or an output (the recording, a game's output) not written by
-// the end, 3 a failed expectation or timed-out wait, 4 (kExitFolderInUse) the data folder is in use by another
-// instance or cannot be locked.
+// Returns the process exit code: 0 fine, 1 no window could be opened (or the window module is missing), 2 bad command
+// line / script / trace path / data folder / no display for the window, or an output (the recording, a game's output)
+// not written by the end, 3 a failed expectation or timed-out wait, 4 (kExitFolderInUse) the data folder is in use by
+// another instance or cannot be locked.
 int RunApp(int argc, char** argv, const AppHooks& hooks);

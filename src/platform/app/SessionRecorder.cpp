@@ -1,11 +1,11 @@
 #include "platform/app/SessionRecorder.h"
 
-#include "platform/app/InteractiveLoop.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/KeyNames.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/render/Window.h"
+#include "platform/core/WindowEvent.h"
 
 #include <cerrno>
 #include <cstring>
@@ -98,9 +98,9 @@ void SessionRecorder::WindowInput(const WindowEvent& e) {
     case T::Restored:
     case T::FocusGained: Command({"app", "foreground"}); break;
     case T::KeyDown:
-        if (!e.repeat) Command({"key", InteractiveLoop::KeyName(e.key), "down"});
+        if (!e.repeat) Command({"key", KeyNames::FromWindow(e.key), "down"});
         break;
-    case T::KeyUp: Command({"key", InteractiveLoop::KeyName(e.key), "up"}); break;
+    case T::KeyUp: Command({"key", KeyNames::FromWindow(e.key), "up"}); break;
     case T::PointerDown:
     case T::PointerMove:
     case T::PointerUp:

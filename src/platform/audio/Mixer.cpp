@@ -1,6 +1,5 @@
 #include "platform/audio/Mixer.h"
 
-#include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
@@ -142,10 +141,6 @@ void Mixer::SetBackend(std::unique_ptr<AudioBackend> backend) {
     }
     s.deviceClock = backend->drivesClock();
     s.backend = std::move(backend);
-}
-
-void Mixer::OpenDevice() {
-    SetBackend(std::make_unique<SdlAudioBackend>());
 }
 
 std::string Mixer::backendName() {

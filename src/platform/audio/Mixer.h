@@ -19,8 +19,6 @@ public:
     // Replaces the output backend (the old one is stopped first). A backend that fails to start is replaced by
     // the silent one; the failure is a warning, never an error. nullptr means silent.
     static void SetBackend(std::unique_ptr<AudioBackend> backend);
-    // The SDL device, or silence with a warning when there is none.
-    static void OpenDevice();
     static std::string backendName();
     // True while a device clock drives playback.
     static bool deviceClock();

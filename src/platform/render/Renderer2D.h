@@ -7,8 +7,8 @@
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/TextLayout.h"
-#include "platform/render/TextStyle.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/TextStyle.h"
 
 #include <string>
 #include <vector>

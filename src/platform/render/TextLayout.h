@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/render/FontLibrary.h"
-#include "platform/render/TextStyle.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/TextStyle.h"
 
 #include <string>
 #include <vector>

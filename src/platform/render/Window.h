@@ -3,6 +3,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/ScreenArea.h"
+#include "platform/core/WindowEvent.h"
 
 #include <memory>
 #include <string>
@@ -26,32 +27,6 @@ struct WindowOptions {
     bool f11TogglesFullscreen = true;
     // A picture (PNG) the window manager shows for the window; none when empty or unreadable.
     std::string iconFile;
-};
-
-struct WindowEvent {
-    enum class Type {
-        Quit,
-        Resized, // width, height: new drawable size in pixels
-        FocusLost,
-        FocusGained,
-        Minimized,
-        Restored,
-        KeyDown, // key: lower-case key name ("w", "up", "space", "left shift", "escape", "f11")
-        KeyUp,
-        PointerDown, // pointerId: -1 left mouse button, -2 right, -3 middle, >= 0 touch fingers
-        PointerMove, // -1 for every mouse move, and -2 too while the right button is held
-        PointerUp,
-        Scroll, // scroll: wheel steps, positive away from the user
-    };
-    Type type = Type::Quit;
-    std::string key;
-    bool repeat = false;
-    int pointerId = 0;
-    // Drawable pixels from the bottom-left corner, like screen points of the UI.
-    Vector2 position{0.0f};
-    int width = 0;
-    int height = 0;
-    float scroll = 0.0f;
 };
 
 class Window {

@@ -3,10 +3,10 @@
 
 #include "AppTestSupport.h"
 #include "platform/app/AppOptions.h"
-#include "platform/app/InteractiveLoop.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/window/InteractiveLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
-#include "platform/render/OverlayDrawList.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/UiRenderer.h"
+#include "platform/ui/OverlayDrawList.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuild.h"
 #include "support/EngineReset.h"

@@ -4,7 +4,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
-#include "platform/render/OverlayDrawList.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureLibrary.h"
@@ -12,6 +11,7 @@
 #include "platform/services/ads/AdOverlay.h"
 #include "platform/services/ads/AdOverlayPicture.h"
 #include "platform/services/ads/AdServices.h"
+#include "platform/ui/OverlayDrawList.h"
 #include "platform/ui/UiBuild.h"
 #include "support/EngineReset.h"
 

@@ -2,7 +2,7 @@
 // renderer's overlay layers (banners under the other layers, the full-screen ad over everything).
 #pragma once
 
-#include "platform/render/OverlayDrawList.h"
+#include "platform/ui/OverlayDrawList.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The SDL device backend, on SDL's dummy driver (which opens on machines without sound) and a missing one.
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
 #include "platform/audio/Mixer.h"
-#include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/window/SdlAudioBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
 TEST_F(SdlAudioBackendTest, DummyDeviceOpensAndItsClockDrivesPlayback) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     LogCapture log;
-    Mixer::OpenDevice();
+    Mixer::SetBackend(std::make_unique<SdlAudioBackend>());
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(Mixer::backendName(), "sdl:dummy");
     EXPECT_TRUE(Mixer::deviceClock());
@@ -55,7 +55,7 @@ TEST_F(SdlAudioBackendTest, DummyDeviceOpensAndItsClockDrivesPlayback) {
 TEST_F(SdlAudioBackendTest, NoDeviceMeansAWarningAndSilentGameTimePlayback) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
-    Mixer::OpenDevice();
+    Mixer::SetBackend(std::make_unique<SdlAudioBackend>());
     EXPECT_EQ(Mixer::backendName(), "silent");
     EXPECT_FALSE(Mixer::deviceClock());
     int warnings = 0;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/render/TextStyle.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/TextStyle.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/app/GamepadDevices.h"
+#include "platform/window/GamepadDevices.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/EngineContext.h"

@@ -1,4 +1,4 @@
-#include "platform/render/OverlayDrawList.h"
+#include "platform/ui/OverlayDrawList.h"
 
 #include "platform/core/EngineContext.h"
 

@@ -1,6 +1,6 @@
 // Controllers through SDL's game-controller API: a virtual controller plugged in, pressed, moved and pulled out
 // arrives at the Gamepad facade as a real one would.
-#include "platform/app/GamepadDevices.h"
+#include "platform/window/GamepadDevices.h"
 
 #include "platform/core/Gamepad.h"
 #include "platform/core/Input.h"

@@ -1,8 +1,8 @@
-#include "platform/audio/SdlAudioBackend.h"
+#include "platform/window/SdlAudioBackend.h"
 
-#include "platform/audio/AudioNoise.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
+#include "platform/window/AudioNoise.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/audio/AudioNoise.h"
+#include "platform/window/AudioNoise.h"
 
 #include "platform/core/Log.h"
 

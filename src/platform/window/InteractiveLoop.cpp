@@ -1,8 +1,7 @@
-#include "platform/app/InteractiveLoop.h"
+#include "platform/window/InteractiveLoop.h"
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/FramePacer.h"
-#include "platform/app/GamepadDevices.h"
 #include "platform/app/PointerDelivery.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/SessionRecorder.h"
@@ -11,17 +10,18 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/KeyNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/ScreenMarks.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/render/FrameRenderer.h"
-#include "platform/render/KeyNames.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/ads/AdOverlay.h"
+#include "platform/window/GamepadDevices.h"
 
 #include <algorithm>
 #include <cctype>

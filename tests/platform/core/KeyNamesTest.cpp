@@ -1,5 +1,5 @@
 // Key names between SDL's own form (kept in settings) and the Input facade's, as the window feeds keys.
-#include "platform/render/KeyNames.h"
+#include "platform/core/KeyNames.h"
 
 #include <gtest/gtest.h>
 
