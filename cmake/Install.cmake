@@ -48,8 +48,9 @@ foreach(doc LICENSE COPYING README.md)
   endif()
 endforeach()
 
-# `make package`: a .deb whose library dependencies dpkg-shlibdeps reads from the binary. What it loads at run
-# time by name (GL and EGL through libepoxy and SDL, the DejaVu fonts) is listed by hand.
+# `make package`: a .deb whose library dependencies dpkg-shlibdeps reads from the binary and the window module.
+# What they load at run time by name (libcurl on the first request, GL and EGL through libepoxy and SDL, the
+# DejaVu fonts) is listed by hand.
 set(HM_PACKAGE_MAINTAINER "House Mouse developers <housemouse@localhost>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
@@ -64,7 +65,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libgl1, libegl1, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)

@@ -2,9 +2,8 @@
 
 #include "platform/core/BuildInfo.h"
 
+#include "platform/services/CurlLibrary.h"
 #include "platform/services/Url.h"
-
-#include <curl/curl.h>
 
 #include <sys/socket.h>
 
@@ -19,19 +18,20 @@
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Send opens the library before a transfer starts, and the callers below run only inside one.
+const CurlLibrary& Curl() {
+    std::string unused;
+    return *CurlLibrary::Get(unused);
 }
 
 struct EasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { Curl().multi_cleanup(m); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 struct BodySink {
@@ -75,7 +75,7 @@ std::optional<long> RetryAfter(std::string_view value) {
         if (r.ec == std::errc::result_out_of_range) return std::numeric_limits<long>::max();
         return seconds;
     }
-    std::time_t when = curl_getdate(std::string(value).c_str(), nullptr);
+    std::time_t when = Curl().getdate(std::string(value).c_str(), nullptr);
     if (when < 0) return std::nullopt;
     return std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
 }
@@ -208,9 +208,11 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
         if (HasLineBreak(h)) return Failure(HttpError::InvalidRequest, "line break in a header");
     if (options.cancel && options.cancel->cancelled()) return Failure(HttpError::Cancelled, "cancelled");
 
-    GlobalInit();
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::string noLibrary;
+    const CurlLibrary* curl = CurlLibrary::Get(noLibrary);
+    if (!curl) return Failure(HttpError::Other, noLibrary);
+    std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl->multi_init());
     if (!easy || !multi) return Failure(HttpError::Other, "cannot create a transfer");
     CURL* e = easy.get();
 
@@ -223,7 +225,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
     auto addHeader = [&](const std::string& line) {
-        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* next = curl->slist_append(headers.get(), line.c_str());
         if (next != nullptr) {
             (void)headers.release();
             headers.reset(next);
@@ -232,54 +234,54 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     for (const auto& h : options.headers) addHeader(h);
 
     const std::string userAgent = std::string("housemouse/") + BuildInfo::Version();
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenCloseOnExecSocket);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenCloseOnExecSocket);
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     // A document asked for over https must not be handed over in the clear by a redirect.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, Url::IsHttps(request.url) ? "https" : "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, Url::IsHttps(request.url) ? "https" : "http,https");
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
     // A declared length over the cap stops the transfer before any of the body is read (a body not read at
     // all has no cap).
     if (options.readBody && options.maxBodyBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &ReadHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &answer);
-    if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
+        curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+    curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl->easy_setopt(e, CURLOPT_HEADERDATA, &answer);
+    if (!options.caFile.empty()) curl->easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl->easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
     if (request.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        curl->easy_setopt(e, CURLOPT_POST, 1L);
+        curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
         // libcurl turns a POST into a GET on 301/302/303; a GET answered 2xx would count as delivered.
-        curl_easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+        curl->easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
         if (!request.contentType.empty()) addHeader("Content-Type: " + request.contentType);
         // Waiting for "100 Continue" only adds a round trip with our small bodies.
         addHeader("Expect:");
     }
-    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    if (headers) curl->easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
 
     CURLM* m = multi.get();
-    if (curl_multi_add_handle(m, e) != CURLM_OK) return Failure(HttpError::Other, "cannot start the transfer");
-    int waker = options.cancel ? options.cancel->AddWaker([m] { curl_multi_wakeup(m); }) : 0;
+    if (curl->multi_add_handle(m, e) != CURLM_OK) return Failure(HttpError::Other, "cannot start the transfer");
+    int waker = options.cancel ? options.cancel->AddWaker([curl, m] { curl->multi_wakeup(m); }) : 0;
 
     bool cancelled = false;
     CURLMcode mc = CURLM_OK;
     for (;;) {
         int running = 0;
-        mc = curl_multi_perform(m, &running);
+        mc = curl->multi_perform(m, &running);
         if (mc != CURLM_OK || running == 0) break;
         if (options.cancel && options.cancel->cancelled()) {
             cancelled = true;
             break;
         }
-        mc = curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+        mc = curl->multi_poll(m, nullptr, 0, 1000, nullptr);
         if (mc != CURLM_OK) break;
     }
     if (options.cancel) options.cancel->RemoveWaker(waker);
@@ -287,18 +289,18 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     CURLcode code = CURLE_OK;
     bool finished = false;
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+    while (CURLMsg* msg = curl->multi_info_read(m, &queued)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
             code = msg->data.result;
             finished = true;
         }
     }
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(m, e);
+    curl->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl->multi_remove_handle(m, e);
 
     if (cancelled && !finished) return Failure(HttpError::Cancelled, "cancelled");
-    if (mc != CURLM_OK) return Failure(HttpError::Other, curl_multi_strerror(mc));
+    if (mc != CURLM_OK) return Failure(HttpError::Other, curl->multi_strerror(mc));
     if (!finished) return Failure(HttpError::Other, "transfer ended without a result");
 
     HttpResponse r;
@@ -311,7 +313,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     }
     if (code != CURLE_OK) {
         r.errorKind = KindOf(code, sink.overflow);
-        const char* detail = errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror(code);
+        const char* detail = errorBuffer[0] != 0 ? errorBuffer : curl->easy_strerror(code);
         r.error = std::string(HttpErrorName(r.errorKind)) + ": " + detail;
         if (r.errorKind == HttpError::TooLarge)
             r.error = "too large: the body is over " + std::to_string(options.maxBodyBytes) + " bytes";
