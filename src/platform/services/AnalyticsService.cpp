@@ -179,6 +179,9 @@ bool AnalyticsService::Open(const std::filesystem::path& dir, const std::string&
     if (!collectorUrl.empty() && !Url::IsHttp(collectorUrl))
         Log::Warning("Analytics: the collector address is not http(s); events stay queued");
     else if (!collectorUrl.empty()) {
+        // Before the sender starts: its first batch leaves a few frames into the run, while the library, opened on
+        // its own thread, would still be loading, and the answer would come frames later than it does.
+        HttpClient::OpenLibrary();
         impl_->url = collectorUrl;
         worker_ = std::thread(&AnalyticsService::Run, impl_);
     }

@@ -42,10 +42,6 @@ Loaded Load() {
            Bind(h, "curl_multi_wakeup", c.multi_wakeup, e) && Bind(h, "curl_multi_info_read", c.multi_info_read, e) &&
            Bind(h, "curl_multi_strerror", c.multi_strerror, e) && Bind(h, "curl_slist_append", c.slist_append, e) &&
            Bind(h, "curl_slist_free_all", c.slist_free_all, e);
-    if (l.ok && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        l.ok = false;
-        l.error = std::string(kLibrary) + " did not start (curl_global_init failed)";
-    }
     return l;
 }
 } // namespace

@@ -27,7 +27,7 @@ struct CurlLibrary {
     decltype(&::curl_slist_append) slist_append = nullptr;
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
 
-    // The library, opened and initialised on the first call from any thread; null with the reason in `error`
-    // when it cannot be (the same reason every time after).
+    // The library, opened on the first call from any thread (curl_global_init is the caller's); null with the
+    // reason in `error` when it cannot be (the same reason every time after).
     static const CurlLibrary* Get(std::string& error);
 };

@@ -24,6 +24,11 @@ const CurlLibrary& Curl() {
     return *CurlLibrary::Get(unused);
 }
 
+void GlobalInit(const CurlLibrary& curl) {
+    static std::once_flag once;
+    std::call_once(once, [&] { curl.global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 struct EasyDeleter {
     void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
@@ -176,6 +181,11 @@ const char* HttpErrorName(HttpError error) {
     return "other";
 }
 
+void HttpClient::OpenLibrary() {
+    std::string unused; // a request made later says what is missing
+    CurlLibrary::Get(unused);
+}
+
 HttpResponse HttpClient::Get(const std::string& url, const HttpOptions& options) {
     HttpRequest request;
     request.url = url;
@@ -211,6 +221,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request, const HttpOptions& opt
     std::string noLibrary;
     const CurlLibrary* curl = CurlLibrary::Get(noLibrary);
     if (!curl) return Failure(HttpError::Other, noLibrary);
+    GlobalInit(*curl);
     std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl->multi_init());
     if (!easy || !multi) return Failure(HttpError::Other, "cannot create a transfer");

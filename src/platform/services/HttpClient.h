@@ -76,4 +76,7 @@ public:
                       const HttpOptions& options = {});
 
     virtual HttpResponse Send(const HttpRequest& request, const HttpOptions& options);
+
+    // Opens the HTTP library now rather than at the first request (which then takes as long as any other).
+    static void OpenLibrary();
 };
