@@ -14,3 +14,5 @@ echo "== window load (peak memory and CPU share over 30 s, main menu and level 9
 python3 bench/window_load.py "$BUILD" || true
 echo "== window first frame"
 python3 bench/window_first_frame.py "$BUILD" || true
+echo "== headless start to the first scene${BASE_BUILD:+ beside $BASE_BUILD}"
+python3 bench/headless_start.py "$BUILD" ${BASE_BUILD:+"$BASE_BUILD"} || true

@@ -68,6 +68,11 @@ set_tests_properties(tools.drive PROPERTIES TIMEOUT 300)
 add_test(NAME tools.contrast COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/contrast_test.py ${CMAKE_SOURCE_DIR})
 set_tests_properties(tools.contrast PROPERTIES TIMEOUT 60)
 
+# A headless run maps no SDL, GL, windowing or sound library; a window run loads the window module.
+add_test(NAME tools.lazy_window
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/lazy_window_test.py $<TARGET_FILE:housemouse> ${CMAKE_SOURCE_DIR})
+set_tests_properties(tools.lazy_window PROPERTIES TIMEOUT 120)
+
 # An install into a temporary prefix: the files, Debian's validators on them, and the copy run from a moved prefix.
 add_test(NAME tools.install COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
 set_tests_properties(tools.install PROPERTIES TIMEOUT 120)

@@ -71,6 +71,9 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(data, "audio"))),
                          sorted(os.listdir(os.path.join(SOURCE_ASSETS, "audio"))))
         self.assertTrue(os.path.isfile(self.path("share", "doc", "housemouse", "README.md")))
+        modules = [os.path.join(d, f) for d, _, files in os.walk(self.path("lib")) for f in files
+                   if f == "libhousemouse-window.so"]
+        self.assertEqual([os.path.basename(os.path.dirname(m)) for m in modules], ["housemouse"])
         # The manual page is installed once the build writes one.
         if os.path.exists(os.path.join(BUILD, "housemouse.6")):
             self.assertTrue(os.path.isfile(self.path("share", "man", "man6", "housemouse.6")))
@@ -124,6 +127,21 @@ class InstallTest(unittest.TestCase):
         self.assertIn("MainMenuClip", played)
         clip_warnings = [r["text"] for r in records if r["kind"] == "log" and "AudioClips" in r["text"]]
         self.assertEqual(clip_warnings, [])
+
+        # The window module comes along with the prefix: a window opens and draws.
+        shot = os.path.join(work, "first.png")
+        env = {k: v for k, v in os.environ.items() if k != "HOUSEMOUSE_ASSETS"}
+        env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        window = subprocess.run([os.path.join(silent_prefix, "bin", "housemouse"), "--quiet", "--data-dir",
+                                 os.path.join(work, "window-data"), "--screenshot", shot, "--screenshot-at", "0",
+                                 "--quit-after", "0.2"], env=env, cwd=work, capture_output=True, text=True,
+                                timeout=120)
+        if window.returncode != 0 and not os.environ.get("HM_REQUIRE_GL") and "OpenGL" in window.stderr:
+            pass  # no GL here: nothing to tell about the module
+        else:
+            self.assertEqual(window.returncode, 0, window.stderr)
+            self.assertTrue(os.path.isfile(shot), "no picture of the first frame")
 
         shutil.rmtree(os.path.join(silent_prefix, "share", "housemouse", "audio"))
         silent = os.path.join(self.tmp.name, "silent")
