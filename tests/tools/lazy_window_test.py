@@ -95,15 +95,44 @@ class LazyWindowTest(unittest.TestCase):
         self.assertIn(MODULE, names)
         self.assertTrue(any(n.startswith("libSDL2-2.0") for n in names), names)
 
+    def test_a_window_run_asks_the_module_for_the_sound_device(self):
+        # A driver SDL does not have: the module's sound device says it cannot start, and the window goes on.
+        env = environment(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="no-such-driver")
+        proc = subprocess.run([BINARY, "--data-dir", os.path.join(self.dir, "data"), "--quit-after", "0.1"],
+                              env=env, capture_output=True, text=True, timeout=120)
+        if proc.returncode != 0 and not os.environ.get("HM_REQUIRE_GL") and "OpenGL" in proc.stderr:
+            self.skipTest("no OpenGL 3.3 here: " + proc.stderr.strip())
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn("Audio: cannot start SDL audio", proc.stderr)
+
+    def window_run(self, binary, data):
+        env = environment(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        return subprocess.run([binary, "--assets", ASSETS, "--data-dir", data, "--quit-after", "0.1"], env=env,
+                              capture_output=True, text=True, timeout=60)
+
+    def test_a_module_that_does_not_load_is_named_with_the_reason(self):
+        # An installed copy (bin/ beside lib/housemouse/) whose module file is no library.
+        os.makedirs(os.path.join(self.dir, "bin"))
+        os.makedirs(os.path.join(self.dir, "lib", "housemouse"))
+        copy = os.path.join(self.dir, "bin", "housemouse")
+        shutil.copy2(BINARY, copy)
+        broken = os.path.join(self.dir, "lib", "housemouse", MODULE)
+        with open(broken, "w") as f:
+            f.write("not a shared object\n")
+        data = os.path.join(self.dir, "data")
+        window = self.window_run(copy, data)
+        self.assertEqual(window.returncode, 1, window.stderr)
+        self.assertIn(f"housemouse: the window module {broken} cannot be loaded: ", window.stderr)
+        self.assertFalse(os.path.exists(data), "the run went on without a window")
+
     def test_without_the_module_a_window_run_says_so_and_headless_plays_on(self):
         bin_dir = os.path.join(self.dir, "bin")
         os.makedirs(bin_dir)
         copy = os.path.join(bin_dir, "housemouse")
         shutil.copy2(BINARY, copy)
         env = environment(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-        window = subprocess.run([copy, "--assets", ASSETS, "--data-dir", os.path.join(self.dir, "window-data"),
-                                 "--quit-after", "0.1"], env=env, capture_output=True, text=True, timeout=60)
-        self.assertNotEqual(window.returncode, 0)
+        window = self.window_run(copy, os.path.join(self.dir, "window-data"))
+        self.assertEqual(window.returncode, 1, window.stderr)
         lines = [l for l in window.stderr.splitlines() if MODULE in l]
         self.assertEqual(len(lines), 1, window.stderr)
         self.assertRegex(lines[0], r"^housemouse: the window module .* is not installed beside the game \(looked for "
