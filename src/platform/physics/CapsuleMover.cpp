@@ -8,14 +8,24 @@ namespace {
 constexpr int kMaxSlides = 5;
 constexpr float kTiny = 1e-6f;
 constexpr float kPenetrationSlop = 1e-3f;
+// Added round each tested place: more than the margins and contact distances the tests look past the shape.
+constexpr float kReachPad = 0.1f;
 const Vector3 kUp(0, 1, 0);
 } // namespace
 
+void CapsuleMover::Reach(const CapsuleShape& shape, const Vector3& at, Result& r) {
+    Vector3 half(shape.radius + kReachPad, shape.height * 0.5f + kReachPad, shape.radius + kReachPad);
+    r.reachMin = glm::min(r.reachMin, at - half);
+    r.reachMax = glm::max(r.reachMax, at + half);
+}
+
 CapsuleMover::Sweep CapsuleMover::SweepMove(const CollisionWorld& world, int self, const CapsuleShape& shape,
-                                            Vector3& p, const Vector3& delta) {
+                                            Vector3& p, const Vector3& delta, Result& r) {
     Sweep s;
     float len = glm::length(delta);
     if (len < kTiny) return s;
+    Reach(shape, p, r);
+    Reach(shape, p + delta, r);
     Vector3 dir = delta / len;
     CollisionWorld::SweepHit hit;
     if (!world.SweepCapsule(shape.radius, shape.height, p, p + delta, self, hit)) {
@@ -33,8 +43,10 @@ CapsuleMover::Sweep CapsuleMover::SweepMove(const CollisionWorld& world, int sel
     return s;
 }
 
-Vector3 CapsuleMover::Depenetrate(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3 p) {
+Vector3 CapsuleMover::Depenetrate(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3 p,
+                                  Result& r) {
     for (int i = 0; i < 4; ++i) {
+        Reach(shape, p, r);
         Vector3 push = world.CapsulePenetration(shape.radius, shape.height, p, self);
         if (glm::length(push) <= kPenetrationSlop) break;
         p += push;
@@ -43,14 +55,15 @@ Vector3 CapsuleMover::Depenetrate(const CollisionWorld& world, int self, const C
 }
 
 void CapsuleMover::Slide(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3& p,
-                         const Vector3& horizontal, int& flags) {
+                         const Vector3& horizontal, Result& r) {
+    int& flags = r.flags;
     const float cosSlope = std::cos(shape.slopeLimit * Mathf::Deg2Rad);
     Vector3 remaining = horizontal;
     std::vector<Vector3> planes;
     for (int i = 0; i < kMaxSlides; ++i) {
         float len = glm::length(remaining);
         if (len < kTiny) break;
-        Sweep s = SweepMove(world, self, shape, p, remaining);
+        Sweep s = SweepMove(world, self, shape, p, remaining, r);
         if (!s.hit) break;
         Vector3 n = s.normal;
         if (n.y > 0.7f) {
@@ -88,7 +101,7 @@ void CapsuleMover::Slide(const CollisionWorld& world, int self, const CapsuleSha
 CapsuleMover::Result CapsuleMover::Move(const CollisionWorld& world, int self, const CapsuleShape& shape,
                                         const Vector3& center, const Vector3& displacement) {
     Result r;
-    Vector3 p = Depenetrate(world, self, shape, center);
+    Vector3 p = Depenetrate(world, self, shape, center, r);
     const Vector3 start = p;
     Vector3 horizontal(displacement.x, 0.0f, displacement.z);
     bool walking = glm::length(horizontal) > kTiny;
@@ -99,14 +112,14 @@ CapsuleMover::Result CapsuleMover::Move(const CollisionWorld& world, int self, c
     // Lift by the requested rise plus the step height, walk, then set down again by what was lifted for the step.
     float stepUsed = 0.0f;
     if (up + step > kTiny) {
-        Sweep s = SweepMove(world, self, shape, p, kUp * (up + step));
+        Sweep s = SweepMove(world, self, shape, p, kUp * (up + step), r);
         if (s.hit && s.travelled < up) r.flags |= CollisionFlags::Above;
         stepUsed = std::max(0.0f, s.travelled - up);
     }
-    if (walking) Slide(world, self, shape, p, horizontal, r.flags);
+    if (walking) Slide(world, self, shape, p, horizontal, r);
     float downLen = down + stepUsed;
     if (downLen > kTiny) {
-        Sweep s = SweepMove(world, self, shape, p, -kUp * downLen);
+        Sweep s = SweepMove(world, self, shape, p, -kUp * downLen, r);
         if (s.hit) r.flags |= CollisionFlags::Below;
         // Setting down on the floor it started on leaves the skin as a gap; keep the starting height instead.
         if (s.hit && displacement.y == 0.0f && p.y > start.y && p.y - start.y <= shape.skinWidth * 1.5f) p.y = start.y;

@@ -24,6 +24,8 @@ public:
     struct Result {
         Vector3 center{0.0f};
         int flags = CollisionFlags::None;
+        // A box round every place the move tested: while nothing in it changes, the same move finds the same.
+        Vector3 reachMin{INFINITY}, reachMax{-INFINITY};
     };
 
     // Moves the capsule centred at `center` by `displacement`, sliding along what it meets and never passing
@@ -38,8 +40,9 @@ private:
         float travelled = 0.0f;
     };
     static Sweep SweepMove(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3& p,
-                           const Vector3& delta);
-    static Vector3 Depenetrate(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3 p);
+                           const Vector3& delta, Result& r);
+    static Vector3 Depenetrate(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3 p, Result& r);
     static void Slide(const CollisionWorld& world, int self, const CapsuleShape& shape, Vector3& p,
-                      const Vector3& horizontal, int& flags);
+                      const Vector3& horizontal, Result& r);
+    static void Reach(const CapsuleShape& shape, const Vector3& at, Result& r);
 };

@@ -25,6 +25,15 @@ void CharacterController::LocalTriangles(std::vector<Vector3>& vertices, std::ve
     if (r > 0.0f) PrimitiveTriangles::Capsule(r, std::max(std::fabs(height), 2.0f * r), vertices, indices);
 }
 
+bool CharacterController::SameMove(const LastMove& m, const CollisionWorld& world, const CapsuleShape& shape,
+                                   const Vector3& from, const Vector3& motion) const {
+    const CapsuleShape& s = m.shape;
+    return m.held && m.world == &world && m.body == body() && m.center == from && m.motion == motion &&
+           s.radius == shape.radius && s.height == shape.height && s.skinWidth == shape.skinWidth &&
+           s.stepOffset == shape.stepOffset && s.slopeLimit == shape.slopeLimit &&
+           world.QuietSince(m.checked, m.result.reachMin, m.result.reachMax, body());
+}
+
 int CharacterController::Move(const Vector3& motion) {
     if (!isActiveAndEnabled()) {
         if (!inactiveReported_) {
@@ -55,7 +64,18 @@ int CharacterController::Move(const Vector3& motion) {
     cs.slopeLimit = Mathf::Clamp(slopeLimit, 0.0f, 90.0f);
     Vector3 pos = t.position();
     Vector3 c = pos + scale * center;
-    CapsuleMover::Result r = CapsuleMover::Move(ps.world(), body(), cs, c, motion);
+    const CollisionWorld& world = ps.world();
+    if (!SameMove(last_, world, cs, c, motion)) {
+        last_.held = true;
+        last_.world = &world;
+        last_.body = body();
+        last_.shape = cs;
+        last_.center = c;
+        last_.motion = motion;
+        last_.result = CapsuleMover::Move(world, body(), cs, c, motion);
+    }
+    last_.checked = world.changeCount();
+    const CapsuleMover::Result& r = last_.result;
     t.SetPosition(pos + (r.center - c));
     ps.Sync(*this);
     flags_ = r.flags;

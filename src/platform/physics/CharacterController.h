@@ -27,6 +27,20 @@ protected:
     bool upright() const override { return true; }
 
 private:
+    // The last move's question and answer: the same move from the same place, with nothing changed round where
+    // it tested (a mouse pushing into a wall at rest), is answered again without sweeping.
+    struct LastMove {
+        bool held = false;
+        const CollisionWorld* world = nullptr;
+        int body = -1;
+        CapsuleShape shape;
+        Vector3 center{0.0f}, motion{0.0f};
+        uint64_t checked = 0; // the world's change count when the answer was last known to hold
+        CapsuleMover::Result result;
+    };
+    bool SameMove(const LastMove& m, const CollisionWorld& world, const CapsuleShape& shape, const Vector3& from,
+                  const Vector3& motion) const;
+    LastMove last_;
     int flags_ = CollisionFlags::None;
     bool inactiveReported_ = false;
 };

@@ -215,6 +215,9 @@ int CollisionWorld::AddBody(const ShapeDesc& shape, const Vector3& position, con
     impl_->world.addCollisionObject(&b.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.live = true;
     ++liveBodies_;
+    Vector3 lo, hi;
+    BoundsOf(b, lo, hi);
+    NoteChange(b, lo, hi, false);
     return id;
 }
 
@@ -236,6 +239,9 @@ uint64_t CollisionWorld::UserId(int body) const {
 void CollisionWorld::RemoveBody(int body) {
     Body* b = Get(body);
     if (!b) return;
+    Vector3 lo, hi;
+    BoundsOf(*b, lo, hi);
+    NoteChange(*b, lo, hi, false);
     impl_->world.removeCollisionObject(&b->object);
     b->live = false;
     bodies_[static_cast<size_t>(body)].reset();
@@ -246,9 +252,40 @@ void CollisionWorld::RemoveBody(int body) {
 void CollisionWorld::SetPose(int body, const Vector3& position, const Quaternion& rotation) {
     Body* b = Get(body);
     if (!b) return;
+    Vector3 lo, hi, newLo, newHi;
+    BoundsOf(*b, lo, hi);
     b->object.setWorldTransform(Pose(position, rotation));
     impl_->world.updateSingleAabb(&b->object);
     MarkMoved(*b);
+    // Where it was and where it is now: a query in either place may now find something else.
+    BoundsOf(*b, newLo, newHi);
+    NoteChange(*b, glm::min(lo, newLo), glm::max(hi, newHi), true);
+}
+
+void CollisionWorld::BoundsOf(const Body& b, Vector3& lo, Vector3& hi) {
+    btVector3 min, max;
+    b.shape->getAabb(b.object.getWorldTransform(), min, max);
+    lo = Glm(min);
+    hi = Glm(max);
+}
+
+void CollisionWorld::NoteChange(const Body& b, const Vector3& lo, const Vector3& hi, bool move) {
+    Change& c = changes_[++changeCount_ % kChangesKept];
+    c.lo = lo;
+    c.hi = hi;
+    c.body = b.id;
+    c.move = move;
+}
+
+bool CollisionWorld::QuietSince(uint64_t since, const Vector3& lo, const Vector3& hi, int ignoreBody) const {
+    if (since > changeCount_ || changeCount_ - since >= kChangesKept) return changeCount_ == since;
+    for (uint64_t n = since + 1; n <= changeCount_; ++n) {
+        const Change& c = changes_[n % kChangesKept];
+        if (c.move && c.body == ignoreBody && ignoreBody >= 0) continue;
+        if (c.lo.x <= hi.x && c.hi.x >= lo.x && c.lo.y <= hi.y && c.hi.y >= lo.y && c.lo.z <= hi.z && c.hi.z >= lo.z)
+            return false;
+    }
+    return true;
 }
 
 void CollisionWorld::MarkMoved(Body& b) {
@@ -276,6 +313,9 @@ void CollisionWorld::SetTrigger(int body, bool trigger) {
     b->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     MarkMoved(*b);
+    Vector3 lo, hi;
+    BoundsOf(*b, lo, hi);
+    NoteChange(*b, lo, hi, false);
     Reinsert(impl_->world, b->object);
 }
 
@@ -284,6 +324,9 @@ void CollisionWorld::SetOwner(int body, uint64_t ownerId) {
     if (!b || b->owner == ownerId) return;
     b->owner = ownerId;
     MarkMoved(*b);
+    Vector3 lo, hi;
+    BoundsOf(*b, lo, hi);
+    NoteChange(*b, lo, hi, false);
     Reinsert(impl_->world, b->object);
 }
 

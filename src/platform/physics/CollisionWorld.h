@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -74,6 +75,14 @@ public:
     // Smallest push that takes the capsule out of every non-trigger body it overlaps (zero when free).
     Vector3 CapsulePenetration(float radius, float height, const Vector3& center, int ignoreBody) const;
 
+    // Every change that can alter what a sweep or a penetration test finds (a body added, removed, moved, made a
+    // trigger or not, given a new owner) takes the next number of this count and leaves the box it touched.
+    uint64_t changeCount() const { return changeCount_; }
+    // Whether no change numbered after `since` touched the box `lo`..`hi`, moves of `ignoreBody` aside: a query
+    // answered at `since` inside that box would find the same again. False, to be safe, when more changes came
+    // than are remembered.
+    bool QuietSince(uint64_t since, const Vector3& lo, const Vector3& hi, int ignoreBody = -1) const;
+
     // Pairs of user ids (smaller first, sorted) of bodies that overlap where at least one is a trigger.
     void TriggerOverlaps(std::vector<std::pair<uint64_t, uint64_t>>& out);
 
@@ -84,9 +93,19 @@ public:
 private:
     Body* Get(int body) const;
     void MarkMoved(Body& b);
+    void NoteChange(const Body& b, const Vector3& lo, const Vector3& hi, bool move);
+    static void BoundsOf(const Body& b, Vector3& lo, Vector3& hi);
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<int> freeSlots_;
     std::vector<int> moved_; // bodies whose pairs need the narrow phase at the next step
     int liveBodies_ = 0;
+    struct Change {
+        Vector3 lo{0.0f}, hi{0.0f};
+        int body = -1;
+        bool move = false;
+    };
+    static constexpr uint64_t kChangesKept = 256;
+    std::array<Change, kChangesKept> changes_{}; // change n is at n % kChangesKept
+    uint64_t changeCount_ = 0;
 };

@@ -83,3 +83,51 @@ TEST_F(CharacterControllerTest, SeesObstaclesMovedEarlierInTheSameFrame) {
     cc.Move({0, 0, 5});
     EXPECT_NEAR(cc.transform().position().z, 2.0f - 0.1f - 0.5f, 0.02f);
 }
+
+// A controller pushed into a wall and left there repeats the same move every frame; what changes round it must
+// still reach it.
+TEST_F(CharacterControllerTest, AtRestAgainstAWallItStillFeelsTheWallChange) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& wall, GameObject& far);
+        float leastZ; // how far south the mouse is after a second more of pushing south
+        float mostZ;
+    };
+    const Case cases[] = {
+        {"the wall moved away",
+         [](GameObject& w, GameObject&) {
+             w.transform().localPosition = {0, 1.5f, -9.5f};
+         },
+         6.0f, 8.5f},
+        {"the wall made a trigger", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->isTrigger = true; },
+         6.0f, 9.0f},
+        {"the wall switched off", [](GameObject& w, GameObject&) { w.SetActive(false); }, 6.0f, 9.0f},
+        {"the wall pushed into it",
+         [](GameObject& w, GameObject&) {
+             w.transform().localPosition = {0, 1.5f, -5.2f};
+         },
+         3.0f, 4.2f + 1e-3f},
+        {"a far wall moved",
+         [](GameObject&, GameObject& f) {
+             f.transform().localPosition = {-30, 1.5f, -30};
+         },
+         4.35f, 4.5f + 1e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& wall = Box("WallSouth", {0, 1.5f, -5.5f}, {4, 3, 1}); // face at z = -5
+        GameObject& far = Box("Far", {-30, 1.5f, -20}, {1, 3, 1});
+        CharacterController& cc = Controller("Mouse", {0, 1, -3});
+        Drive(cc, {0, 0, -3}, 60);
+        ASSERT_GT(-cc.transform().position().z, 4.35f) << "pressed against the wall";
+        ASSERT_LE(-cc.transform().position().z, 4.5f + 1e-3f);
+        c.change(wall, far);
+        Drive(cc, {0, 0, -3}, 60);
+        EXPECT_GE(-cc.transform().position().z, c.leastZ);
+        EXPECT_LE(-cc.transform().position().z, c.mostZ);
+        Destroy(wall);
+        Destroy(far);
+        Destroy(cc.gameObject());
+        Frames(1);
+    }
+}

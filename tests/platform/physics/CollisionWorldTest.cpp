@@ -188,3 +188,67 @@ TEST(CollisionWorldSweep, CapsuleStopsAtWallAndIgnoresSelfAndTriggers) {
     EXPECT_NEAR(push.x, -0.2f, 1e-2f);
     EXPECT_NEAR(glm::length(w.CapsulePenetration(0.5f, 2.0f, {0, 0, 0}, -1)), 0.0f, 1e-6f) << "inside a trigger";
 }
+
+TEST(CollisionWorldChanges, QuietOnlyWhileNothingTouchesTheBox) {
+    // The box asked about: round the origin, one unit each way.
+    const Vector3 lo(-1.0f), hi(1.0f);
+    struct Case {
+        const char* what;
+        void (*change)(CollisionWorld& w, int near, int far, int self);
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"nothing", [](CollisionWorld&, int, int, int) {}, true},
+        {"a far body moved",
+         [](CollisionWorld& w, int, int far, int) {
+             w.SetPose(far, {20, 0, 1}, kNoTurn);
+         },
+         true},
+        {"a near body moved",
+         [](CollisionWorld& w, int near, int, int) {
+             w.SetPose(near, {1.6f, 0, 0}, kNoTurn);
+         },
+         false},
+        {"a far body moved in",
+         [](CollisionWorld& w, int, int far, int) {
+             w.SetPose(far, {0.5f, 0, 0}, kNoTurn);
+         },
+         false},
+        {"a near body moved out",
+         [](CollisionWorld& w, int near, int, int) {
+             w.SetPose(near, {9, 0, 0}, kNoTurn);
+         },
+         false},
+        {"the ignored body moved",
+         [](CollisionWorld& w, int, int, int self) {
+             w.SetPose(self, {0.2f, 0, 0}, kNoTurn);
+         },
+         true},
+        {"the ignored body removed", [](CollisionWorld& w, int, int, int self) { w.RemoveBody(self); }, false},
+        {"a body added inside",
+         [](CollisionWorld& w, int, int, int) {
+             w.AddBody(BoxShape(Vector3(0.1f)), {0, 0.5f, 0}, kNoTurn, 0, false, 9, 9);
+         },
+         false},
+        {"a near body removed", [](CollisionWorld& w, int near, int, int) { w.RemoveBody(near); }, false},
+        {"a near body made a trigger", [](CollisionWorld& w, int near, int, int) { w.SetTrigger(near, true); }, false},
+        {"a near body's layer changed", [](CollisionWorld& w, int near, int, int) { w.SetLayer(near, 3); }, true},
+        {"more far moves than are remembered",
+         [](CollisionWorld& w, int, int far, int) {
+             for (int i = 0; i < 300; ++i) w.SetPose(far, {20, 0, float(i % 7)}, kNoTurn);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollisionWorld w;
+        int near = w.AddBody(BoxShape(Vector3(0.5f)), {1.5f, 0, 0}, kNoTurn, 0, false, 1, 1);
+        int far = w.AddBody(BoxShape(Vector3(0.5f)), {20, 0, 0}, kNoTurn, 0, false, 2, 2);
+        int self = w.AddBody(SphereShape(0.3f), {0, 0, 0}, kNoTurn, 0, false, 3, 3);
+        const uint64_t since = w.changeCount();
+        EXPECT_TRUE(w.QuietSince(since, lo, hi, self));
+        c.change(w, near, far, self);
+        EXPECT_EQ(w.QuietSince(since, lo, hi, self), c.quiet);
+        EXPECT_TRUE(w.QuietSince(w.changeCount(), lo, hi, self)) << "quiet again from now on";
+    }
+}
