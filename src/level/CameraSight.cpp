@@ -49,7 +49,8 @@ std::array<Vector3, kPoints> BodyPoints(GameObject& mouse) {
     const Transform& t = body->transform();
     // In the body's own frame: x across, y up, z along the mouse; 0.4 of the size is just inside the surface.
     Vector3 h = r.size * 0.4f;
-    auto at = [&](Vector3 local) { return t.TransformPoint(r.offset + local); };
+    const Matrix4x4 toWorld = t.localToWorldMatrix(); // what TransformPoint works out, once for the four
+    auto at = [&](Vector3 local) { return Vector3(toWorld * Vector4(r.offset + local, 1.0f)); };
     Vector3 head = at(Vector3(0.0f, 0.0f, h.z));
     if (GameObject* part = HeadPart(mouse))
         head = part->transform().TransformPoint(part->GetComponent<MeshRenderer>()->offset);
@@ -107,14 +108,21 @@ const GameObject* FillsTheLens(const DrawnSolids& solids, const View& view) {
 }
 
 Sight See(const DrawnSolids& all, const View& view, GameObject& mouse) {
-    // Only what lies round the way from the camera to the mouse can hide it: one short list for all the tests.
-    static thread_local DrawnSolids solids;
-    Vector3 centre = BodyCentre(mouse);
-    solids.TakeNear(all, (view.eye + centre) * 0.5f, Vec3::Distance(view.eye, centre) * 0.5f + 1.5f);
+    // One short list for all the tests.
+    static thread_local DrawnSolids around;
+    TakeAround(around, all, view.eye, BodyCentre(mouse));
+    return SeeAmong(around, view, BodyPoints(mouse));
+}
+
+void TakeAround(DrawnSolids& around, const DrawnSolids& all, const Vector3& eye, const Vector3& centre) {
+    around.TakeNear(all, (eye + centre) * 0.5f, Vec3::Distance(eye, centre) * 0.5f + 1.5f);
+}
+
+Sight SeeAmong(const DrawnSolids& solids, const View& view, const std::array<Vector3, kPoints>& points) {
     Sight sight;
     sight.seen = 0;
     const GameObject* first = nullptr;
-    for (const Vector3& p : BodyPoints(mouse)) {
+    for (const Vector3& p : points) {
         const GameObject* b = Blocker(solids, view.eye, p);
         if (!b)
             ++sight.seen;

@@ -41,4 +41,9 @@ const GameObject* Blocker(const DrawnSolids& solids, const Vector3& eye, const V
 const GameObject* FillsTheLens(const DrawnSolids& solids, const View& view);
 // The whole test: body points in sight, then the lens.
 Sight See(const DrawnSolids& solids, const View& view, GameObject& mouse);
+// The two halves of that test. Only what lies round the way from the eye to the mouse's BodyCentre can hide it: the
+// shapes of `all` there, into `around`...
+void TakeAround(DrawnSolids& around, const DrawnSolids& all, const Vector3& eye, const Vector3& centre);
+// ...and the test among them, of the mouse's BodyPoints.
+Sight SeeAmong(const DrawnSolids& around, const View& view, const std::array<Vector3, kPoints>& points);
 } // namespace CameraSight

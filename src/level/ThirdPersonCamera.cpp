@@ -254,6 +254,7 @@ void ThirdPersonCamera::FindEnemy() {
     });
     // The parts are looked up again only when the set of enemies changed.
     if (!same || count != enemies_.size()) {
+        ++partsVersion_;
         enemies_.clear();
         enemyParts_.clear();
         foes_.clear();
@@ -309,13 +310,8 @@ float ThirdPersonCamera::CastRoom(const Vector3& pivot, float atYaw, float atPit
     float upTo = distance + (enemy_ ? kFightReach : 0.0f);
     if (back.y > 1e-3f) upTo = std::min(upTo, (ceiling_ - pivot.y) / back.y);
     if (upTo <= 0.0f) return 0.0f;
-    float small = smallOccluder;
-    // Enemies block, but the one being fought only keeps its gap at the end: the camera looks past it.
-    auto blocks = [this, small](const DrawnSolids::Shape& s) {
-        return IsFightShape(s) ? false : s.extent() > small || IsEnemyShape(s);
-    };
     DrawnSolids::Hit hit;
-    if (near_.Cast(pivot, back, upTo, cameraRadius, hit, blocks)) upTo = hit.distance - kSurfaceGap;
+    if (blocking_.Cast(pivot, back, upTo, cameraRadius, hit)) upTo = hit.distance - kSurfaceGap;
     return std::max(0.0f, upTo);
 }
 
@@ -372,6 +368,55 @@ float ThirdPersonCamera::AboveBack(const Vector3& pivot, float atYaw, float atPi
     return std::min(chosen, maxPitch);
 }
 
+void ThirdPersonCamera::SearchFight(const Vector3& pivot, float face) {
+    auto points = CameraSight::BodyPoints(*target);
+    Vector3 body = CameraSight::BodyCentre(*target);
+    const float base = std::min(pitch, maxPitch);
+    foe_.TakeNear(near_, enemy_->transform().position(), 4.0f,
+                  [this](const DrawnSolids::Shape& s) { return IsFightShape(s); });
+    FightQuestion q{
+        blocking_.version(), foe_.version(), enemy_.get(), pivot,       enemyHead_, body, points, face, base, maxPitch,
+        enemyBack_,          ceiling_,       distance,     cameraRadius};
+    // At rest (the mouse pressed into a corner, the enemy standing by) the views come out the same every time.
+    if (!fightAnswered_ || !(q == fightAsked_)) {
+        fightViews_.clear();
+        // Each view is judged from where the camera would settle for it (raised above the enemy's back, as far back
+        // as the fight wants), since that is where its legs or body may stand in the way.
+        for (float off = -165.0f; off <= 180.0f; off += kFightYawStep)
+            for (float p : {base, base + 14.0f, base + 28.0f, maxPitch}) {
+                p = std::min(p, maxPitch);
+                float at = face + off;
+                float want = FightDistance(pivot, at, p, body);
+                float placed = AboveBack(pivot, at, p, want);
+                float room = ClearDistance(pivot, at, placed);
+                Vector3 eye = pivot + Back(placed, at) * std::min(room, want);
+                int seen = 0;
+                for (const Vector3& point : points) seen += CameraSight::Blocker(foe_, eye, point) == nullptr;
+                fightViews_.push_back({off, p, room, eye, seen});
+            }
+        fightAsked_ = q;
+        fightAnswered_ = true;
+    }
+    float best = -INFINITY;
+    float bestOffset = fightOffset_;
+    float bestPitch = fightPitch_;
+    fightSees_ = false;
+    for (const FightView& v : fightViews_) {
+        float score = 2.0f * float(v.seen) + (v.seen >= CameraSight::kSeenAtLeast ? kFightSeenGain : 0.0f) +
+                      std::min(v.room, distance) - 0.01f * std::fabs(v.off) -
+                      (v.room < minDistance_ || !FreeAt(v.eye, body) ? 20.0f : 0.0f) -
+                      0.02f * std::fabs(Mathf::DeltaAngle(v.off, fightOffset_)) - 0.02f * (v.pitch - base);
+        if (score > best) {
+            best = score;
+            bestOffset = v.off;
+            bestPitch = v.pitch;
+            fightSees_ = v.seen >= CameraSight::kSeenAtLeast;
+        }
+    }
+    fightOffset_ = bestOffset;
+    fightPitch_ = bestPitch;
+}
+
 float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     // Returns the pitch to try at the chosen yaw. A held look drag keeps the player's heading.
     bool looking = Time::unscaledTime() < lookUntil_;
@@ -384,7 +429,6 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
     bool still = moved < 1.0f * std::max(dt, 1e-4f) && (!mouse || mouse->GetJoyStickValue() < 0.1f);
     float atPitch = snap ? pitch : placedPitch_;
     float goal = yaw, rate = kSwingRate;
-    float bestOffset = fightOffset_;
     if (enemy_) {
         // The fight seen from the mouse's side: the enemy beyond the mouse, turned to where the mouse shows past
         // the enemy's body and there is room. Looked for a few times a second, and at once when the view is lost.
@@ -403,44 +447,7 @@ float ThirdPersonCamera::ChooseYaw(const Vector3& pivot, float dt, bool snap) {
         if (fresh || --fightSearch_ <= 0 || hidden_ || !placedFree_ ||
             ClearDistance(pivot, face + fightOffset_, atPitch) < minDistance_) {
             fightSearch_ = kFightSearchFrames;
-            foe_.TakeNear(near_, enemy_->transform().position(), 4.0f,
-                          [this](const DrawnSolids::Shape& s) { return IsFightShape(s); });
-            auto points = CameraSight::BodyPoints(*target);
-            Vector3 body = CameraSight::BodyCentre(*target);
-            const float base = std::min(pitch, maxPitch);
-            // Each view is judged from where the camera would settle for it (raised above the enemy's back, as far
-            // back as the fight wants), since that is where its legs or body may stand in the way.
-            auto seenFrom = [&](const Vector3& eye) {
-                int seen = 0;
-                for (const Vector3& point : points) seen += CameraSight::Blocker(foe_, eye, point) == nullptr;
-                return seen;
-            };
-            float best = -INFINITY;
-            float bestPitch = fightPitch_;
-            fightSees_ = false;
-            for (float off = -165.0f; off <= 180.0f; off += kFightYawStep)
-                for (float p : {base, base + 14.0f, base + 28.0f, maxPitch}) {
-                    p = std::min(p, maxPitch);
-                    float at = face + off;
-                    float want = FightDistance(pivot, at, p, body);
-                    float placed = AboveBack(pivot, at, p, want);
-                    float room = ClearDistance(pivot, at, placed);
-                    float d = std::min(room, want);
-                    Vector3 eye = pivot + Back(placed, at) * d;
-                    int seen = seenFrom(eye);
-                    float score = 2.0f * float(seen) + (seen >= CameraSight::kSeenAtLeast ? kFightSeenGain : 0.0f) +
-                                  std::min(room, distance) - 0.01f * std::fabs(off) -
-                                  (room < minDistance_ || !FreeAt(eye, body) ? 20.0f : 0.0f) -
-                                  0.02f * std::fabs(Mathf::DeltaAngle(off, fightOffset_)) - 0.02f * (p - base);
-                    if (score > best) {
-                        best = score;
-                        bestOffset = off;
-                        bestPitch = p;
-                        fightSees_ = seen >= CameraSight::kSeenAtLeast;
-                    }
-                }
-            fightOffset_ = bestOffset;
-            fightPitch_ = bestPitch;
+            SearchFight(pivot, face);
         }
         goal = face + fightOffset_;
         rate = kFightTurnRate;
@@ -526,6 +533,11 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     minDistance_ = inside ? minDistanceIndoors : minDistanceOutdoors;
     ceiling_ = inside ? indoorsMax.y - kCeilingGap : INFINITY;
     FindEnemy();
+    // Enemies block, but the one being fought only keeps its gap at the end: the camera looks past it.
+    float small = smallOccluder;
+    blocking_.TakeNear(near_, pivot, INFINITY, [this, small](const DrawnSolids::Shape& s) {
+        return IsFightShape(s) ? false : s.extent() > small || IsEnemyShape(s);
+    });
     roomMemo_.clear();
     // Rising out from under a table, the pivot passes the height of its top, where every way back meets the top's
     // edge: it waits at its last height until a way opens.
@@ -658,7 +670,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
         view = cameraObject->transform().rotation();
     }
     FadeOccluders(eye, body);
-    UpdateSight(eye, view);
+    UpdateSight(eye, view, body);
 }
 
 void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
@@ -694,14 +706,22 @@ void ThirdPersonCamera::RestoreFaded() {
     faded_.clear();
 }
 
-void ThirdPersonCamera::UpdateSight(const Vector3& eye, const Quaternion& view) {
+void ThirdPersonCamera::UpdateSight(const Vector3& eye, const Quaternion& view, const Vector3& body) {
     CameraSight::View v;
     v.eye = eye;
     v.rotation = view;
     if (cameraObject)
         if (auto* camera = cameraObject->GetComponent<Camera>()) v.fieldOfView = camera->fieldOfView;
     if (Screen::height() > 0) v.aspect = float(Screen::width()) / float(Screen::height());
-    CameraSight::Sight sight = CameraSight::See(near_, v, *target);
+    // Looked at again only when the camera, the mouse or something drawn near them moved.
+    CameraSight::TakeAround(sightAround_, near_, eye, body);
+    SightQuestion q{sightAround_.version(), eye, view, v.fieldOfView, v.aspect, CameraSight::BodyPoints(*target)};
+    if (!sightAnswered_ || !(q == sightAsked_)) {
+        sightFound_ = CameraSight::SeeAmong(sightAround_, v, q.points);
+        sightAsked_ = q;
+        sightAnswered_ = true;
+    }
+    const CameraSight::Sight& sight = sightFound_;
     bool hidden = sight.hidden;
     std::string by = sight.by ? sight.by->name : std::string();
     if (hidden != hidden_) {

@@ -10,12 +10,15 @@
 // there when the mouse was lost behind the enemy. The mouse controller reads the rig's yaw.
 #pragma once
 
+#include "level/CameraSight.h"
 #include "platform/core/Component.h"
 #include "platform/core/DrawnSolids.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,7 +98,8 @@ private:
     float AboveBack(const Vector3& pivot, float atYaw, float atPitch, float want) const;
     void FadeOccluders(const Vector3& eye, const Vector3& body);
     void RestoreFaded();
-    void UpdateSight(const Vector3& eye, const Quaternion& view);
+    void UpdateSight(const Vector3& eye, const Quaternion& view, const Vector3& body);
+    void SearchFight(const Vector3& pivot, float face);
 
     float steerYaw_ = 0.0f;
     Vector2 steerStick_{0.0f}; // the stick's way when the steering last took the view's yaw
@@ -126,6 +130,7 @@ private:
         const MeshRenderer* body = nullptr;
     };
     std::vector<Foe> foes_;                 // as enemies_
+    uint64_t partsVersion_ = 0;             // counts the times enemyParts_ was looked up
     size_t fightFrom_ = 0, fightTo_ = 0;    // the parts of the enemy framed this frame
     DrawnSolids foe_;                       // their shapes
     float fightOffset_ = 0.0f;              // the fight's view: this much round from facing the enemy
@@ -135,6 +140,39 @@ private:
     bool fightSees_ = false;                // the view found shows the mouse
     bool fightCut_ = false;                 // this frame cut to that view
     int fightSearch_ = 0;                   // frames until that side is looked for again
+    // What the views the fight's search weighs were worked out from, but for what is judged afresh each time (the
+    // small things a view's eye may sit in): asked the same, the views are the same.
+    struct FightQuestion {
+        uint64_t blocking = 0, foe = 0; // the versions of blocking_ and foe_
+        const GameObject* enemy = nullptr;
+        Vector3 pivot{0.0f}, head{0.0f}, body{0.0f};
+        std::array<Vector3, CameraSight::kPoints> points{};
+        float face = 0, base = 0, maxPitch = 0, back = 0;
+        float ceiling = 0, distance = 0, radius = 0;
+        bool operator==(const FightQuestion&) const = default;
+    };
+    struct FightView {
+        float off, pitch, room;
+        Vector3 eye;
+        int seen;
+    };
+    FightQuestion fightAsked_;
+    bool fightAnswered_ = false;
+    std::vector<FightView> fightViews_;
+    DrawnSolids blocking_; // the part of near_ the camera's sphere stops at: large things and enemies not fought
+    // The same for the sight test at the end of the frame.
+    struct SightQuestion {
+        uint64_t around = 0; // sightAround_'s version
+        Vector3 eye{0.0f};
+        Quaternion view = QuaternionIdentity();
+        float fieldOfView = 0, aspect = 0;
+        std::array<Vector3, CameraSight::kPoints> points{};
+        bool operator==(const SightQuestion&) const = default;
+    };
+    DrawnSolids sightAround_; // what may hide the mouse from the eye
+    SightQuestion sightAsked_;
+    bool sightAnswered_ = false;
+    CameraSight::Sight sightFound_;
     struct RoomMemo {
         Vector3 pivot;
         float yaw, pitch, room;

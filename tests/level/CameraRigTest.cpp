@@ -529,6 +529,38 @@ TEST_F(CameraRig, ReportsWhenTheMouseIsLostAndFoundAgain) {
     EXPECT_EQ(sights[1]["hidden"], false);
 }
 
+// With the mouse and the camera at rest the rig answers from what it worked out before; a thing moved (not made or
+// destroyed) into the view, behind the camera or over the mouse is still seen at once, and moved away again too.
+TEST_F(CameraRig, AtRestItStillSeesWhatMovesRoundIt) {
+    Stand(10.0f, -24.0f, 0.0f);
+    GameObject& crate = HouseBlock(*Find("House"), "Crate", Vector3(40.0f, 1.0f, -60.0f), Vector3(3.0f),
+                                   Vector4(0.6f, 0.4f, 0.2f, 1.0f));
+    Frames(30);
+    ASSERT_FALSE(Rig().mouseHidden());
+    const Vector3 eye = Eye(), body = CameraSight::BodyCentre(Player());
+    const float rest = Rig().currentDistance();
+    const Vector3 away(40.0f, 1.0f, -60.0f);
+
+    // Just behind the eye: the camera comes in before it at once.
+    crate.transform().SetPosition(eye + Vec3::Normalized(eye - body) * 1.2f);
+    Frames(1);
+    EXPECT_LT(Rig().currentDistance(), rest - 0.5f);
+    EXPECT_EQ(InsideDrawn(Eye(), 0.15f), "");
+    crate.transform().SetPosition(away);
+    Frames(120);
+    EXPECT_NEAR(Rig().currentDistance(), rest, 0.05f) << "back out once it left";
+    EXPECT_FALSE(Rig().mouseHidden());
+
+    // Over the mouse: lost, then found again.
+    crate.transform().SetPosition(Vector3(10.0f, 1.0f, -24.0f));
+    Frames(1);
+    EXPECT_TRUE(Rig().mouseHidden());
+    EXPECT_EQ(Rig().hiddenBy(), "Crate");
+    crate.transform().SetPosition(away);
+    Frames(1);
+    EXPECT_FALSE(Rig().mouseHidden());
+}
+
 // The hidden measure: fewer than three of the body's five points in sight, or one thing right at the lens over
 // most of the picture. The sofa seat and a table top over half the mouse count as hidden even where the line to
 // the body's middle is clear; a chair back just before the lens does; open views stay visible.

@@ -9,6 +9,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -71,16 +72,37 @@ void Work(DrawnSolids::Key& k, DrawnSolids::Shape& s, MeshRenderer& r, const Tra
 }
 } // namespace
 
+namespace {
+std::atomic<uint64_t> versions{0};
+
+// Sets the shape's see-through state from its material; true when that changed it.
+bool ReadOpacity(DrawnSolids::Shape& s, const MeshRenderer& r) {
+    bool opaque = r.material.color.a >= 0.999f;
+    if (opaque == s.opaque) return false;
+    s.opaque = opaque;
+    return true;
+}
+} // namespace
+
+void DrawnSolids::Changed() {
+    version_ = ++versions;
+}
+
 bool DrawnSolids::Recheck() {
     const uint64_t now = Transform::moveCount();
+    bool changed = false;
     for (size_t k = 0; k < shapes_.size(); ++k) {
         MeshRenderer& r = *shapes_[k].renderer;
         // One that left (disabled, hidden, destroyed, no longer solid): the whole list is looked for again.
         if (!r.solid || !r.isActiveAndEnabled()) return false;
         const Transform& t = r.transform();
-        if (!Current(keys_[k], r, t)) Work(keys_[k], shapes_[k], r, t, now);
-        shapes_[k].opaque = r.material.color.a >= 0.999f;
+        if (!Current(keys_[k], r, t)) {
+            Work(keys_[k], shapes_[k], r, t, now);
+            changed = true;
+        }
+        changed |= ReadOpacity(shapes_[k], r);
     }
+    if (changed) Changed();
     return true;
 }
 
@@ -88,8 +110,10 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
     // No renderer joined, left, turned on or off or changed place in the tree, and the same trees are skipped:
     // the shapes held are all there are, and only those that moved are worked out again.
     const uint64_t set = Engine::componentSetVersion(), tree = GameObject::treeVersion();
-    if (held_ && set == heldSet_ && tree == heldTree_ && skip == heldSkip_ && Recheck()) return;
+    const bool same = held_ && set == heldSet_ && tree == heldTree_ && skip == heldSkip_;
+    if (same && Recheck()) return;
     held_ = true;
+    nearTaken_ = false;
     heldSet_ = set;
     heldTree_ = tree;
     heldSkip_ = skip;
@@ -99,6 +123,7 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
     // taking what it can from the last one (renderers keep their order, so it is walked alongside).
     size_t k = 0;
     bool inPlace = true;
+    bool changed = same; // a shape left, and a recheck may have worked out some again already
     size_t cursor = 0;
     // Straight over the registry's list: nothing here adds or removes components, and most renderers (a trail's
     // dots, the skipped trees) are passed by with one look at their flags.
@@ -107,8 +132,11 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
         if (!r.solid || !r.isActiveAndEnabled() || Under(&r.gameObject(), skip)) continue;
         const Transform& t = r.transform();
         if (inPlace && k < keys_.size() && shapes_[k].renderer == &r) {
-            if (!Current(keys_[k], r, t)) Work(keys_[k], shapes_[k], r, t, now);
-            shapes_[k].opaque = r.material.color.a >= 0.999f;
+            if (!Current(keys_[k], r, t)) {
+                Work(keys_[k], shapes_[k], r, t, now);
+                changed = true;
+            }
+            changed |= ReadOpacity(shapes_[k], r);
             ++k;
             continue;
         }
@@ -134,27 +162,54 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
         nextShapes_.back().opaque = r.material.color.a >= 0.999f;
     }
     if (inPlace) {
+        changed |= k != keys_.size();
         keys_.resize(k);
         shapes_.resize(k);
     } else {
+        changed = true;
         keys_.swap(nextKeys_);
         shapes_.swap(nextShapes_);
     }
+    if (changed) Changed();
 }
 
 void DrawnSolids::RefreshOpacity() {
-    for (Shape& s : shapes_) s.opaque = s.renderer->material.color.a >= 0.999f;
+    bool changed = false;
+    for (Shape& s : shapes_) changed |= ReadOpacity(s, *s.renderer);
+    if (!changed) return;
+    Changed();
+    nearTaken_ = false; // no longer as taken
 }
 
+namespace {
+bool SameShape(const DrawnSolids::Shape& a, const DrawnSolids::Shape& b) {
+    return a.renderer == b.renderer && a.center == b.center && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
+           a.axis[2] == b.axis[2] && a.half == b.half && a.round == b.round && a.opaque == b.opaque &&
+           a.reach == b.reach;
+}
+} // namespace
+
 void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float radius, const Filter& keep) {
-    shapes_.clear();
-    keys_.clear(); // a list taken so is no cache for a later gather
-    held_ = false;
+    if (&all == this) return; // already holds no more than itself
+    if (!keep && nearTaken_ && nearFrom_ == all.version_ && nearCenter_ == center && nearRadius_ == radius) return;
+    nextShapes_.clear();
     for (const Shape& s : all.shapes_) {
         Vector3 v = s.center - center;
         float reach = s.reach + radius;
-        if (glm::dot(v, v) <= reach * reach && (!keep || keep(s))) shapes_.push_back(s);
+        if (glm::dot(v, v) <= reach * reach && (!keep || keep(s))) nextShapes_.push_back(s);
     }
+    keys_.clear(); // a list taken so is no cache for a later gather
+    held_ = false;
+    nearTaken_ = !keep;
+    nearFrom_ = all.version_;
+    nearCenter_ = center;
+    nearRadius_ = radius;
+    // Something moved elsewhere: the neighbourhood may still hold just what it held, and keeps its version then.
+    if (nextShapes_.size() == shapes_.size() &&
+        std::equal(shapes_.begin(), shapes_.end(), nextShapes_.begin(), SameShape))
+        return;
+    shapes_.swap(nextShapes_);
+    Changed();
 }
 
 bool DrawnSolids::Contains(const Shape& s, const Vector3& point, float radius) {

@@ -42,8 +42,13 @@ public:
     // Reads each shape's see-through state again (after materials faded or came back).
     void RefreshOpacity();
     // Holds only the shapes of `all` that come within `radius` of `center`, as they are there: many queries in one
-    // neighbourhood then walk a short list.
+    // neighbourhood then walk a short list. Without a `keep` filter, the same neighbourhood of an unchanged list
+    // is kept as it is.
     void TakeNear(const DrawnSolids& all, const Vector3& center, float radius, const Filter& keep = {});
+    // A number that changes whenever the shapes held may have changed (moved, resized, joined, left, turned
+    // see-through or back), unique across every list: two lists, or one list at two times, with the same version
+    // hold the same shapes. An answer worked out from the shapes is current while the version is.
+    uint64_t version() const { return version_; }
 
     // The nearest shape that a sphere of `radius` moving from `origin` along `direction` (unit) touches within
     // `maxDistance`; radius 0 is a ray. Shapes the sphere starts in are passed through. Boxes are widened by the
@@ -78,6 +83,13 @@ private:
     bool held_ = false;
     uint64_t heldSet_ = 0, heldTree_ = 0;
     std::vector<const GameObject*> heldSkip_;
+    uint64_t version_ = 0;
+    // What the last unfiltered TakeNear took from, while the list is as it took it.
+    bool nearTaken_ = false;
+    uint64_t nearFrom_ = 0;
+    Vector3 nearCenter_{0.0f};
+    float nearRadius_ = -1.0f;
+    void Changed();
     // Brings the held shapes up to date; false when one of them is no longer drawn solid.
     bool Recheck();
 };

@@ -276,4 +276,60 @@ TEST_F(DrawnSolidsTest, ANeighbourhoodHoldsTheShapesThatReachIntoItAndAnswersAsT
                   [](const DrawnSolids::Shape& s) { return s.renderer->gameObject().name == "Kept"; });
     ASSERT_EQ(near.shapes().size(), 1u);
 }
+
+// Answers worked out from a list are kept while its version stands: it changes with every change to the shapes
+// held, and a neighbourhood's only with a change inside it.
+TEST_F(DrawnSolidsTest, AVersionChangesWithTheShapesHeldAndOnlyThen) {
+    GameObject& near = Shape("Near", PrimitiveMesh::Box, Vector3(0, 0, 3), Vector3(1));
+    GameObject& far = Shape("Far", PrimitiveMesh::Sphere, Vector3(0, 0, 40), Vector3(2));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool all, around; // whether the whole list's version, and the neighbourhood's, change
+    };
+    auto alpha = [](GameObject& go, float a) { go.GetComponent<MeshRenderer>()->material.color.a = a; };
+    const Step steps[] = {
+        {"nothing", [] {}, false, false},
+        {"a far shape moved", [&] { far.transform().localPosition = Vector3(0, 0, 42); }, true, false},
+        {"a far shape made see-through", [&] { alpha(far, 0.5f); }, true, false},
+        {"a new shape far away", [&] { Shape("Late", PrimitiveMesh::Box, Vector3(50, 0, 0), Vector3(1)); }, true,
+         false},
+        {"a near shape moved", [&] { near.transform().localPosition = Vector3(0, 0, 2); }, true, true},
+        {"a near shape made see-through", [&] { alpha(near, 0.5f); }, true, true},
+        {"a near shape grown", [&] { near.GetComponent<MeshRenderer>()->size = Vector3(2); }, true, true},
+        {"a near shape hidden", [&] { near.SetActive(false); }, true, true},
+        {"nothing again", [] {}, false, false},
+        {"a far shape came near", [&] { far.transform().localPosition = Vector3(0, 0, 4); }, true, true},
+    };
+    DrawnSolids all, around, some;
+    auto notFar = [](const DrawnSolids::Shape& s) { return s.renderer->gameObject().name != "Far"; };
+    all.Gather();
+    around.TakeNear(all, Vector3(0), 5.0f);
+    some.TakeNear(all, Vector3(0), 5.0f, notFar);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t wasAll = all.version(), wasAround = around.version(), wasSome = some.version();
+        const std::vector<DrawnSolids::Shape> before = around.shapes();
+        step.change();
+        all.Gather();
+        around.TakeNear(all, Vector3(0), 5.0f);
+        some.TakeNear(all, Vector3(0), 5.0f, notFar);
+        EXPECT_EQ(all.version() != wasAll, step.all);
+        EXPECT_EQ(around.version() != wasAround, step.around);
+        EXPECT_NE(all.version(), around.version());
+        // A filtered neighbourhood too keeps its version while what it holds is the same.
+        bool someChanged = step.around && std::string(step.what) != "a far shape came near";
+        EXPECT_EQ(some.version() != wasSome, someChanged);
+        if (!step.around) {
+            ASSERT_EQ(around.shapes().size(), before.size());
+            for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(around.shapes()[i].center, before[i].center);
+        }
+    }
+    // Opacity read again in place is a change too.
+    const uint64_t was = around.version();
+    alpha(far, 1.0f);
+    around.RefreshOpacity();
+    EXPECT_NE(around.version(), was);
+    EXPECT_TRUE(around.shapes().back().opaque);
+}
 } // namespace
