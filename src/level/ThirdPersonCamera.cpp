@@ -534,10 +534,14 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     ceiling_ = inside ? indoorsMax.y - kCeilingGap : INFINITY;
     FindEnemy();
     // Enemies block, but the one being fought only keeps its gap at the end: the camera looks past it.
-    float small = smallOccluder;
-    blocking_.TakeNear(near_, pivot, INFINITY, [this, small](const DrawnSolids::Shape& s) {
-        return IsFightShape(s) ? false : s.extent() > small || IsEnemyShape(s);
-    });
+    const BlockingFrom from{near_.version(), partsVersion_, fightFrom_, fightTo_, smallOccluder};
+    if (!(from == blockingFrom_)) {
+        float small = smallOccluder;
+        blocking_.TakeNear(near_, pivot, INFINITY, [this, small](const DrawnSolids::Shape& s) {
+            return IsFightShape(s) ? false : s.extent() > small || IsEnemyShape(s);
+        });
+        blockingFrom_ = from;
+    }
     roomMemo_.clear();
     // Rising out from under a table, the pivot passes the height of its top, where every way back meets the top's
     // edge: it waits at its last height until a way opens.
@@ -679,14 +683,17 @@ void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
     auto isSmall = [this, small](const DrawnSolids::Shape& s) { return s.extent() <= small && !IsFightShape(s); };
     std::vector<const DrawnSolids::Shape*> between = near_.Along(eye, body, 0.1f, isSmall);
     std::vector<Faded> keep;
+    bool changed = false;
     for (Faded& f : faded_) {
         if (!f.renderer) continue;
         bool still = std::any_of(between.begin(), between.end(),
                                  [&](const DrawnSolids::Shape* s) { return s->renderer == f.renderer.get(); });
-        if (still)
+        if (still) {
             keep.push_back(f);
-        else
+        } else {
             f.renderer->material.color.a = f.alpha;
+            changed = true;
+        }
     }
     faded_ = std::move(keep);
     for (const DrawnSolids::Shape* s : between) {
@@ -695,7 +702,10 @@ void ThirdPersonCamera::FadeOccluders(const Vector3& eye, const Vector3& body) {
         if (already || r->material.color.a < 0.999f) continue;
         faded_.push_back({Ref<MeshRenderer>(r), r->material.color.a});
         r->material.color.a = fadedAlpha;
+        changed = true;
     }
+    // The lists read every material as this frame began; only what was faded or restored since is to be read again.
+    if (!changed) return;
     solids_.RefreshOpacity();
     near_.RefreshOpacity();
 }

@@ -160,6 +160,13 @@ private:
     bool fightAnswered_ = false;
     std::vector<FightView> fightViews_;
     DrawnSolids blocking_; // the part of near_ the camera's sphere stops at: large things and enemies not fought
+    struct BlockingFrom {  // what blocking_ was taken from
+        uint64_t near = 0, parts = 0;
+        size_t fightFrom = 0, fightTo = 0;
+        float small = -1.0f;
+        bool operator==(const BlockingFrom&) const = default;
+    };
+    BlockingFrom blockingFrom_;
     // The same for the sight test at the end of the frame.
     struct SightQuestion {
         uint64_t around = 0; // sightAround_'s version

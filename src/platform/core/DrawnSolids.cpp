@@ -84,25 +84,98 @@ bool ReadOpacity(DrawnSolids::Shape& s, const MeshRenderer& r) {
 }
 } // namespace
 
+namespace {
+bool SameShape(const DrawnSolids::Shape& a, const DrawnSolids::Shape& b) {
+    return a.renderer == b.renderer && a.center == b.center && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
+           a.axis[2] == b.axis[2] && a.half == b.half && a.round == b.round && a.opaque == b.opaque &&
+           a.reach == b.reach;
+}
+} // namespace
+
 void DrawnSolids::Changed() {
     version_ = ++versions;
+    stepFrom_ = 0; // a change of any other kind; Recheck notes its own steps
+}
+
+void DrawnSolids::NoteChains() {
+    placedBy_.clear();
+    for (size_t k = 0; k < keys_.size(); ++k)
+        for (const Transform* t = keys_[k].transform; t; t = t->parent())
+            placedBy_.emplace_back(t, static_cast<uint32_t>(k));
+    std::sort(placedBy_.begin(), placedBy_.end());
+    checked_ = Transform::moveCount();
 }
 
 bool DrawnSolids::Recheck() {
     const uint64_t now = Transform::moveCount();
-    bool changed = false;
+    movers_.clear();
+    // Usually only a few transforms moved since: only the shapes they place need their chains looked at.
+    const bool fewMoved = Transform::MovedSince(checked_, movers_);
+    std::vector<Reworked> reworked;
+    auto note = [&](size_t k) { reworked.push_back({uint32_t(k), shapes_[k].center, shapes_[k].reach}); };
+    auto rework = [&](size_t k, MeshRenderer& r) {
+        note(k);
+        Work(keys_[k], shapes_[k], r, r.transform(), now);
+        ReadOpacity(shapes_[k], r);
+    };
     for (size_t k = 0; k < shapes_.size(); ++k) {
         MeshRenderer& r = *shapes_[k].renderer;
         // One that left (disabled, hidden, destroyed, no longer solid): the whole list is looked for again.
         if (!r.solid || !r.isActiveAndEnabled()) return false;
-        const Transform& t = r.transform();
-        if (!Current(keys_[k], r, t)) {
-            Work(keys_[k], shapes_[k], r, t, now);
-            changed = true;
-        }
-        changed |= ReadOpacity(shapes_[k], r);
+        const Key& key = keys_[k];
+        const bool resized = key.size != r.size || key.offset != r.offset || key.mesh != r.mesh;
+        if (fewMoved ? resized : !Current(key, r, r.transform()))
+            rework(k, r);
+        else if (ReadOpacity(shapes_[k], r))
+            note(k);
     }
-    if (changed) Changed();
+    if (fewMoved)
+        for (const Transform* mover : movers_) {
+            auto at = std::lower_bound(placedBy_.begin(), placedBy_.end(), std::make_pair(mover, uint32_t(0)));
+            for (; at != placedBy_.end() && at->first == mover; ++at) {
+                MeshRenderer& r = *shapes_[at->second].renderer;
+                if (!Current(keys_[at->second], r, r.transform())) rework(at->second, r);
+            }
+        }
+    checked_ = now;
+    Stepped(reworked);
+    return true;
+}
+
+void DrawnSolids::Stepped(std::vector<Reworked>& reworked) {
+    if (reworked.empty()) return;
+    const uint64_t from = version_;
+    Changed();
+    stepFrom_ = from;
+    step_.swap(reworked);
+}
+
+bool DrawnSolids::FollowStep(const DrawnSolids& all, const Vector3& center, float radius) {
+    auto reachesIn = [&](const Vector3& c, float r) {
+        Vector3 v = c - center;
+        float reach = r + radius;
+        return glm::dot(v, v) <= reach * reach;
+    };
+    // Which held shape each one that reaches in is; nothing is changed until all are known.
+    std::vector<std::pair<size_t, const Shape*>> follow;
+    for (const Reworked& w : all.step_) {
+        const Shape& s = all.shapes_[w.index];
+        const bool was = reachesIn(w.center, w.reach), is = reachesIn(s.center, s.reach);
+        if (!was && !is) continue;
+        if (was != is) return false; // came in or went out: taken again
+        auto held =
+            std::find_if(shapes_.begin(), shapes_.end(), [&](const Shape& h) { return h.renderer == s.renderer; });
+        if (held == shapes_.end()) return false;
+        follow.emplace_back(static_cast<size_t>(held - shapes_.begin()), &s);
+    }
+    std::vector<Reworked> reworked;
+    for (const auto& [k, s] : follow) {
+        if (SameShape(shapes_[k], *s)) continue;
+        reworked.push_back({uint32_t(k), shapes_[k].center, shapes_[k].reach});
+        shapes_[k] = *s;
+    }
+    nearFrom_ = all.version_;
+    Stepped(reworked);
     return true;
 }
 
@@ -170,6 +243,7 @@ void DrawnSolids::Gather(const std::vector<const GameObject*>& skip) {
         keys_.swap(nextKeys_);
         shapes_.swap(nextShapes_);
     }
+    NoteChains();
     if (changed) Changed();
 }
 
@@ -181,17 +255,13 @@ void DrawnSolids::RefreshOpacity() {
     nearTaken_ = false; // no longer as taken
 }
 
-namespace {
-bool SameShape(const DrawnSolids::Shape& a, const DrawnSolids::Shape& b) {
-    return a.renderer == b.renderer && a.center == b.center && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
-           a.axis[2] == b.axis[2] && a.half == b.half && a.round == b.round && a.opaque == b.opaque &&
-           a.reach == b.reach;
-}
-} // namespace
-
 void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float radius, const Filter& keep) {
     if (&all == this) return; // already holds no more than itself
-    if (!keep && nearTaken_ && nearFrom_ == all.version_ && nearCenter_ == center && nearRadius_ == radius) return;
+    if (!keep && nearTaken_ && nearCenter_ == center && nearRadius_ == radius) {
+        if (nearFrom_ == all.version_) return;
+        // One step on, by shapes that moved in place: those alone are looked at (a list of hundreds, a few moved).
+        if (all.stepFrom_ != 0 && all.stepFrom_ == nearFrom_ && FollowStep(all, center, radius)) return;
+    }
     nextShapes_.clear();
     for (const Shape& s : all.shapes_) {
         Vector3 v = s.center - center;
@@ -204,12 +274,21 @@ void DrawnSolids::TakeNear(const DrawnSolids& all, const Vector3& center, float 
     nearFrom_ = all.version_;
     nearCenter_ = center;
     nearRadius_ = radius;
-    // Something moved elsewhere: the neighbourhood may still hold just what it held, and keeps its version then.
-    if (nextShapes_.size() == shapes_.size() &&
-        std::equal(shapes_.begin(), shapes_.end(), nextShapes_.begin(), SameShape))
-        return;
+    // Something moved elsewhere: the neighbourhood may still hold just what it held, and keeps its version then;
+    // with the same shapes in it, some of them moved, lists taken from it can follow those.
+    bool inPlace = nextShapes_.size() == shapes_.size();
+    std::vector<Reworked> reworked;
+    for (size_t k = 0; inPlace && k < shapes_.size(); ++k) {
+        inPlace = shapes_[k].renderer == nextShapes_[k].renderer;
+        if (inPlace && !SameShape(shapes_[k], nextShapes_[k]))
+            reworked.push_back({uint32_t(k), shapes_[k].center, shapes_[k].reach});
+    }
     shapes_.swap(nextShapes_);
-    Changed();
+    if (inPlace) {
+        Stepped(reworked);
+    } else {
+        Changed();
+    }
 }
 
 bool DrawnSolids::Contains(const Shape& s, const Vector3& point, float radius) {

@@ -83,6 +83,24 @@ private:
     bool held_ = false;
     uint64_t heldSet_ = 0, heldTree_ = 0;
     std::vector<const GameObject*> heldSkip_;
+    // The move count when the held shapes were last brought up to date, and which shapes each transform places
+    // (its own and its descendants'), sorted: after a few moves only the shapes below the movers are looked at.
+    uint64_t checked_ = 0;
+    std::vector<std::pair<const Transform*, uint32_t>> placedBy_;
+    std::vector<const Transform*> movers_;
+    void NoteChains();
+    // The last step from one version to the next (from stepFrom_, 0 for none) when it only moved, resized or
+    // refaded shapes in place: which, and the ball each was in. A neighbourhood taken from the version before
+    // follows it by those shapes alone.
+    struct Reworked {
+        uint32_t index;
+        Vector3 center;
+        float reach;
+    };
+    uint64_t stepFrom_ = 0;
+    std::vector<Reworked> step_;
+    void Stepped(std::vector<Reworked>& reworked);
+    bool FollowStep(const DrawnSolids& all, const Vector3& center, float radius);
     uint64_t version_ = 0;
     // What the last unfiltered TakeNear took from, while the list is as it took it.
     bool nearTaken_ = false;

@@ -17,6 +17,7 @@ Transform::~Transform() {
 
 void Transform::NoteMoved() {
     movedAt_ = ++moveCount_;
+    recent_[movedAt_ % kRecent] = this;
     if (movedSlot_ >= 0) return;
     movedSlot_ = static_cast<int>(moved_.size());
     moved_.push_back(this);
@@ -26,6 +27,13 @@ void Transform::TakeMoved(std::vector<Transform*>& out) {
     out.clear();
     out.swap(moved_);
     for (Transform* t : out) t->movedSlot_ = -1;
+}
+
+bool Transform::MovedSince(uint64_t since, std::vector<const Transform*>& out) {
+    if (since > moveCount_ || moveCount_ - since >= kRecent) return since == moveCount_;
+    for (uint64_t n = since + 1; n <= moveCount_; ++n)
+        if (const Transform* t = recent_[n % kRecent]) out.push_back(t);
+    return true;
 }
 
 uint64_t Transform::lastMovedInChain() const {

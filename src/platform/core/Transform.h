@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Noted.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,9 @@ class Transform {
     };
 
 public:
-    explicit Transform(GameObject* owner) : owner_(owner), movedAt_(++moveCount_) {}
+    explicit Transform(GameObject* owner) : owner_(owner), movedAt_(++moveCount_) {
+        recent_[movedAt_ % kRecent] = nullptr;
+    }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
     ~Transform();
@@ -70,6 +73,10 @@ public:
     // ancestor) is at most C: readers other than the physics world check that instead of taking the list.
     static uint64_t moveCount() { return moveCount_; }
     uint64_t lastMovedInChain() const;
+    // Adds to `out` the transforms whose moves are numbered after `since` (one moved twice comes twice; a
+    // transform since destroyed may come too, to be passed by): with their descendants, the only ones whose world
+    // poses may have changed since. False, with `out` as it was, when more moves came than are remembered.
+    static bool MovedSince(uint64_t since, std::vector<const Transform*>& out);
 
 private:
     friend class GameObject;
@@ -78,4 +85,6 @@ private:
     uint64_t movedAt_;   // the move count at this transform's last move
     static inline std::vector<Transform*> moved_;
     static inline uint64_t moveCount_ = 0;
+    static constexpr uint64_t kRecent = 256;
+    static inline std::array<const Transform*, kRecent> recent_{}; // the mover of count n at n % kRecent
 };

@@ -295,7 +295,12 @@ void CollisionWorld::MarkMoved(Body& b) {
 }
 
 void CollisionWorld::SetLayer(int body, int layer) {
-    if (Body* b = Get(body)) b->layer = layer;
+    Body* b = Get(body);
+    if (!b || b->layer == layer) return;
+    b->layer = layer;
+    Vector3 lo, hi;
+    BoundsOf(*b, lo, hi);
+    NoteChange(*b, lo, hi, false);
 }
 
 namespace {
@@ -500,6 +505,47 @@ bool CollisionWorld::Raycast(const Vector3& origin, const Vector3& direction, fl
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0.0f) return false;
     float len = glm::length(direction);
     if (len < 1e-8f) return false;
+    for (RayMemo& m : rays_) {
+        if (!m.held || m.origin != origin || m.direction != direction || m.maxDistance != maxDistance ||
+            m.layerMask != layerMask || m.hitTriggers != hitTriggers || m.ignoreBody != ignoreBody)
+            continue;
+        if (!QuietSince(m.checked, m.lo, m.hi, -1)) break;
+        m.checked = changeCount_;
+        if (m.hit) out = m.out;
+        return m.hit;
+    }
+    Hit hit;
+    bool any = CastRay(origin, direction, maxDistance, layerMask, hitTriggers, hit, ignoreBody);
+    // Only bodies whose bounds meet the ray's box can be hit or hold its origin.
+    Vector3 end = origin + direction / len * std::min(maxDistance, kMaxRayLength);
+    RayMemo* slot = nullptr;
+    for (RayMemo& m : rays_)
+        if (m.held && m.origin == origin && m.direction == direction && m.maxDistance == maxDistance &&
+            m.layerMask == layerMask && m.hitTriggers == hitTriggers && m.ignoreBody == ignoreBody)
+            slot = &m;
+    if (!slot) {
+        slot = &rays_[nextRay_];
+        nextRay_ = (nextRay_ + 1) % rays_.size();
+    }
+    *slot = {true,
+             origin,
+             direction,
+             maxDistance,
+             layerMask,
+             ignoreBody,
+             hitTriggers,
+             changeCount_,
+             glm::min(origin, end) - Vector3(0.01f),
+             glm::max(origin, end) + Vector3(0.01f),
+             any,
+             hit};
+    if (any) out = hit;
+    return any;
+}
+
+bool CollisionWorld::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                             bool hitTriggers, Hit& out, int ignoreBody) const {
+    float len = glm::length(direction);
     Vector3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRayLength);
     btVector3 from = Bt(origin), to = Bt(origin + dir * dist);

@@ -64,7 +64,8 @@ public:
     int bodyCount() const { return liveBodies_; }
 
     // Closest hit along the ray within maxDistance, on bodies whose layer is in layerMask. Shapes that contain
-    // the origin are not hit (as with the usual engines).
+    // the origin are not hit (as with the usual engines). The last few rays' answers are kept: the same ray again
+    // (a resting character's ground probe) is answered from them while nothing changed along it.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, bool hitTriggers,
                  Hit& out, int ignoreBody = -1) const;
 
@@ -75,8 +76,8 @@ public:
     // Smallest push that takes the capsule out of every non-trigger body it overlaps (zero when free).
     Vector3 CapsulePenetration(float radius, float height, const Vector3& center, int ignoreBody) const;
 
-    // Every change that can alter what a sweep or a penetration test finds (a body added, removed, moved, made a
-    // trigger or not, given a new owner) takes the next number of this count and leaves the box it touched.
+    // Every change that can alter what a query finds (a body added, removed, moved, made a trigger or not, given a
+    // new owner or layer) takes the next number of this count and leaves the box it touched.
     uint64_t changeCount() const { return changeCount_; }
     // Whether no change numbered after `since` touched the box `lo`..`hi`, moves of `ignoreBody` aside: a query
     // answered at `since` inside that box would find the same again. False, to be safe, when more changes came
@@ -106,6 +107,21 @@ private:
         bool move = false;
     };
     static constexpr uint64_t kChangesKept = 256;
+    struct RayMemo {
+        bool held = false;
+        Vector3 origin{0.0f}, direction{0.0f};
+        float maxDistance = 0.0f;
+        int layerMask = 0, ignoreBody = -1;
+        bool hitTriggers = false;
+        uint64_t checked = 0;
+        Vector3 lo{0.0f}, hi{0.0f};
+        bool hit = false;
+        Hit out;
+    };
+    mutable std::array<RayMemo, 4> rays_{};
+    mutable size_t nextRay_ = 0;
+    bool CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, bool hitTriggers,
+                 Hit& out, int ignoreBody) const;
     std::array<Change, kChangesKept> changes_{}; // change n is at n % kChangesKept
     uint64_t changeCount_ = 0;
 };

@@ -138,6 +138,12 @@ TEST_F(DrawnSolidsTest, AKeptGathererSeesEveryChangeAtTheNextGather) {
              Shape("Again", PrimitiveMesh::Box, Vector3(0, 0, 4), Vector3(2));
          },
          "Again", 3.0f},
+        {"more moves than are remembered, one of them a parent's",
+         [&] {
+             shelf.transform().localPosition = Vector3(0, 0, 13);
+             for (int i = 0; i < 300; ++i) far.transform().localPosition = Vector3(0, 0, 22.0f + float(i % 2));
+         },
+         "Again", 3.0f},
     };
     DrawnSolids kept;
     for (const Step& step : steps) {

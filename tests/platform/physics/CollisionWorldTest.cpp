@@ -232,7 +232,7 @@ TEST(CollisionWorldChanges, QuietOnlyWhileNothingTouchesTheBox) {
          false},
         {"a near body removed", [](CollisionWorld& w, int near, int, int) { w.RemoveBody(near); }, false},
         {"a near body made a trigger", [](CollisionWorld& w, int near, int, int) { w.SetTrigger(near, true); }, false},
-        {"a near body's layer changed", [](CollisionWorld& w, int near, int, int) { w.SetLayer(near, 3); }, true},
+        {"a near body's layer changed", [](CollisionWorld& w, int near, int, int) { w.SetLayer(near, 3); }, false},
         {"more far moves than are remembered",
          [](CollisionWorld& w, int, int far, int) {
              for (int i = 0; i < 300; ++i) w.SetPose(far, {20, 0, float(i % 7)}, kNoTurn);
@@ -250,5 +250,59 @@ TEST(CollisionWorldChanges, QuietOnlyWhileNothingTouchesTheBox) {
         c.change(w, near, far, self);
         EXPECT_EQ(w.QuietSince(since, lo, hi, self), c.quiet);
         EXPECT_TRUE(w.QuietSince(w.changeCount(), lo, hi, self)) << "quiet again from now on";
+    }
+}
+
+// A ray asked again and again (a resting character's ground probe) is answered from the last time only while nothing
+// along it changed.
+TEST(CollisionWorldRaycast, ARepeatedRayStillSeesWhatChangesAlongIt) {
+    struct Case {
+        const char* what;
+        void (*change)(CollisionWorld& w, int floor, int far);
+        bool hits;
+        uint64_t userId;
+        float distance;
+    };
+    const Case cases[] = {
+        {"nothing", [](CollisionWorld&, int, int) {}, true, 1, 1.5f},
+        {"a far body moved",
+         [](CollisionWorld& w, int, int far) {
+             w.SetPose(far, {30, 0, 1}, kNoTurn);
+         },
+         true, 1, 1.5f},
+        {"the floor lowered",
+         [](CollisionWorld& w, int floor, int) {
+             w.SetPose(floor, {0, -1, 0}, kNoTurn);
+         },
+         true, 1, 2.5f},
+        {"a body moved in between",
+         [](CollisionWorld& w, int, int far) {
+             w.SetPose(far, {0, 0.5f, 0}, kNoTurn);
+         },
+         true, 2, 0.0f},
+        {"the floor removed", [](CollisionWorld& w, int floor, int) { w.RemoveBody(floor); }, false, 0, 0.0f},
+        {"the floor made a trigger", [](CollisionWorld& w, int floor, int) { w.SetTrigger(floor, true); }, false, 0,
+         0.0f},
+        {"the floor put on a layer not asked for", [](CollisionWorld& w, int floor, int) { w.SetLayer(floor, 4); },
+         false, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollisionWorld w;
+        int floor = w.AddBody(BoxShape({5, 0.5f, 5}), {0, 0, 0}, kNoTurn, 0, false, 1, 1); // top at y = 0.5
+        int far = w.AddBody(BoxShape(Vector3(0.2f)), {30, 0, 0}, kNoTurn, 0, false, 2, 2);
+        CollisionWorld::Hit hit;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.Raycast({0, 2, 0}, {0, -1, 0}, 5.0f, 1, false, hit));
+        EXPECT_EQ(hit.userId, 1u);
+        c.change(w, floor, far);
+        for (int i = 0; i < 2; ++i) {
+            CollisionWorld::Hit again;
+            ASSERT_EQ(w.Raycast({0, 2, 0}, {0, -1, 0}, 5.0f, 1, false, again), c.hits);
+            if (!c.hits) continue;
+            EXPECT_EQ(again.userId, c.userId);
+            if (c.userId == 1) {
+                EXPECT_NEAR(again.distance, c.distance, 1e-4f);
+            }
+        }
     }
 }
