@@ -799,4 +799,44 @@ TEST_F(CameraRig, PressedAgainstTheCatsLegsTheMouseStaysInSight) {
         printf("pressed against the cat at %.1f,%.1f: %d of %d fight frames hidden\n", spot.x, spot.z, hidden, fight);
     }
 }
+// A fight come to rest (the mouse standing by the cat, which stands where it is) keeps the views it weighed; a
+// thing then moved across the camera's view of the fight still counts: the camera does not stay pressed in before
+// it but takes another view.
+TEST_F(CameraRig, AFightAtRestStillSeesWhatMovesIntoIt) {
+    UseAuthoredGamePlay();
+    Play(9);
+    Seconds(7.0);
+    ASSERT_TRUE(Player().activeSelf());
+    EnemyController* cat = nullptr;
+    for (auto* e : FindObjectsOfType<EnemyController>())
+        if (e->gameObject().activeInHierarchy()) cat = e;
+    ASSERT_NE(cat, nullptr);
+    cat->walkSpeed = cat->runSpeed = 0.0f; // it chases and strikes where it stands
+    cat->transform().SetPosition(Vector3(0.0f, 0.0f, 14.0f));
+    Player().transform().SetPosition(Vector3(0.0f, 0.35f, 10.5f));
+    Rig().Snap();
+    VariableJoystick::SetHeldAll(Vector2(0.0f));
+    Mouse().Health = 100;
+    Frames(60 * 3);
+    ASSERT_EQ(Rig().framedEnemy(), &cat->gameObject());
+    const Vector3 pivot = Rig().transform().position(), eye = Eye(), body = CameraSight::BodyCentre(Player());
+    const float yaw = Rig().yaw;
+    Frames(30);
+    ASSERT_EQ(Eye(), eye) << "at rest";
+    // A slab standing across the way from the pivot to the eye, clear of the eye itself and of the mouse.
+    Vector3 back = Vec3::Normalized(eye - pivot);
+    float across = Vec3::Distance(eye, pivot) * 0.5f;
+    ASSERT_GT(across, 1.2f);
+    GameObject& slab = HouseShape(*Find("House"), "Slab", PrimitiveMesh::Box, pivot + back * across, Vector3(2.0f),
+                                  Vector4(0.5f, 0.5f, 0.5f, 1.0f));
+    slab.transform().SetRotation(QuaternionEuler(0.0f, yaw, 0.0f));
+    slab.transform().localScale = Vector3(1.2f, 1.0f, 0.1f);
+    EXPECT_EQ(InsideDrawn(eye, 0.3f), "");
+    EXPECT_EQ(InsideDrawn(body, 0.1f), "");
+    Frames(60 * 2);
+    Mouse().Health = 100;
+    EXPECT_EQ(Rig().framedEnemy(), &cat->gameObject());
+    EXPECT_GT(std::fabs(Mathf::DeltaAngle(Rig().yaw, yaw)), 10.0f) << "another view of the fight";
+    EXPECT_FALSE(Rig().mouseHidden());
+}
 } // namespace
