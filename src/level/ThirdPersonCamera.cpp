@@ -326,6 +326,13 @@ float ThirdPersonCamera::NearestAllowed(const Vector3& pivot, const Vector3& bac
 }
 
 bool ThirdPersonCamera::FreeAt(const Vector3& eye, const Vector3& body) const {
+    // The placement asks of the same eye up to three times a frame.
+    if (freeMemo_.held && freeMemo_.eye == eye && freeMemo_.body == body) return freeMemo_.free;
+    freeMemo_ = {true, eye, body, IsFree(eye, body)};
+    return freeMemo_.free;
+}
+
+bool ThirdPersonCamera::IsFree(const Vector3& eye, const Vector3& body) const {
     if (eye.y > ceiling_ + 1e-3f) return false;
     if (enemy_ && eye.y < enemyBack_ + 0.05f) return false; // never from below the enemy's back
     if (Vec3::Distance(eye, body) < minDistance_ - 1e-3f) return false;
@@ -533,6 +540,7 @@ void ThirdPersonCamera::PlaceCamera(float dt, bool snap) {
     minDistance_ = inside ? minDistanceIndoors : minDistanceOutdoors;
     ceiling_ = inside ? indoorsMax.y - kCeilingGap : INFINITY;
     FindEnemy();
+    freeMemo_.held = false; // the enemy, the ceiling and the least distance are this frame's now
     // Enemies block, but the one being fought only keeps its gap at the end: the camera looks past it.
     const BlockingFrom from{near_.version(), partsVersion_, fightFrom_, fightTo_, smallOccluder};
     if (!(from == blockingFrom_)) {

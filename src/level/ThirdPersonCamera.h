@@ -89,6 +89,7 @@ private:
     float SightDistance(const Vector3& pivot, const Vector3& back, float from, float upTo, const Vector3& body) const;
     float NearestAllowed(const Vector3& pivot, const Vector3& back, const Vector3& body) const;
     bool FreeAt(const Vector3& eye, const Vector3& body) const;
+    bool IsFree(const Vector3& eye, const Vector3& body) const;
     float CastRoom(const Vector3& pivot, float atYaw, float atPitch) const;
     void FindEnemy();
     bool IsEnemyShape(const DrawnSolids::Shape& s) const;
@@ -185,6 +186,12 @@ private:
         float yaw, pitch, room;
     };
     mutable std::vector<RoomMemo> roomMemo_; // this frame's ClearDistance answers
+    struct FreeMemo {
+        bool held = false;
+        Vector3 eye{0.0f}, body{0.0f};
+        bool free = false;
+    };
+    mutable FreeMemo freeMemo_; // this frame's last FreeAt answer
     Vector3 enemyHead_{0.0f};
     float enemyBack_ = 0.0f; // the top of its body
     Vector3 aim_{0.0f};

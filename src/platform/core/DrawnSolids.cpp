@@ -120,8 +120,9 @@ bool DrawnSolids::Recheck() {
     };
     for (size_t k = 0; k < shapes_.size(); ++k) {
         MeshRenderer& r = *shapes_[k].renderer;
-        // One that left (disabled, hidden, destroyed, no longer solid): the whole list is looked for again.
-        if (!r.solid || !r.isActiveAndEnabled()) return false;
+        // One no longer solid: the whole list is looked for again. (Disabling, hiding or destroying one changes a
+        // version, and the list is looked for again before this.)
+        if (!r.solid) return false;
         const Key& key = keys_[k];
         const bool resized = key.size != r.size || key.offset != r.offset || key.mesh != r.mesh;
         if (fewMoved ? resized : !Current(key, r, r.transform()))

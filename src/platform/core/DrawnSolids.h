@@ -35,8 +35,8 @@ public:
     // Collects the shapes of every active, enabled, solid renderer outside the `skip` object trees. A shape whose
     // transforms have not moved and whose renderer's size, offset and mesh are unchanged since the last gather is
     // taken from it rather than worked out again. The registry is walked again only after a component joined or
-    // left, an object turned active or inactive or changed parent, or a component was enabled or disabled; so a
-    // renderer made `solid` later is seen at the next of those.
+    // left (or was marked for destruction), an object turned active or inactive or changed parent, or a component
+    // was enabled or disabled; so a renderer made `solid` later is seen at the next of those.
     void Gather(const std::vector<const GameObject*>& skip = {});
     const std::vector<Shape>& shapes() const { return shapes_; }
     // Reads each shape's see-through state again (after materials faded or came back).

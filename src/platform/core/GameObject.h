@@ -32,9 +32,9 @@ public:
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool isDestroyed() const { return destroyed_; }
-    // Moves whenever an object changes place in the tree or turns active or inactive in it, or a component is
-    // enabled or disabled (never back to an earlier value): with the component set's version, what tells a view
-    // kept of the active components that it must look again.
+    // Moves whenever an object changes place in the tree or turns active or inactive in it, a component is enabled
+    // or disabled, or an object or a component is marked for destruction (never back to an earlier value): with
+    // the component set's version, what tells a view kept of the active components that it must look again.
     static uint64_t treeVersion() { return treeVersion_; }
 
     template <class T> T& AddComponent() {

@@ -107,6 +107,7 @@ void World::RunStarts() {
 
 void World::QueueDestroy(GameObject& go) {
     if (go.destroyed_) return;
+    ++GameObject::treeVersion_; // those who list the tree see it gone at once
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.destroyed_ = true;
         for (auto& c : g.components_) c->destroyed_ = true;
@@ -119,6 +120,7 @@ void World::QueueDestroy(GameObject& go) {
 void World::QueueDestroy(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    ++GameObject::treeVersion_;
     destroyComponents_.emplace_back(c);
 }
 
