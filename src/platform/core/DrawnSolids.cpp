@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace {
 bool Under(const GameObject* go, const std::vector<const GameObject*>& roots) {
@@ -124,7 +125,10 @@ bool DrawnSolids::Recheck() {
         // version, and the list is looked for again before this.)
         if (!r.solid) return false;
         const Key& key = keys_[k];
-        const bool resized = key.size != r.size || key.offset != r.offset || key.mesh != r.mesh;
+        // Compared bit for bit, the cheapest way over hundreds of renderers (a zero of the other sign is one more
+        // shape worked out again, to the same).
+        const bool resized = std::memcmp(&key.size, &r.size, sizeof(Vector3)) != 0 ||
+                             std::memcmp(&key.offset, &r.offset, sizeof(Vector3)) != 0 || key.mesh != r.mesh;
         if (fewMoved ? resized : !Current(key, r, r.transform()))
             rework(k, r);
         else if (ReadOpacity(shapes_[k], r))
