@@ -381,9 +381,20 @@ void ThirdPersonCamera::SearchFight(const Vector3& pivot, float face) {
     const float base = std::min(pitch, maxPitch);
     foe_.TakeNear(near_, enemy_->transform().position(), 4.0f,
                   [this](const DrawnSolids::Shape& s) { return IsFightShape(s); });
-    FightQuestion q{
-        blocking_.version(), foe_.version(), enemy_.get(), pivot,       enemyHead_, body, points, face, base, maxPitch,
-        enemyBack_,          ceiling_,       distance,     cameraRadius};
+    FightQuestion q{.blocking = blocking_.version(),
+                    .foe = foe_.version(),
+                    .enemy = enemy_.get(),
+                    .pivot = pivot,
+                    .head = enemyHead_,
+                    .body = body,
+                    .points = points,
+                    .face = face,
+                    .base = base,
+                    .maxPitch = maxPitch,
+                    .back = enemyBack_,
+                    .ceiling = ceiling_,
+                    .distance = distance,
+                    .radius = cameraRadius};
     // At rest (the mouse pressed into a corner, the enemy standing by) the views come out the same every time.
     if (!fightAnswered_ || !(q == fightAsked_)) {
         fightViews_.clear();

@@ -83,9 +83,7 @@ bool ReadOpacity(DrawnSolids::Shape& s, const MeshRenderer& r) {
     s.opaque = opaque;
     return true;
 }
-} // namespace
 
-namespace {
 bool SameShape(const DrawnSolids::Shape& a, const DrawnSolids::Shape& b) {
     return a.renderer == b.renderer && a.center == b.center && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
            a.axis[2] == b.axis[2] && a.half == b.half && a.round == b.round && a.opaque == b.opaque &&
