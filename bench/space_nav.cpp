@@ -60,17 +60,18 @@ std::vector<unsigned char> MeshBytes() {
 }
 
 // One thread baking a grid of 10 m rooms, 20 pieces of furniture each: args rooms across, rooms deep, and the
-// way solids are filled (0: a line cast down every column, as the bake did before; 1: unrotated boxes row by
-// row). `same` is 1 when the tiles come out byte for byte as the column casts make them.
+// path (0: the reference bake, as the bake was before: a line cast down every column and Recast's own voxel
+// passes; 1: unrotated boxes filled row by row and our own filters, compact field, erosion and distance field).
+// `same` is 1 when the tiles come out byte for byte as the reference bake makes them.
 void BM_BakeRoomsOneThread(benchmark::State& state) {
     Engine::Reset();
     int boxes = SpaceBench::Rooms(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 10.0f, 20);
     NavMeshBuildSettings s;
     s.maxThreads = 1;
-    s.castEveryColumn = true;
+    s.referenceBake = true;
     if (!NavMesh::Bake(s)) state.SkipWithError("bake failed");
     std::vector<unsigned char> reference = MeshBytes();
-    s.castEveryColumn = state.range(2) == 0;
+    s.referenceBake = state.range(2) == 0;
     for (auto _ : state)
         if (!NavMesh::Bake(s)) state.SkipWithError("bake failed");
     Counters(state, boxes);
@@ -79,7 +80,7 @@ void BM_BakeRoomsOneThread(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_BakeRoomsOneThread)
-    ->ArgNames({"x", "z", "rows"})
+    ->ArgNames({"x", "z", "new"})
     ->Args({4, 3, 0})
     ->Args({4, 3, 1})
     ->Args({16, 16, 0})

@@ -11,7 +11,8 @@ struct NavMeshBuildSettings {
     int tileSize = 64;          // tile edge in cells; tiles bake in parallel
     float minRegionArea = 2.0f; // islands smaller than this (square units) are dropped
     int maxThreads = 0;         // 0: one per processor the process may use
-    // Casts a line down every column a solid may cover, also for an unrotated box, whose columns are filled
-    // row by row otherwise. The same mesh, slower: what the quick fill is checked and timed against.
-    bool castEveryColumn = false;
+    // Bakes the plain way the quick paths are checked and timed against: a line cast down every column a solid
+    // may cover, also for an unrotated box (filled row by row otherwise), and Recast's own span filters,
+    // compact field, erosion and distance field. The same mesh, slower.
+    bool referenceBake = false;
 };

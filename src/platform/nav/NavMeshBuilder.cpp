@@ -1,6 +1,8 @@
 #include "platform/nav/NavMeshBuilder.h"
 
 #include "platform/core/CpuCount.h"
+#include "platform/nav/NavCompactField.h"
+#include "platform/nav/NavDistanceField.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavSolidRaster.h"
 
@@ -100,21 +102,37 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
     const float cosSlope = std::cos(job.s.agentSlope * Mathf::Deg2Rad);
     for (int si : solids)
         if (!NavSolidRaster::Fill(ctx, (*job.solids)[static_cast<size_t>(si)], job.solidBounds[static_cast<size_t>(si)],
-                                  cosSlope, cfg.walkableClimb, *o.hf, job.s.castEveryColumn))
+                                  cosSlope, cfg.walkableClimb, *o.hf, job.s.referenceBake))
             return out;
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
-
+    const bool reference = job.s.referenceBake;
     o.chf = rcAllocCompactHeightfield();
-    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return out;
+    if (!o.chf) return out;
+    thread_local NavSpanLinks links;
+    if (reference) {
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
+        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return out;
+    } else {
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_COMPACTHEIGHTFIELD);
+        if (!NavCompactField::Build(cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf, links)) return out;
+    }
     rcFreeHeightField(o.hf);
     o.hf = nullptr;
     // Carved before the erosion, so agents keep their radius off a carved space as off a wall.
     if (job.carves)
         for (const NavCarve& c : *job.carves) MarkCarve(&ctx, c, job.s.agentClimb, *o.chf);
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return out;
-    if (!rcBuildDistanceField(&ctx, *o.chf)) return out;
+    if (reference) {
+        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return out;
+        if (!rcBuildDistanceField(&ctx, *o.chf)) return out;
+    } else {
+        {
+            rcScopedTimer timer(&ctx, RC_TIMER_ERODE_AREA);
+            NavDistanceField::Erode(cfg.walkableRadius, *o.chf, links);
+        }
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_DISTANCEFIELD);
+        if (!NavDistanceField::Build(*o.chf, links)) return out;
+    }
     if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
 
     o.cset = rcAllocContourSet();

@@ -1,0 +1,221 @@
+// Our passes over the voxels of a bake against Recast's own: the same filters, compact field, erosion and
+// distance field, byte for byte, on varied heightfields.
+#include "platform/nav/NavCompactField.h"
+#include "platform/nav/NavDistanceField.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+struct FreeHeightfield {
+    void operator()(rcHeightfield* hf) const { rcFreeHeightField(hf); }
+};
+struct FreeCompact {
+    void operator()(rcCompactHeightfield* chf) const { rcFreeCompactHeightfield(chf); }
+};
+using Heightfield = std::unique_ptr<rcHeightfield, FreeHeightfield>;
+using Compact = std::unique_ptr<rcCompactHeightfield, FreeCompact>;
+
+struct Span {
+    int x, z, smin, smax, area;
+};
+
+// A field to bake: its size, the solid spans added in order, and the agent it is filtered for.
+struct Field {
+    std::string name;
+    int width, depth;
+    std::vector<Span> spans;
+    int walkableHeight = 10, climb = 4, radius = 3;
+};
+
+Heightfield Make(const Field& f) {
+    rcContext ctx(false);
+    Heightfield hf(rcAllocHeightfield());
+    const float bmin[3] = {-1.0f, -2.0f, 3.0f}, bmax[3] = {-1.0f + 0.25f * static_cast<float>(f.width), 40.0f,
+                                                          3.0f + 0.25f * static_cast<float>(f.depth)};
+    EXPECT_TRUE(rcCreateHeightfield(&ctx, *hf, f.width, f.depth, bmin, bmax, 0.25f, 0.125f));
+    for (const Span& s : f.spans)
+        EXPECT_TRUE(rcAddSpan(&ctx, *hf, s.x, s.z, static_cast<unsigned short>(s.smin),
+                              static_cast<unsigned short>(s.smax), static_cast<unsigned char>(s.area), f.climb));
+    return hf;
+}
+
+Compact ByRecast(const Field& f) {
+    rcContext ctx(false);
+    Heightfield hf = Make(f);
+    rcFilterLowHangingWalkableObstacles(&ctx, f.climb, *hf);
+    rcFilterLedgeSpans(&ctx, f.walkableHeight, f.climb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, f.walkableHeight, *hf);
+    Compact chf(rcAllocCompactHeightfield());
+    EXPECT_TRUE(rcBuildCompactHeightfield(&ctx, f.walkableHeight, f.climb, *hf, *chf));
+    return chf;
+}
+
+Compact Ours(const Field& f, NavSpanLinks& links) {
+    Heightfield hf = Make(f);
+    Compact chf(rcAllocCompactHeightfield());
+    EXPECT_TRUE(NavCompactField::Build(f.walkableHeight, f.climb, *hf, *chf, links));
+    return chf;
+}
+
+template <typename T> std::vector<unsigned char> Bytes(const T* p, int n) {
+    std::vector<unsigned char> out(sizeof(T) * static_cast<size_t>(n));
+    if (n > 0) std::memcpy(out.data(), p, out.size());
+    return out;
+}
+
+void ExpectSame(const rcCompactHeightfield& a, const rcCompactHeightfield& b) {
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    ASSERT_EQ(a.spanCount, b.spanCount);
+    EXPECT_EQ(a.walkableHeight, b.walkableHeight);
+    EXPECT_EQ(a.walkableClimb, b.walkableClimb);
+    EXPECT_EQ(a.borderSize, b.borderSize);
+    EXPECT_EQ(a.maxDistance, b.maxDistance);
+    EXPECT_EQ(a.maxRegions, b.maxRegions);
+    EXPECT_EQ(std::memcmp(a.bmin, b.bmin, sizeof a.bmin), 0);
+    EXPECT_EQ(std::memcmp(a.bmax, b.bmax, sizeof a.bmax), 0);
+    EXPECT_EQ(a.cs, b.cs);
+    EXPECT_EQ(a.ch, b.ch);
+    EXPECT_EQ(Bytes(a.cells, a.width * a.height), Bytes(b.cells, b.width * b.height));
+    EXPECT_EQ(Bytes(a.spans, a.spanCount), Bytes(b.spans, b.spanCount));
+    EXPECT_EQ(Bytes(a.areas, a.spanCount), Bytes(b.areas, b.spanCount));
+    ASSERT_EQ(a.dist == nullptr, b.dist == nullptr);
+    if (a.dist) {
+        EXPECT_EQ(Bytes(a.dist, a.spanCount), Bytes(b.dist, b.spanCount));
+    }
+}
+
+// Floors at smooth heights with steps and slopes, boxes on them, overhangs, and loose spans of any area.
+// `pocks`: one floor cell in this many is a hole or unwalkable (0: none).
+Field Random(const std::string& name, unsigned seed, int width, int depth, int loose, int pocks) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int areas[] = {RC_NULL_AREA, RC_WALKABLE_AREA, RC_WALKABLE_AREA, 7};
+    Field f{name, width, depth, {}};
+    f.walkableHeight = pick(4, 16);
+    f.climb = pick(1, 6);
+    f.radius = pick(0, 5);
+    const int step = pick(0, 3);
+    for (int z = 0; z < depth; ++z)
+        for (int x = 0; x < width; ++x) {
+            const int pock = pocks > 0 ? pick(0, pocks - 1) : 2;
+            if (pock == 0) continue; // a hole in the floor
+            const int top = 8 + (x / 13 + z / 9) * step % 23;
+            f.spans.push_back({x, z, 0, top, pock == 1 ? RC_NULL_AREA : RC_WALKABLE_AREA});
+        }
+    for (int b = pick(3, 20); b > 0; --b) {
+        const int x0 = pick(0, width - 1), z0 = pick(0, depth - 1), bw = pick(1, 12), bd = pick(1, 12);
+        const int lo = pick(0, 40), hi = lo + pick(1, 30), area = areas[pick(0, 3)];
+        for (int z = z0; z < std::min(depth, z0 + bd); ++z)
+            for (int x = x0; x < std::min(width, x0 + bw); ++x) f.spans.push_back({x, z, lo, hi, area});
+    }
+    for (int i = 0; i < loose; ++i) {
+        const int lo = pick(0, 200);
+        f.spans.push_back({pick(0, width - 1), pick(0, depth - 1), lo, lo + pick(1, 12), areas[pick(0, 3)]});
+    }
+    return f;
+}
+
+// A column of many open spans next to another: neighbours above the 63rd span cannot be linked.
+Field Stacked() {
+    Field f{"StackedColumns", 3, 2, {}};
+    f.walkableHeight = 2;
+    f.climb = 3;
+    for (int k = 0; k < 90; ++k)
+        for (int x = 0; x < 3; ++x) f.spans.push_back({x, 0, 5 * k, 5 * k + 2, RC_WALKABLE_AREA});
+    for (int k = 0; k < 90; ++k) f.spans.push_back({1, 1, 5 * k, 5 * k + 2, RC_WALKABLE_AREA});
+    return f;
+}
+
+// A flat floor from the very bottom of the field to its edges, and one at the very top of a span's range.
+Field AtTheLimits() {
+    Field f{"AtTheLimits", 12, 9, {}};
+    for (int z = 0; z < 9; ++z)
+        for (int x = 0; x < 12; ++x) {
+            f.spans.push_back({x, z, 0, z < 4 ? 0 + 1 : 3, RC_WALKABLE_AREA});
+            if (x > 6) f.spans.push_back({x, z, RC_SPAN_MAX_HEIGHT - 3, RC_SPAN_MAX_HEIGHT, RC_WALKABLE_AREA});
+        }
+    return f;
+}
+
+std::vector<Field> Fields() {
+    std::vector<Field> out = {Field{"Empty", 8, 8, {}}, Stacked(), AtTheLimits(),
+                              Field{"OneColumn", 1, 1, {{0, 0, 0, 4, RC_WALKABLE_AREA}}}};
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        out.push_back(Random("Random" + std::to_string(seed), seed, 20 + static_cast<int>(seed) * 7,
+                             90 - static_cast<int>(seed) * 5, static_cast<int>(seed % 4) * 300,
+                             static_cast<int>(seed % 3) * 15));
+    return out;
+}
+
+class VoxelPasses : public ::testing::TestWithParam<Field> {};
+
+TEST_P(VoxelPasses, FilteredCompactFieldIsRecasts) {
+    NavSpanLinks links;
+    Compact ours = Ours(GetParam(), links), theirs = ByRecast(GetParam());
+    ExpectSame(*ours, *theirs);
+    // The links name the very spans the connections do.
+    for (int z = 0; z < ours->height; ++z)
+        for (int x = 0; x < ours->width; ++x) {
+            const rcCompactCell& c = ours->cells[x + z * ours->width];
+            for (int i = static_cast<int>(c.index); i < static_cast<int>(c.index + c.count); ++i)
+                for (int dir = 0; dir < 4; ++dir) {
+                    const int con = rcGetCon(ours->spans[i], dir);
+                    const int want = con == RC_NOT_CONNECTED
+                                         ? -1
+                                         : static_cast<int>(ours->cells[x + rcGetDirOffsetX(dir) +
+                                                                        (z + rcGetDirOffsetY(dir)) * ours->width]
+                                                                .index) +
+                                               con;
+                    ASSERT_EQ(links.at(i, dir), want) << "span " << i << " direction " << dir;
+                }
+        }
+}
+
+TEST_P(VoxelPasses, ErosionAndDistanceFieldAreRecasts) {
+    const Field& f = GetParam();
+    rcContext ctx(false);
+    NavSpanLinks links;
+    Compact ours = Ours(f, links), theirs = ByRecast(f);
+    NavDistanceField::Erode(f.radius, *ours, links);
+    ASSERT_TRUE(rcErodeWalkableArea(&ctx, f.radius, *theirs));
+    ExpectSame(*ours, *theirs);
+    ASSERT_TRUE(NavDistanceField::Build(*ours, links));
+    ASSERT_TRUE(rcBuildDistanceField(&ctx, *theirs));
+    ExpectSame(*ours, *theirs);
+    // Built again over a field that has one already, as a rebuild does.
+    ASSERT_TRUE(NavDistanceField::Build(*ours, links));
+    ExpectSame(*ours, *theirs);
+}
+
+TEST(VoxelPassesCases, RandomFieldsHaveDeepInteriorsAndEroded) {
+    // Guards the cases above against testing only trivial fields.
+    rcContext ctx(false);
+    Field f = Random("Check", 5, 60, 60, 0, 0);
+    f.walkableHeight = 6;
+    f.climb = 4;
+    f.radius = 2;
+    NavSpanLinks links;
+    Compact chf = Ours(f, links);
+    const int before = chf->spanCount;
+    int walkable = 0;
+    for (int i = 0; i < before; ++i) walkable += chf->areas[i] != RC_NULL_AREA;
+    NavDistanceField::Erode(f.radius, *chf, links);
+    int after = 0;
+    for (int i = 0; i < before; ++i) after += chf->areas[i] != RC_NULL_AREA;
+    ASSERT_TRUE(NavDistanceField::Build(*chf, links));
+    EXPECT_GT(after, 0);
+    EXPECT_LT(after, walkable);
+    EXPECT_GT(chf->maxDistance, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, VoxelPasses, ::testing::ValuesIn(Fields()),
+                         [](const ::testing::TestParamInfo<Field>& param) { return param.param.name; });
+
+} // namespace
