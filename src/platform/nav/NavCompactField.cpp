@@ -14,7 +14,7 @@ constexpr int kMaxLayer = RC_NOT_CONNECTED - 1;
 
 // The solid spans of a heightfield column by column: span j of column c is at start[c] + j, bottom to top.
 struct FlatSpans {
-    std::vector<int> start; // per column, and one past the last
+    std::vector<int> start;                  // per column, and one past the last
     std::vector<unsigned short> lo, hi, top; // top: the bottom of the next span up, or kOpenTop
     std::vector<unsigned char> area;
 
@@ -119,8 +119,8 @@ template <typename T> T* Alloc(size_t n) {
 // The open spans, one per walkable solid span: from its top up to the next solid span.
 bool Compact(const rcHeightfield& hf, int walkableHeight, int climb, const FlatSpans& f, rcCompactHeightfield& chf) {
     const int w = hf.width, h = hf.height;
-    const int count = static_cast<int>(std::count_if(f.area.begin(), f.area.end(),
-                                                     [](unsigned char a) { return a != RC_NULL_AREA; }));
+    const int count = static_cast<int>(
+        std::count_if(f.area.begin(), f.area.end(), [](unsigned char a) { return a != RC_NULL_AREA; }));
     chf.width = w;
     chf.height = h;
     chf.spanCount = count;

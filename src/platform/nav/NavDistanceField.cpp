@@ -29,9 +29,8 @@ template <typename T> void Sweep(T* d, int spans, const NavSpanLinks& links, int
     }
 }
 
-// Spans whose four neighbours all exist and pass `same` start at distance 0's opposite, `far`; the rest at 0.
-template <typename T, typename Same>
-void MarkEdges(T* d, int spans, const NavSpanLinks& links, T far, Same same) {
+// Spans whose four neighbours all exist and pass `same` start `far` from the edge, the rest on it.
+template <typename T, typename Same> void MarkEdges(T* d, int spans, const NavSpanLinks& links, T far, Same same) {
     for (int i = 0; i < spans; ++i) {
         int inside = 0;
         for (int dir = 0; dir < 4; ++dir) {
@@ -86,8 +85,8 @@ void Erode(int radius, rcCompactHeightfield& chf, const NavSpanLinks& links) {
 bool Build(rcCompactHeightfield& chf, const NavSpanLinks& links) {
     const int n = chf.spanCount;
     rcFree(chf.dist);
-    chf.dist = static_cast<unsigned short*>(rcAlloc(sizeof(unsigned short) * static_cast<size_t>(std::max(n, 1)),
-                                                    RC_ALLOC_PERM));
+    chf.dist = static_cast<unsigned short*>(
+        rcAlloc(sizeof(unsigned short) * static_cast<size_t>(std::max(n, 1)), RC_ALLOC_PERM));
     if (!chf.dist) return false;
     thread_local std::vector<unsigned short> raw;
     raw.resize(static_cast<size_t>(n));

@@ -19,8 +19,8 @@ namespace NavSolidRaster {
 NavSolidBounds Bounds(const NavSolid& s);
 
 // Fills the heightfield's columns the solid stands in, its top walkable where its surface there is no steeper
-// than the cosine given. `everyColumn`: a line cast down each column even for an unrotated box. False when Recast ran out of
-// memory.
+// than the cosine given. `everyColumn`: a line cast down each column even for an unrotated box. False when Recast ran
+// out of memory.
 bool Fill(rcContext& ctx, const NavSolid& solid, const NavSolidBounds& b, float cosSlope, int walkableClimb,
           rcHeightfield& hf, bool everyColumn = false);
 

@@ -37,7 +37,7 @@ Heightfield Make(const Field& f) {
     rcContext ctx(false);
     Heightfield hf(rcAllocHeightfield());
     const float bmin[3] = {-1.0f, -2.0f, 3.0f}, bmax[3] = {-1.0f + 0.25f * static_cast<float>(f.width), 40.0f,
-                                                          3.0f + 0.25f * static_cast<float>(f.depth)};
+                                                           3.0f + 0.25f * static_cast<float>(f.depth)};
     EXPECT_TRUE(rcCreateHeightfield(&ctx, *hf, f.width, f.depth, bmin, bmax, 0.25f, 0.125f));
     for (const Span& s : f.spans)
         EXPECT_TRUE(rcAddSpan(&ctx, *hf, s.x, s.z, static_cast<unsigned short>(s.smin),
@@ -167,12 +167,13 @@ TEST_P(VoxelPasses, FilteredCompactFieldIsRecasts) {
             for (int i = static_cast<int>(c.index); i < static_cast<int>(c.index + c.count); ++i)
                 for (int dir = 0; dir < 4; ++dir) {
                     const int con = rcGetCon(ours->spans[i], dir);
-                    const int want = con == RC_NOT_CONNECTED
-                                         ? -1
-                                         : static_cast<int>(ours->cells[x + rcGetDirOffsetX(dir) +
-                                                                        (z + rcGetDirOffsetY(dir)) * ours->width]
-                                                                .index) +
-                                               con;
+                    const int want =
+                        con == RC_NOT_CONNECTED
+                            ? -1
+                            : static_cast<int>(
+                                  ours->cells[x + rcGetDirOffsetX(dir) + (z + rcGetDirOffsetY(dir)) * ours->width]
+                                      .index) +
+                                  con;
                     ASSERT_EQ(links.at(i, dir), want) << "span " << i << " direction " << dir;
                 }
         }
