@@ -67,6 +67,13 @@ void WalkLowObstacles(int climb, FlatSpans& f) {
 bool AtLedge(const FlatSpans& f, const int (&neighbour)[4], int bot, int top, int walkableHeight, int climb) {
     const int* start = f.start.data();
     const unsigned short *hi = f.hi.data(), *tops = f.top.data(), *lo = f.lo.data();
+    // Level ground all round (one span in each neighbouring column, its top at this one's): never a ledge, and
+    // by far the most common case.
+    if (walkableHeight >= 0 && climb >= 0) {
+        bool level = true;
+        for (int n : neighbour) level = level && n >= 0 && start[n + 1] - start[n] == 1 && hi[start[n]] == bot;
+        if (level) return false;
+    }
     int lowest = kOpenTop, reachLo = bot, reachHi = bot;
     for (int n : neighbour) {
         if (n < 0) {
