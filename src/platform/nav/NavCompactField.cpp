@@ -177,8 +177,10 @@ void Connect(rcCompactHeightfield& chf, NavSpanLinks& links) {
         bottoms[static_cast<size_t>(i)] = chf.spans[i].y;
         tops[static_cast<size_t>(i)] = chf.spans[i].y + static_cast<int>(chf.spans[i].h);
     }
-    links.next.resize(static_cast<size_t>(4 * n));
+    links.none = n;
+    links.next.resize(static_cast<size_t>(4 * n + 4));
     int* next = links.next.data();
+    for (int dir = 0; dir < 4; ++dir) next[4 * n + dir] = n;
     const int *bot = bottoms.data(), *top = tops.data();
     const int walkableHeight = chf.walkableHeight, climb = chf.walkableClimb;
     for (int z = 0; z < h; ++z)
@@ -189,7 +191,7 @@ void Connect(rcCompactHeightfield& chf, NavSpanLinks& links) {
             for (int i = static_cast<int>(c.index), ni = static_cast<int>(c.index + c.count); i < ni; ++i) {
                 unsigned con = 0;
                 for (int dir = 0; dir < 4; ++dir) {
-                    int layer = RC_NOT_CONNECTED, to = -1;
+                    int layer = RC_NOT_CONNECTED, to = n;
                     if (neighbour[dir] >= 0) {
                         const rcCompactCell nc = chf.cells[neighbour[dir]];
                         const int first = static_cast<int>(nc.index), end = first + static_cast<int>(nc.count);

@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <vector>
 
-// The span each compact span connects to in each direction (Recast's order: -x, +z, +x, -z), -1 where none:
-// what the passes over the field read instead of decoding connections through the cells.
+// The span each compact span connects to in each direction (Recast's order: -x, +z, +x, -z): what the passes
+// over the field read instead of decoding connections through the cells. Where there is none the link is `none`,
+// one past the last span, whose own links lead back to it: a pass can read a value kept there instead of
+// branching.
 struct NavSpanLinks {
-    std::vector<int> next; // 4 per span
+    std::vector<int> next; // 4 per span, and 4 for `none`
+    int none = 0;
     int at(int span, int dir) const { return next[static_cast<std::size_t>(4 * span + dir)]; }
 };
 

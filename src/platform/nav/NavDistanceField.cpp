@@ -6,26 +6,25 @@
 
 namespace {
 // Lowers each span's distance to what its neighbours already swept give, +2 across a side, +3 across a corner:
-// first from -x and -z (spans in storage order), then back from +x and +z. `cap`: the largest distance kept.
+// first from -x and -z (spans in storage order), then back from +x and +z. `cap`: the largest distance kept, and
+// what d holds for the links' `none`, so that a missing neighbour lowers nothing.
 template <typename T> void Sweep(T* d, int spans, const NavSpanLinks& links, int cap) {
-    auto relax = [&](T& at, int from, int step) {
-        const int nd = std::min(static_cast<int>(d[from]) + step, cap);
-        if (nd < at) at = static_cast<T>(nd);
-    };
-    auto pass = [&](int i, int side, int corner) {
-        const int a = links.at(i, side);
-        if (a < 0) return;
-        relax(d[i], a, 2);
-        const int b = links.at(a, corner);
-        if (b >= 0) relax(d[i], b, 3);
+    const int* next = links.next.data();
+    auto pass = [&](int i, int& at, int side, int corner) {
+        const int a = next[4 * i + side], b = next[4 * a + corner];
+        at = std::min({at, std::min(d[a] + 2, cap), std::min(d[b] + 3, cap)});
     };
     for (int i = 0; i < spans; ++i) {
-        pass(i, 0, 3);
-        pass(i, 3, 2);
+        int at = d[i];
+        pass(i, at, 0, 3);
+        pass(i, at, 3, 2);
+        d[i] = static_cast<T>(at);
     }
     for (int i = spans - 1; i >= 0; --i) {
-        pass(i, 2, 1);
-        pass(i, 1, 0);
+        int at = d[i];
+        pass(i, at, 2, 1);
+        pass(i, at, 1, 0);
+        d[i] = static_cast<T>(at);
     }
 }
 
@@ -35,7 +34,7 @@ template <typename T, typename Same> void MarkEdges(T* d, int spans, const NavSp
         int inside = 0;
         for (int dir = 0; dir < 4; ++dir) {
             const int a = links.at(i, dir);
-            if (a >= 0 && same(i, a)) ++inside;
+            if (a != links.none && same(i, a)) ++inside;
         }
         d[i] = inside == 4 ? far : 0;
     }
@@ -54,13 +53,13 @@ void Blur(const unsigned short* src, unsigned short* dst, int spans, const NavSp
         int sum = cd;
         for (int dir = 0; dir < 4; ++dir) {
             const int a = links.at(i, dir);
-            if (a < 0) {
+            if (a == links.none) {
                 sum += 2 * cd;
                 continue;
             }
             sum += src[a];
             const int b = links.at(a, (dir + 1) & 3);
-            sum += b >= 0 ? src[b] : cd;
+            sum += b != links.none ? src[b] : cd;
         }
         dst[i] = static_cast<unsigned short>((sum + 5) / 9);
     }
@@ -72,7 +71,8 @@ namespace NavDistanceField {
 void Erode(int radius, rcCompactHeightfield& chf, const NavSpanLinks& links) {
     const int n = chf.spanCount;
     thread_local std::vector<unsigned char> dist;
-    dist.resize(static_cast<size_t>(n));
+    dist.resize(static_cast<size_t>(n) + 1);
+    dist[static_cast<size_t>(n)] = 0xff;
     const unsigned char* areas = chf.areas;
     MarkEdges(dist.data(), n, links, static_cast<unsigned char>(0xff),
               [&](int i, int a) { return areas[i] != RC_NULL_AREA && areas[a] != RC_NULL_AREA; });
@@ -89,12 +89,13 @@ bool Build(rcCompactHeightfield& chf, const NavSpanLinks& links) {
         rcAlloc(sizeof(unsigned short) * static_cast<size_t>(std::max(n, 1)), RC_ALLOC_PERM));
     if (!chf.dist) return false;
     thread_local std::vector<unsigned short> raw;
-    raw.resize(static_cast<size_t>(n));
+    raw.resize(static_cast<size_t>(n) + 1);
+    raw[static_cast<size_t>(n)] = 0xffff;
     const unsigned char* areas = chf.areas;
     MarkEdges(raw.data(), n, links, static_cast<unsigned short>(0xffff),
               [&](int i, int a) { return areas[i] == areas[a]; });
     Sweep(raw.data(), n, links, 0xffff);
-    chf.maxDistance = n > 0 ? *std::max_element(raw.begin(), raw.end()) : 0;
+    chf.maxDistance = n > 0 ? *std::max_element(raw.begin(), raw.begin() + n) : 0;
     Blur(raw.data(), chf.dist, n, links);
     return true;
 }

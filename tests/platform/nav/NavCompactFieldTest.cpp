@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct Field {
     std::vector<Span> spans;
     int walkableHeight = 10, climb = 4, radius = 3;
 };
+
+// Names the case instead of dumping its bytes.
+void PrintTo(const Field& f, std::ostream* os) {
+    *os << f.name;
+}
 
 Heightfield Make(const Field& f) {
     rcContext ctx(false);
@@ -169,7 +175,7 @@ TEST_P(VoxelPasses, FilteredCompactFieldIsRecasts) {
                     const int con = rcGetCon(ours->spans[i], dir);
                     const int want =
                         con == RC_NOT_CONNECTED
-                            ? -1
+                            ? links.none
                             : static_cast<int>(
                                   ours->cells[x + rcGetDirOffsetX(dir) + (z + rcGetDirOffsetY(dir)) * ours->width]
                                       .index) +
@@ -177,6 +183,9 @@ TEST_P(VoxelPasses, FilteredCompactFieldIsRecasts) {
                     ASSERT_EQ(links.at(i, dir), want) << "span " << i << " direction " << dir;
                 }
         }
+    // Past the last span, a place whose links lead back to itself.
+    ASSERT_EQ(links.none, ours->spanCount);
+    for (int dir = 0; dir < 4; ++dir) EXPECT_EQ(links.at(links.none, dir), links.none);
 }
 
 TEST_P(VoxelPasses, ErosionAndDistanceFieldAreRecasts) {
