@@ -8,6 +8,8 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 
+#include <random>
+
 TEST_F(NavTest, AFloorBakesAndSamplesToItsSurface) {
     Floor("Floor", {0, 0, 0}, 20, 10);
     ASSERT_TRUE(NavMesh::Bake());
@@ -166,4 +168,59 @@ TEST_F(NavTest, AWallThinnerThanACellStillCutsTheFloor) {
         EXPECT_FALSE(NavMesh::SamplePosition({x, 0, 0}, hit, 0.2f)) << "floor left through the plank at x " << x;
         EXPECT_TRUE(NavMesh::SamplePosition({x, 0, 6.0f}, hit, 0.2f)) << "no floor past its end at x " << x;
     }
+}
+
+namespace {
+NavSolid SolidBox(Vector3 centre, Vector3 half, Quaternion rotation = Quaternion(1, 0, 0, 0)) {
+    NavSolid s;
+    s.shape.kind = ShapeKind::Box;
+    s.shape.halfExtents = half;
+    s.position = centre;
+    s.rotation = rotation;
+    return s;
+}
+
+std::vector<unsigned char> Bytes(const NavMeshData& mesh) {
+    return mesh.Serialize();
+}
+} // namespace
+
+// The quick bake (our own voxel passes, boxes filled row by row) against the reference bake (line casts and
+// Recast's own passes): the same tiles byte for byte, first baked and rebuilt around a carved space.
+TEST_F(NavTest, TheQuickBakeGivesTheReferenceBakesTiles) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<NavSolid> solids = {SolidBox({12, -0.1f, 9}, {12, 0.1f, 9}), SolidBox({8, 1.2f, 9}, {0.1f, 1.2f, 9}),
+                                    SolidBox({16, 0.15f, 4}, {2, 0.15f, 1.5f}), // a step up
+                                    SolidBox({18, 0.9f, 14}, {1, 0.9f, 1}, glm::angleAxis(0.6f, Vector3(0, 1, 0)))};
+    for (int i = 0; i < 40; ++i)
+        solids.push_back(SolidBox({1 + 22 * u(rng), 0.5f * u(rng), 1 + 16 * u(rng)},
+                                  {0.1f + 0.8f * u(rng), 0.1f + 0.6f * u(rng), 0.1f + 0.8f * u(rng)}));
+    NavSolid ball;
+    ball.shape.kind = ShapeKind::Sphere;
+    ball.shape.radius = 0.8f;
+    ball.position = {4, 0.3f, 15};
+    solids.push_back(ball);
+    // A ramp of triangles up onto a platform.
+    std::vector<Vector3> verts = {{20, 0, 8}, {23, 1, 8}, {23, 1, 11}, {20, 0, 11}};
+    std::vector<int> tris = {0, 2, 1, 0, 3, 2};
+    solids.push_back(SolidBox({23.5f, 0.5f, 9.5f}, {0.5f, 0.5f, 1.5f}));
+
+    NavMeshBuildSettings quick;
+    quick.tileSize = 32;
+    quick.maxThreads = 2;
+    NavMeshBuildSettings reference = quick;
+    reference.referenceBake = true;
+    std::string error;
+    auto a = NavMeshBuilder::Build(verts, tris, solids, quick, error);
+    auto b = NavMeshBuilder::Build(verts, tris, solids, reference, error);
+    ASSERT_TRUE(a && b) << error;
+    EXPECT_GT(a->mesh().getMaxTiles(), 4);
+    EXPECT_EQ(Bytes(*a), Bytes(*b));
+
+    std::vector<NavCarve> carves = {
+        NavCarve::FromCorners({{10, 0, 6}, {12, 0, 6}, {12, 0, 8}, {10, 0, 8}, {10, 1, 6}, {12, 1, 8}})};
+    ASSERT_TRUE(NavMeshBuilder::RebuildTiles(*a, {9, 0, 5}, {13, 1, 9}, carves));
+    ASSERT_TRUE(NavMeshBuilder::RebuildTiles(*b, {9, 0, 5}, {13, 1, 9}, carves));
+    EXPECT_EQ(Bytes(*a), Bytes(*b));
 }
