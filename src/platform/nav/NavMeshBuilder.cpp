@@ -4,6 +4,7 @@
 #include "platform/nav/NavCompactField.h"
 #include "platform/nav/NavDistanceField.h"
 #include "platform/nav/NavMeshData.h"
+#include "platform/nav/NavRegions.h"
 #include "platform/nav/NavSolidRaster.h"
 
 #include <DetourCommon.h>
@@ -130,10 +131,14 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
             rcScopedTimer timer(&ctx, RC_TIMER_ERODE_AREA);
             NavDistanceField::Erode(cfg.walkableRadius, *o.chf, links);
         }
-        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_DISTANCEFIELD);
-        if (!NavDistanceField::Build(*o.chf, links)) return out;
+        {
+            rcScopedTimer timer(&ctx, RC_TIMER_BUILD_DISTANCEFIELD);
+            if (!NavDistanceField::Build(*o.chf, links)) return out;
+        }
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_REGIONS);
+        if (!NavRegions::Build(*o.chf, links, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
     }
-    if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
+    if (reference && !rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
 
     o.cset = rcAllocContourSet();
     if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return out;

@@ -2,6 +2,7 @@
 // distance field, byte for byte, on varied heightfields.
 #include "platform/nav/NavCompactField.h"
 #include "platform/nav/NavDistanceField.h"
+#include "platform/nav/NavRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ struct Field {
     int width, depth;
     std::vector<Span> spans;
     int walkableHeight = 10, climb = 4, radius = 3;
+    int border = 0, minRegion = 8, mergeRegion = 40; // in cells
 };
 
 // Names the case instead of dumping its bytes.
@@ -107,6 +109,9 @@ Field Random(const std::string& name, unsigned seed, int width, int depth, int l
     f.walkableHeight = pick(4, 16);
     f.climb = pick(1, 6);
     f.radius = pick(0, 5);
+    f.border = pick(0, 8);
+    f.minRegion = pick(0, 80);
+    f.mergeRegion = pick(0, 500);
     const int step = pick(0, 3);
     for (int z = 0; z < depth; ++z)
         for (int x = 0; x < width; ++x) {
@@ -201,6 +206,20 @@ TEST_P(VoxelPasses, ErosionAndDistanceFieldAreRecasts) {
     ExpectSame(*ours, *theirs);
     // Built again over a field that has one already, as a rebuild does.
     ASSERT_TRUE(NavDistanceField::Build(*ours, links));
+    ExpectSame(*ours, *theirs);
+}
+
+TEST_P(VoxelPasses, RegionsAreRecasts) {
+    const Field& f = GetParam();
+    rcContext ctx(false);
+    NavSpanLinks links;
+    Compact ours = Ours(f, links), theirs = ByRecast(f);
+    NavDistanceField::Erode(f.radius, *ours, links);
+    ASSERT_TRUE(NavDistanceField::Build(*ours, links));
+    ASSERT_TRUE(rcErodeWalkableArea(&ctx, f.radius, *theirs));
+    ASSERT_TRUE(rcBuildDistanceField(&ctx, *theirs));
+    ASSERT_TRUE(NavRegions::Build(*ours, links, f.border, f.minRegion, f.mergeRegion));
+    ASSERT_TRUE(rcBuildRegions(&ctx, *theirs, f.border, f.minRegion, f.mergeRegion));
     ExpectSame(*ours, *theirs);
 }
 
