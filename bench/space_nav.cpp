@@ -61,8 +61,8 @@ std::vector<unsigned char> MeshBytes() {
 
 // One thread baking a grid of 10 m rooms, 20 pieces of furniture each: args rooms across, rooms deep, and the
 // path (0: the reference bake, as the bake was before: a line cast down every column and Recast's own voxel
-// passes; 1: unrotated boxes filled row by row and our own filters, compact field, erosion and distance field).
-// `same` is 1 when the tiles come out byte for byte as the reference bake makes them.
+// passes; 1: unrotated boxes filled row by row and our own filters, compact field, erosion, distance field and
+// regions). `same` is 1 when the tiles come out byte for byte as the reference bake makes them.
 void BM_BakeRoomsOneThread(benchmark::State& state) {
     Engine::Reset();
     int boxes = SpaceBench::Rooms(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 10.0f, 20);

@@ -13,6 +13,6 @@ struct NavMeshBuildSettings {
     int maxThreads = 0;         // 0: one per processor the process may use
     // Bakes the plain way the quick paths are checked and timed against: a line cast down every column a solid
     // may cover, also for an unrotated box (filled row by row otherwise), and Recast's own span filters,
-    // compact field, erosion and distance field. The same mesh, slower.
+    // compact field, erosion, distance field and regions. The same mesh, slower.
     bool referenceBake = false;
 };

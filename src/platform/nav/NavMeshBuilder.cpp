@@ -57,6 +57,42 @@ void MarkCarve(rcContext* ctx, const NavCarve& c, float climb, rcCompactHeightfi
                          chf);
 }
 
+// From the solid voxels to the regions of the open ones over them: Recast's own passes for the reference bake,
+// ours otherwise (the same bytes, faster).
+bool RegionsOf(const Job& job, const rcConfig& cfg, rcContext& ctx, rcHeightfield& hf, rcCompactHeightfield& chf) {
+    // Carved before the erosion, so agents keep their radius off a carved space as off a wall.
+    auto carve = [&] {
+        if (job.carves)
+            for (const NavCarve& c : *job.carves) MarkCarve(&ctx, c, job.s.agentClimb, chf);
+    };
+    if (job.s.referenceBake) {
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, hf);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, hf);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, hf);
+        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, hf, chf)) return false;
+        carve();
+        return rcErodeWalkableArea(&ctx, cfg.walkableRadius, chf) && rcBuildDistanceField(&ctx, chf) &&
+               rcBuildRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+    }
+    // Timed under Recast's labels, so that a timing context compares the two.
+    thread_local NavSpanLinks links;
+    {
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_COMPACTHEIGHTFIELD);
+        if (!NavCompactField::Build(cfg.walkableHeight, cfg.walkableClimb, hf, chf, links)) return false;
+    }
+    carve();
+    {
+        rcScopedTimer timer(&ctx, RC_TIMER_ERODE_AREA);
+        NavDistanceField::Erode(cfg.walkableRadius, chf, links);
+    }
+    {
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_DISTANCEFIELD);
+        if (!NavDistanceField::Build(chf, links)) return false;
+    }
+    rcScopedTimer timer(&ctx, RC_TIMER_BUILD_REGIONS);
+    return NavRegions::Build(chf, links, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+}
+
 // One tile through the Recast pipeline; an empty blob when nothing walkable falls in it.
 TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
     TileBlob out;
@@ -105,40 +141,10 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
         if (!NavSolidRaster::Fill(ctx, (*job.solids)[static_cast<size_t>(si)], job.solidBounds[static_cast<size_t>(si)],
                                   cosSlope, cfg.walkableClimb, *o.hf, job.s.referenceBake))
             return out;
-    const bool reference = job.s.referenceBake;
     o.chf = rcAllocCompactHeightfield();
-    if (!o.chf) return out;
-    thread_local NavSpanLinks links;
-    if (reference) {
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
-        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return out;
-    } else {
-        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_COMPACTHEIGHTFIELD);
-        if (!NavCompactField::Build(cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf, links)) return out;
-    }
+    if (!o.chf || !RegionsOf(job, cfg, ctx, *o.hf, *o.chf)) return out;
     rcFreeHeightField(o.hf);
     o.hf = nullptr;
-    // Carved before the erosion, so agents keep their radius off a carved space as off a wall.
-    if (job.carves)
-        for (const NavCarve& c : *job.carves) MarkCarve(&ctx, c, job.s.agentClimb, *o.chf);
-    if (reference) {
-        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return out;
-        if (!rcBuildDistanceField(&ctx, *o.chf)) return out;
-    } else {
-        {
-            rcScopedTimer timer(&ctx, RC_TIMER_ERODE_AREA);
-            NavDistanceField::Erode(cfg.walkableRadius, *o.chf, links);
-        }
-        {
-            rcScopedTimer timer(&ctx, RC_TIMER_BUILD_DISTANCEFIELD);
-            if (!NavDistanceField::Build(*o.chf, links)) return out;
-        }
-        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_REGIONS);
-        if (!NavRegions::Build(*o.chf, links, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
-    }
-    if (reference && !rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
 
     o.cset = rcAllocContourSet();
     if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return out;
