@@ -2,6 +2,7 @@
 
 #include "platform/core/CpuCount.h"
 #include "platform/nav/NavCompactField.h"
+#include "platform/nav/NavContours.h"
 #include "platform/nav/NavDistanceField.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavRegions.h"
@@ -58,8 +59,9 @@ void MarkCarve(rcContext* ctx, const NavCarve& c, float climb, rcCompactHeightfi
 }
 
 // From the solid voxels to the regions of the open ones over them: Recast's own passes for the reference bake,
-// ours otherwise (the same bytes, faster).
-bool RegionsOf(const Job& job, const rcConfig& cfg, rcContext& ctx, rcHeightfield& hf, rcCompactHeightfield& chf) {
+// ours otherwise (the same bytes, faster), which leave `links` set for the contours.
+bool RegionsOf(const Job& job, const rcConfig& cfg, rcContext& ctx, rcHeightfield& hf, rcCompactHeightfield& chf,
+               NavSpanLinks& links) {
     // Carved before the erosion, so agents keep their radius off a carved space as off a wall.
     auto carve = [&] {
         if (job.carves)
@@ -75,7 +77,6 @@ bool RegionsOf(const Job& job, const rcConfig& cfg, rcContext& ctx, rcHeightfiel
                rcBuildRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
     }
     // Timed under Recast's labels, so that a timing context compares the two.
-    thread_local NavSpanLinks links;
     {
         rcScopedTimer timer(&ctx, RC_TIMER_BUILD_COMPACTHEIGHTFIELD);
         if (!NavCompactField::Build(cfg.walkableHeight, cfg.walkableClimb, hf, chf, links)) return false;
@@ -142,12 +143,19 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
                                   cosSlope, cfg.walkableClimb, *o.hf, job.s.referenceBake))
             return out;
     o.chf = rcAllocCompactHeightfield();
-    if (!o.chf || !RegionsOf(job, cfg, ctx, *o.hf, *o.chf)) return out;
+    thread_local NavSpanLinks links;
+    if (!o.chf || !RegionsOf(job, cfg, ctx, *o.hf, *o.chf, links)) return out;
     rcFreeHeightField(o.hf);
     o.hf = nullptr;
 
     o.cset = rcAllocContourSet();
-    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return out;
+    if (!o.cset) return out;
+    if (job.s.referenceBake) {
+        if (!rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return out;
+    } else {
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_CONTOURS);
+        if (!NavContours::Build(*o.chf, links, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return out;
+    }
     if (o.cset->nconts == 0) return out;
     o.pmesh = rcAllocPolyMesh();
     if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return out;

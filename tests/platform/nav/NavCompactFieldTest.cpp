@@ -1,6 +1,7 @@
 // Our passes over the voxels of a bake against Recast's own: the same filters, compact field, erosion and
 // distance field, byte for byte, on varied heightfields.
 #include "platform/nav/NavCompactField.h"
+#include "platform/nav/NavContours.h"
 #include "platform/nav/NavDistanceField.h"
 #include "platform/nav/NavRegions.h"
 
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,7 +110,7 @@ Field Random(const std::string& name, unsigned seed, int width, int depth, int l
     Field f{name, width, depth, {}};
     f.walkableHeight = pick(4, 16);
     f.climb = pick(1, 6);
-    f.radius = pick(0, 5);
+    f.radius = pick(0, 3);
     f.border = pick(0, 8);
     f.minRegion = pick(0, 80);
     f.mergeRegion = pick(0, 500);
@@ -161,7 +163,7 @@ std::vector<Field> Fields() {
     for (unsigned seed = 1; seed <= 12; ++seed)
         out.push_back(Random("Random" + std::to_string(seed), seed, 20 + static_cast<int>(seed) * 7,
                              90 - static_cast<int>(seed) * 5, static_cast<int>(seed % 4) * 300,
-                             static_cast<int>(seed % 3) * 15));
+                             static_cast<int>(seed % 3) * 60));
     return out;
 }
 
@@ -221,6 +223,72 @@ TEST_P(VoxelPasses, RegionsAreRecasts) {
     ASSERT_TRUE(NavRegions::Build(*ours, links, f.border, f.minRegion, f.mergeRegion));
     ASSERT_TRUE(rcBuildRegions(&ctx, *theirs, f.border, f.minRegion, f.mergeRegion));
     ExpectSame(*ours, *theirs);
+}
+
+struct FreeContours {
+    void operator()(rcContourSet* c) const { rcFreeContourSet(c); }
+};
+using Contours = std::unique_ptr<rcContourSet, FreeContours>;
+
+// Regions built both ways from the field (the same, as tested above), then the contours.
+void BothContours(const Field& f, float maxError, int maxEdgeLen, Contours& ours, Contours& theirs, int& holes) {
+    rcContext ctx(false);
+    NavSpanLinks links;
+    Compact a = Ours(f, links), b = ByRecast(f);
+    NavDistanceField::Erode(f.radius, *a, links);
+    ASSERT_TRUE(NavDistanceField::Build(*a, links));
+    ASSERT_TRUE(NavRegions::Build(*a, links, f.border, f.minRegion, f.mergeRegion));
+    ASSERT_TRUE(rcErodeWalkableArea(&ctx, f.radius, *b));
+    ASSERT_TRUE(rcBuildDistanceField(&ctx, *b));
+    ASSERT_TRUE(rcBuildRegions(&ctx, *b, f.border, f.minRegion, f.mergeRegion));
+    ours.reset(rcAllocContourSet());
+    theirs.reset(rcAllocContourSet());
+    ASSERT_TRUE(NavContours::Build(*a, links, maxError, maxEdgeLen, *ours));
+    ASSERT_TRUE(rcBuildContours(&ctx, *b, maxError, maxEdgeLen, *theirs));
+    holes = 0;
+    for (int i = 0; i < theirs->nconts; ++i) holes += theirs->conts[i].nverts == 0; // merged into an outline
+}
+
+TEST_P(VoxelPasses, ContoursAreRecasts) {
+    const Field& f = GetParam();
+    for (auto [maxError, maxEdgeLen] : {std::pair{1.3f, 72}, std::pair{0.5f, 0}, std::pair{3.0f, 12}}) {
+        Contours ours, theirs;
+        int holes = 0;
+        BothContours(f, maxError, maxEdgeLen, ours, theirs, holes);
+        ASSERT_TRUE(ours && theirs);
+        ASSERT_EQ(ours->nconts, theirs->nconts);
+        EXPECT_EQ(std::memcmp(ours->bmin, theirs->bmin, sizeof ours->bmin), 0);
+        EXPECT_EQ(std::memcmp(ours->bmax, theirs->bmax, sizeof ours->bmax), 0);
+        EXPECT_EQ(ours->cs, theirs->cs);
+        EXPECT_EQ(ours->ch, theirs->ch);
+        EXPECT_EQ(ours->width, theirs->width);
+        EXPECT_EQ(ours->height, theirs->height);
+        EXPECT_EQ(ours->borderSize, theirs->borderSize);
+        EXPECT_EQ(ours->maxError, theirs->maxError);
+        for (int i = 0; i < ours->nconts; ++i) {
+            const rcContour &a = ours->conts[i], &b = theirs->conts[i];
+            ASSERT_EQ(a.nverts, b.nverts) << "contour " << i;
+            ASSERT_EQ(a.nrverts, b.nrverts) << "contour " << i;
+            EXPECT_EQ(Bytes(a.verts, 4 * a.nverts), Bytes(b.verts, 4 * b.nverts)) << "contour " << i;
+            EXPECT_EQ(Bytes(a.rverts, 4 * a.nrverts), Bytes(b.rverts, 4 * b.nrverts)) << "contour " << i;
+            EXPECT_EQ(a.reg, b.reg);
+            EXPECT_EQ(a.area, b.area);
+        }
+    }
+}
+
+TEST(VoxelPassesCases, TheFieldsHaveOutlinesWithHolesMerged) {
+    // Guards the contour cases above against testing only fields without outlines or holes.
+    int contours = 0, holes = 0;
+    for (const Field& f : Fields()) {
+        Contours ours, theirs;
+        int merged = 0;
+        BothContours(f, 1.3f, 72, ours, theirs, merged);
+        contours += theirs->nconts;
+        holes += merged;
+    }
+    EXPECT_GT(contours, 50);
+    EXPECT_GT(holes, 3);
 }
 
 TEST(VoxelPassesCases, RandomFieldsHaveDeepInteriorsAndEroded) {
