@@ -5,6 +5,7 @@
 #include "platform/nav/NavContours.h"
 #include "platform/nav/NavDistanceField.h"
 #include "platform/nav/NavMeshData.h"
+#include "platform/nav/NavPolyMesh.h"
 #include "platform/nav/NavRegions.h"
 #include "platform/nav/NavSolidRaster.h"
 
@@ -158,7 +159,13 @@ TileBlob BuildTile(const Job& job, int tx, int tz, rcContext& ctx) {
     }
     if (o.cset->nconts == 0) return out;
     o.pmesh = rcAllocPolyMesh();
-    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return out;
+    if (!o.pmesh) return out;
+    if (job.s.referenceBake) {
+        if (!rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return out;
+    } else {
+        rcScopedTimer timer(&ctx, RC_TIMER_BUILD_POLYMESH);
+        if (!NavPolyMesh::Build(*o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return out;
+    }
     o.dmesh = rcAllocPolyMeshDetail();
     if (!o.dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))

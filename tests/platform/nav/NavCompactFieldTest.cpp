@@ -3,6 +3,7 @@
 #include "platform/nav/NavCompactField.h"
 #include "platform/nav/NavContours.h"
 #include "platform/nav/NavDistanceField.h"
+#include "platform/nav/NavPolyMesh.h"
 #include "platform/nav/NavRegions.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,41 @@ TEST_P(VoxelPasses, ContoursAreRecasts) {
             EXPECT_EQ(a.reg, b.reg);
             EXPECT_EQ(a.area, b.area);
         }
+    }
+}
+
+struct FreePolyMesh {
+    void operator()(rcPolyMesh* m) const { rcFreePolyMesh(m); }
+};
+using PolyMesh = std::unique_ptr<rcPolyMesh, FreePolyMesh>;
+
+TEST_P(VoxelPasses, PolygonsAreRecasts) {
+    const Field& f = GetParam();
+    rcContext ctx(false);
+    for (int nvp : {6, 3, 4}) {
+        Contours ours, theirs;
+        int holes = 0;
+        BothContours(f, 1.3f, 72, ours, theirs, holes);
+        ASSERT_TRUE(ours && theirs);
+        PolyMesh a(rcAllocPolyMesh()), b(rcAllocPolyMesh());
+        const bool built = NavPolyMesh::Build(*ours, nvp, *a);
+        ASSERT_EQ(built, rcBuildPolyMesh(&ctx, *theirs, nvp, *b));
+        if (!built) continue;
+        ASSERT_EQ(a->nverts, b->nverts);
+        ASSERT_EQ(a->npolys, b->npolys);
+        ASSERT_EQ(a->maxpolys, b->maxpolys);
+        EXPECT_EQ(a->nvp, b->nvp);
+        EXPECT_EQ(std::memcmp(a->bmin, b->bmin, sizeof a->bmin), 0);
+        EXPECT_EQ(std::memcmp(a->bmax, b->bmax, sizeof a->bmax), 0);
+        EXPECT_EQ(a->cs, b->cs);
+        EXPECT_EQ(a->ch, b->ch);
+        EXPECT_EQ(a->borderSize, b->borderSize);
+        EXPECT_EQ(a->maxEdgeError, b->maxEdgeError);
+        EXPECT_EQ(Bytes(a->verts, 3 * a->nverts), Bytes(b->verts, 3 * b->nverts));
+        EXPECT_EQ(Bytes(a->polys, 2 * nvp * a->maxpolys), Bytes(b->polys, 2 * nvp * b->maxpolys));
+        EXPECT_EQ(Bytes(a->regs, a->maxpolys), Bytes(b->regs, b->maxpolys));
+        EXPECT_EQ(Bytes(a->areas, a->maxpolys), Bytes(b->areas, b->maxpolys));
+        EXPECT_EQ(Bytes(a->flags, a->npolys), Bytes(b->flags, b->npolys));
     }
 }
 
