@@ -204,33 +204,55 @@ void MergeVerts(unsigned short* pa, const unsigned short* pb, int ea, int eb, in
     std::memcpy(pa, tmp, sizeof(unsigned short) * static_cast<size_t>(nvp));
 }
 
-// Merges the polygons pairwise, the longest shared edge first, until no merge is left. `onMerge(a, b)` is told
-// of b merged into a, `onMove(to, from)` of the last polygon moved into b's place.
+// Merges the polygons pairwise, the longest shared edge first (the first such pair in index order on a tie),
+// until no merge is left. `onMerge(a, b)` is told of b merged into a, `onMove(to, from)` of the last polygon moved
+// into b's place. Each pair's value is kept from round to round: only the pairs of the two polygons a merge
+// changes are valued again.
 template <typename Merged, typename Moved>
 int MergeAll(unsigned short* polys, int npolys, const unsigned short* verts, int nvp, Merged onMerge, Moved onMove) {
-    if (nvp <= 3) return npolys;
+    if (nvp <= 3 || npolys < 2) return npolys;
+    struct Pair {
+        int value;
+        signed char ea, eb;
+    };
+    thread_local std::vector<Pair> pairs;
+    const size_t stride = static_cast<size_t>(npolys);
+    pairs.resize(stride * stride);
+    auto value = [&](int j, int k) {
+        Pair& p = pairs[static_cast<size_t>(j) * stride + static_cast<size_t>(k)];
+        int ea = 0, eb = 0;
+        p.value = MergeValue(&polys[j * nvp], &polys[k * nvp], verts, ea, eb, nvp);
+        p.ea = static_cast<signed char>(ea);
+        p.eb = static_cast<signed char>(eb);
+    };
+    auto revalue = [&](int i) {
+        for (int j = 0; j < i; ++j) value(j, i);
+        for (int k = i + 1; k < npolys; ++k) value(i, k);
+    };
+    for (int j = 0; j < npolys - 1; ++j)
+        for (int k = j + 1; k < npolys; ++k) value(j, k);
     for (;;) {
-        int best = 0, bestPa = 0, bestPb = 0, bestEa = 0, bestEb = 0;
-        for (int j = 0; j < npolys - 1; ++j)
-            for (int k = j + 1; k < npolys; ++k) {
-                int ea, eb;
-                const int v = MergeValue(&polys[j * nvp], &polys[k * nvp], verts, ea, eb, nvp);
-                if (v > best) {
-                    best = v;
+        int best = 0, bestPa = 0, bestPb = 0;
+        for (int j = 0; j < npolys - 1; ++j) {
+            const Pair* row = &pairs[static_cast<size_t>(j) * stride];
+            for (int k = j + 1; k < npolys; ++k)
+                if (row[k].value > best) {
+                    best = row[k].value;
                     bestPa = j;
                     bestPb = k;
-                    bestEa = ea;
-                    bestEb = eb;
                 }
-            }
+        }
         if (best <= 0) return npolys;
+        const Pair& chosen = pairs[static_cast<size_t>(bestPa) * stride + static_cast<size_t>(bestPb)];
         unsigned short *pa = &polys[bestPa * nvp], *pb = &polys[bestPb * nvp];
-        MergeVerts(pa, pb, bestEa, bestEb, nvp);
+        MergeVerts(pa, pb, chosen.ea, chosen.eb, nvp);
         onMerge(bestPa, bestPb);
         unsigned short* last = &polys[(npolys - 1) * nvp];
         if (pb != last) std::memcpy(pb, last, sizeof(unsigned short) * static_cast<size_t>(nvp));
         onMove(bestPb, npolys - 1);
         --npolys;
+        revalue(bestPa);
+        if (bestPb < npolys) revalue(bestPb);
     }
 }
 
