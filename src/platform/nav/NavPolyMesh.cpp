@@ -211,46 +211,57 @@ void MergeVerts(unsigned short* pa, const unsigned short* pb, int ea, int eb, in
 template <typename Merged, typename Moved>
 int MergeAll(unsigned short* polys, int npolys, const unsigned short* verts, int nvp, Merged onMerge, Moved onMove) {
     if (nvp <= 3 || npolys < 2) return npolys;
+    // Beyond this many polygons the table of pairs would grow too large: each round values every pair again.
+    constexpr int kMaxKept = 1024;
+    const bool keep = npolys <= kMaxKept;
     struct Pair {
         int value;
         signed char ea, eb;
     };
     thread_local std::vector<Pair> pairs;
-    const size_t stride = static_cast<size_t>(npolys);
+    const size_t stride = keep ? static_cast<size_t>(npolys) : 1;
     pairs.resize(stride * stride);
-    auto value = [&](int j, int k) {
-        Pair& p = pairs[static_cast<size_t>(j) * stride + static_cast<size_t>(k)];
+    Pair fresh{};
+    auto value = [&](int j, int k) -> Pair& {
+        Pair& p = keep ? pairs[static_cast<size_t>(j) * stride + static_cast<size_t>(k)] : fresh;
         int ea = 0, eb = 0;
         p.value = MergeValue(&polys[j * nvp], &polys[k * nvp], verts, ea, eb, nvp);
         p.ea = static_cast<signed char>(ea);
         p.eb = static_cast<signed char>(eb);
+        return p;
+    };
+    auto at = [&](int j, int k) -> const Pair& {
+        return keep ? pairs[static_cast<size_t>(j) * stride + static_cast<size_t>(k)] : value(j, k);
     };
     auto revalue = [&](int i) {
         for (int j = 0; j < i; ++j) value(j, i);
         for (int k = i + 1; k < npolys; ++k) value(i, k);
     };
-    for (int j = 0; j < npolys - 1; ++j)
-        for (int k = j + 1; k < npolys; ++k) value(j, k);
+    if (keep)
+        for (int j = 0; j < npolys - 1; ++j)
+            for (int k = j + 1; k < npolys; ++k) value(j, k);
     for (;;) {
-        int best = 0, bestPa = 0, bestPb = 0;
-        for (int j = 0; j < npolys - 1; ++j) {
-            const Pair* row = &pairs[static_cast<size_t>(j) * stride];
-            for (int k = j + 1; k < npolys; ++k)
-                if (row[k].value > best) {
-                    best = row[k].value;
+        int best = 0, bestPa = 0, bestPb = 0, bestEa = 0, bestEb = 0;
+        for (int j = 0; j < npolys - 1; ++j)
+            for (int k = j + 1; k < npolys; ++k) {
+                const Pair& p = at(j, k);
+                if (p.value > best) {
+                    best = p.value;
                     bestPa = j;
                     bestPb = k;
+                    bestEa = p.ea;
+                    bestEb = p.eb;
                 }
-        }
+            }
         if (best <= 0) return npolys;
-        const Pair& chosen = pairs[static_cast<size_t>(bestPa) * stride + static_cast<size_t>(bestPb)];
         unsigned short *pa = &polys[bestPa * nvp], *pb = &polys[bestPb * nvp];
-        MergeVerts(pa, pb, chosen.ea, chosen.eb, nvp);
+        MergeVerts(pa, pb, bestEa, bestEb, nvp);
         onMerge(bestPa, bestPb);
         unsigned short* last = &polys[(npolys - 1) * nvp];
         if (pb != last) std::memcpy(pb, last, sizeof(unsigned short) * static_cast<size_t>(nvp));
         onMove(bestPb, npolys - 1);
         --npolys;
+        if (!keep) continue;
         revalue(bestPa);
         if (bestPb < npolys) revalue(bestPb);
     }
