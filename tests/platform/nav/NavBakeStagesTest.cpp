@@ -1,5 +1,5 @@
-// Our passes over the voxels of a bake against Recast's own: the same filters, compact field, erosion and
-// distance field, byte for byte, on varied heightfields.
+// Our stages of a tile's bake against Recast's own, byte for byte, on varied heightfields: the span filters and
+// compact field, erosion, distance field, regions, contours and polygons.
 #include "platform/nav/NavCompactField.h"
 #include "platform/nav/NavContours.h"
 #include "platform/nav/NavDistanceField.h"
