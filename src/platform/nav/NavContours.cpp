@@ -1,4 +1,5 @@
 #include "platform/nav/NavContours.h"
+#include "platform/nav/NavOutlineGeometry.h"
 
 #include <RecastAlloc.h>
 
@@ -8,48 +9,9 @@
 #include <vector>
 
 namespace {
+using namespace NavOutline;
+
 using Points = std::vector<int>; // x, y, z and flags per point
-
-int Next(int i, int n) {
-    return i + 1 < n ? i + 1 : 0;
-}
-int Prev(int i, int n) {
-    return i - 1 >= 0 ? i - 1 : n - 1;
-}
-
-// Twice the signed area of a, b, c on the ground plane (x, z).
-int Area2(const int* a, const int* b, const int* c) {
-    return (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
-}
-bool Left(const int* a, const int* b, const int* c) {
-    return Area2(a, b, c) < 0;
-}
-bool LeftOn(const int* a, const int* b, const int* c) {
-    return Area2(a, b, c) <= 0;
-}
-bool Collinear(const int* a, const int* b, const int* c) {
-    return Area2(a, b, c) == 0;
-}
-bool SameXZ(const int* a, const int* b) {
-    return a[0] == b[0] && a[2] == b[2];
-}
-
-// Whether ab and cd cross at a point inside both.
-bool CrossProperly(const int* a, const int* b, const int* c, const int* d) {
-    if (Collinear(a, b, c) || Collinear(a, b, d) || Collinear(c, d, a) || Collinear(c, d, b)) return false;
-    return (!Left(a, b, c) ^ !Left(a, b, d)) && (!Left(c, d, a) ^ !Left(c, d, b));
-}
-
-// Whether c lies on the segment ab.
-bool Between(const int* a, const int* b, const int* c) {
-    if (!Collinear(a, b, c)) return false;
-    if (a[0] != b[0]) return (a[0] <= c[0] && c[0] <= b[0]) || (a[0] >= c[0] && c[0] >= b[0]);
-    return (a[2] <= c[2] && c[2] <= b[2]) || (a[2] >= c[2] && c[2] >= b[2]);
-}
-
-bool Intersect(const int* a, const int* b, const int* c, const int* d) {
-    return CrossProperly(a, b, c, d) || Between(a, b, c) || Between(a, b, d) || Between(c, d, a) || Between(c, d, b);
-}
 
 // Whether d0-d1 crosses an edge of the contour other than those at vertex `skip` or sharing an end with it.
 bool CrossesContour(const int* d0, const int* d1, int skip, int n, const int* verts) {

@@ -1,4 +1,5 @@
 #include "platform/nav/NavPolyMesh.h"
+#include "platform/nav/NavOutlineGeometry.h"
 
 #include <RecastAlloc.h>
 
@@ -8,44 +9,12 @@
 #include <vector>
 
 namespace {
+using namespace NavOutline;
+
 constexpr unsigned short kNull = RC_MESH_NULL_IDX;
 constexpr int kBuckets = 1 << 12;
 constexpr int kIndexMask = 0x0fffffff;
 constexpr int kCanCut = static_cast<int>(0x80000000u); // an index's flag: the ear at it may be cut
-
-int Next(int i, int n) {
-    return i + 1 < n ? i + 1 : 0;
-}
-int Prev(int i, int n) {
-    return i - 1 >= 0 ? i - 1 : n - 1;
-}
-int Area2(const int* a, const int* b, const int* c) {
-    return (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
-}
-bool Left(const int* a, const int* b, const int* c) {
-    return Area2(a, b, c) < 0;
-}
-bool LeftOn(const int* a, const int* b, const int* c) {
-    return Area2(a, b, c) <= 0;
-}
-bool Collinear(const int* a, const int* b, const int* c) {
-    return Area2(a, b, c) == 0;
-}
-bool CrossProperly(const int* a, const int* b, const int* c, const int* d) {
-    if (Collinear(a, b, c) || Collinear(a, b, d) || Collinear(c, d, a) || Collinear(c, d, b)) return false;
-    return (!Left(a, b, c) ^ !Left(a, b, d)) && (!Left(c, d, a) ^ !Left(c, d, b));
-}
-bool Between(const int* a, const int* b, const int* c) {
-    if (!Collinear(a, b, c)) return false;
-    if (a[0] != b[0]) return (a[0] <= c[0] && c[0] <= b[0]) || (a[0] >= c[0] && c[0] >= b[0]);
-    return (a[2] <= c[2] && c[2] <= b[2]) || (a[2] >= c[2] && c[2] >= b[2]);
-}
-bool Intersect(const int* a, const int* b, const int* c, const int* d) {
-    return CrossProperly(a, b, c, d) || Between(a, b, c) || Between(a, b, d) || Between(c, d, a) || Between(c, d, b);
-}
-bool SameXZ(const int* a, const int* b) {
-    return a[0] == b[0] && a[2] == b[2];
-}
 
 // Ear cutting of a simple polygon given by `indices` into `verts` (4 ints a vertex).
 class Triangulation {
