@@ -9,6 +9,7 @@
 #include "qa/HarnessTestScene.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 class WindowFrameOrderTest : public AppTest {
@@ -25,34 +26,45 @@ protected:
         std::filesystem::remove_all(dir);
         AppTest::TearDown();
     }
+    // Runs `script` in a 640x360 window over the harness's test scenes (and what `more` registers), tracing
+    // into trace.jsonl; the exit code.
+    int RunWindowScript(const std::string& script, std::function<void()> more = {}) {
+        WriteFile(dir / "s.txt", script);
+        std::vector<std::string> args = {"housemouse",
+                                         "--test-scene",
+                                         "--quiet",
+                                         "--data-dir",
+                                         (dir / "data").string(),
+                                         "--script",
+                                         (dir / "s.txt").string(),
+                                         "--trace",
+                                         (dir / "trace.jsonl").string(),
+                                         "--width",
+                                         "640",
+                                         "--height",
+                                         "360",
+                                         "--quit-after",
+                                         "20"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        AppHooks hooks;
+        static std::function<void()> registerMore;
+        registerMore = std::move(more);
+        hooks.registerTestScenes = [] {
+            HarnessTestScene::Register();
+            if (registerMore) registerMore();
+        };
+        int code = RunApp(static_cast<int>(argv.size()), argv.data(), hooks);
+        Log::SetStderr(true);
+        return code;
+    }
     std::filesystem::path dir;
 };
 } // namespace
 
 TEST_F(WindowFrameOrderTest, AScreenshotAskedAsASceneLoadsShowsTheSceneAfterItsStart) {
     const auto shot = dir / "shot.png";
-    WriteFile(dir / "s.txt", "tap NextSceneButton\nscreenshot " + shot.string() + "\nframes 3\n");
-    std::vector<std::string> args = {"housemouse",
-                                     "--test-scene",
-                                     "--quiet",
-                                     "--data-dir",
-                                     (dir / "data").string(),
-                                     "--script",
-                                     (dir / "s.txt").string(),
-                                     "--trace",
-                                     (dir / "trace.jsonl").string(),
-                                     "--width",
-                                     "640",
-                                     "--height",
-                                     "360",
-                                     "--quit-after",
-                                     "20"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    AppHooks hooks;
-    hooks.registerTestScenes = HarnessTestScene::Register;
-    int code = RunApp(static_cast<int>(argv.size()), argv.data(), hooks);
-    Log::SetStderr(true);
+    int code = RunWindowScript("tap NextSceneButton\nscreenshot " + shot.string() + "\nframes 3\n");
     if (code == 1 && !std::getenv("HM_REQUIRE_GL")) GTEST_SKIP() << "no OpenGL 3.3 context here";
     ASSERT_EQ(code, 0);
 
@@ -77,27 +89,7 @@ TEST_F(WindowFrameOrderTest, AScreenshotAskedAsASceneLoadsShowsTheSceneAfterItsS
 // the picture's rows from the top, and traces a `marks` record.
 TEST_F(WindowFrameOrderTest, AScreenshotWithMarksWritesThemBesideThePicture) {
     const auto shot = dir / "marked.png";
-    WriteFile(dir / "s.txt", "frames 2\nscreenshot " + shot.string() + " marks\nframes 2\n");
-    std::vector<std::string> args = {"housemouse",
-                                     "--test-scene",
-                                     "--quiet",
-                                     "--data-dir",
-                                     (dir / "data").string(),
-                                     "--script",
-                                     (dir / "s.txt").string(),
-                                     "--trace",
-                                     (dir / "trace.jsonl").string(),
-                                     "--width",
-                                     "640",
-                                     "--height",
-                                     "360",
-                                     "--quit-after",
-                                     "20"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    AppHooks hooks;
-    hooks.registerTestScenes = [] {
-        HarnessTestScene::Register();
+    int code = RunWindowScript("frames 2\nscreenshot " + shot.string() + " marks\nframes 2\n", [] {
         // A square 10 pixels from the screen's bottom-left corner.
         ScreenMarks::Register("test", [](std::vector<ScreenMark>& out) {
             ScreenMark m;
@@ -105,9 +97,7 @@ TEST_F(WindowFrameOrderTest, AScreenshotWithMarksWritesThemBesideThePicture) {
             m.fill = {{{10.0f, 10.0f}, {30.0f, 10.0f}, {30.0f, 30.0f}, {10.0f, 30.0f}}};
             out.push_back(m);
         });
-    };
-    int code = RunApp(static_cast<int>(argv.size()), argv.data(), hooks);
-    Log::SetStderr(true);
+    });
     if (code == 1 && !std::getenv("HM_REQUIRE_GL")) GTEST_SKIP() << "no OpenGL 3.3 context here";
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(std::filesystem::exists(shot));
