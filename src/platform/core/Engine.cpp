@@ -82,6 +82,32 @@ bool GameCovered() {
 }
 } // namespace
 
+// It walks the world's call slots, not the whole registry: most components have neither callback.
+template <bool Late> void Engine::RunFrameCalls(World& w) {
+    auto& comps = w.components();
+    auto& slots = w.callSlots(Late);
+    const uint64_t epoch = w.compactions();
+    size_t keep = 0;
+    for (size_t k = 0; k < slots.size(); ++k) {
+        const size_t i = slots[k];
+        Component* c = i < comps.size() ? comps[i] : nullptr;
+        if (!c || (Late ? c->noLateUpdate_ : c->noUpdate_)) continue;
+        slots[keep++] = i;
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        try {
+            if constexpr (Late)
+                c->LateUpdate();
+            else
+                c->Update();
+        } catch (...) {
+            SafeCall(*c, Late ? "LateUpdate" : "Update", [] { throw; });
+        }
+        // The registry was compacted under the pass (a scene loaded at once): its slots mean nothing now.
+        if (w.compactions() != epoch) return;
+    }
+    slots.resize(keep);
+}
+
 void Engine::Step(float unscaledDt) {
     World& w = World::Get();
     RunHooks(EnginePhase::Events);
@@ -93,33 +119,14 @@ void Engine::Step(float unscaledDt) {
     RunHooks(EnginePhase::Input);
     w.RunStarts();
 
-    auto& comps = w.components();
-    size_t n = comps.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (!c || c->noUpdate_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-        try {
-            c->Update();
-        } catch (...) {
-            SafeCall(*c, "Update", [] { throw; });
-        }
-    }
+    RunFrameCalls<false>(w);
 
     Scheduler::RunDue();
     Tweens::StepAll(Time::deltaTime(), Time::unscaledDeltaTime());
     RunHooks(EnginePhase::Physics);
     RunHooks(EnginePhase::Navigation);
 
-    n = comps.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (!c || c->noLateUpdate_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-        try {
-            c->LateUpdate();
-        } catch (...) {
-            SafeCall(*c, "LateUpdate", [] { throw; });
-        }
-    }
+    RunFrameCalls<true>(w);
 
     MainThreadDispatcher::Drain();
     RunHooks(EnginePhase::Dispatch);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class World;
+
 // The hook points of a frame, in the order Engine::Step runs them.
 enum class EnginePhase { Events, Input, Physics, Navigation, Dispatch, EndOfFrame, Render, Audio };
 
@@ -108,6 +110,11 @@ public:
     // time, input, schedules, tweens, hooks, the application's options, and each module's own state.
     static void Reset();
     static int64_t liveComponentCount();
+
+private:
+    // Update (with Late, LateUpdate) for every started, active and enabled component registered before the pass,
+    // in creation order.
+    template <bool Late> static void RunFrameCalls(World& w);
 };
 
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {

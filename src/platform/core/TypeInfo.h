@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 class Component;
@@ -15,6 +16,10 @@ using OperationFn = std::function<void(Component&, const std::string& arg)>;
 struct TypeInfo {
     std::string name;
     std::unordered_map<std::string, OperationFn> operations;
+    // The class the entry was made for, and whether it (or a base below Component) declares Update and
+    // LateUpdate: the frame never visits a component of exactly that class for a callback it lacks.
+    const std::type_info* madeFor = nullptr;
+    bool hasUpdate = true, hasLateUpdate = true;
     const OperationFn* FindOperation(const std::string& op) const {
         auto it = operations.find(op);
         return it == operations.end() ? nullptr : &it->second;
@@ -62,6 +67,9 @@ private:
 template <class T> TypeInfo MakeTypeInfo(const char* name) {
     TypeInfo info;
     info.name = name;
+    info.madeFor = &typeid(T);
+    info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     if constexpr (requires(Operations<T> & o) { T::DeclareOperations(o); }) {
         Operations<T> ops(info);
         T::DeclareOperations(ops);

@@ -40,7 +40,31 @@ void World::Compact() {
     }
     components_.resize(w);
     nullCount_ = 0;
+    ForgetCallSlots();
     pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+}
+
+void World::ForgetCallSlots() {
+    updates_ = {};
+    lateUpdates_ = {};
+    ++compactions_;
+}
+
+namespace {
+// False only when the component's class is the one its type entry was made for and declares no such callback (a
+// subclass without an entry of its own may add one).
+bool MayCall(const Component& c, bool late) {
+    const TypeInfo& type = c.GetType();
+    if (!type.madeFor || typeid(c) != *type.madeFor) return true;
+    return late ? type.hasLateUpdate : type.hasUpdate;
+}
+} // namespace
+
+std::vector<size_t>& World::callSlots(bool late) {
+    CallSlots& s = late ? lateUpdates_ : updates_;
+    for (; s.upTo < components_.size(); ++s.upTo)
+        if (const Component* c = components_[s.upTo]; c && MayCall(*c, late)) s.slots.push_back(s.upTo);
+    return s.slots;
 }
 
 void World::Activate(Component& c) {
@@ -292,6 +316,7 @@ void World::Reset() {
     destroyObjects_.clear();
     destroyComponents_.clear();
     components_.clear();
+    ForgetCallSlots();
     ++componentSetVersion_;
     pendingStart_.clear();
     startsDue_ = true;

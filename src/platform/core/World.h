@@ -32,6 +32,12 @@ public:
     void Register(Component& c);
     void Unregister(Component& c);
     void Compact();
+    // Registry slots of the components that may have an Update (with `late`, a LateUpdate), in creation order:
+    // every slot registered so far is in, until the frame finds the slot empty or the component's type without
+    // the callback and drops it. Compact (which moves slots) starts both lists over.
+    std::vector<size_t>& callSlots(bool late);
+    // Moves whenever Compact moved slots (or Reset cleared them).
+    uint64_t compactions() const { return compactions_; }
 
     // Creation steps (Awake, OnEnable) for every active component of the tree, parent first.
     void RunCreationSteps(GameObject& root);
@@ -68,6 +74,13 @@ private:
     Scene* building_ = nullptr;
     std::vector<Component*> components_;
     size_t nullCount_ = 0;
+    struct CallSlots {
+        std::vector<size_t> slots;
+        size_t upTo = 0; // registry slots below this were looked at
+    };
+    CallSlots updates_, lateUpdates_;
+    uint64_t compactions_ = 0;
+    void ForgetCallSlots();
     uint64_t componentSetVersion_ = 1;
     std::vector<Component*> pendingStart_;
     bool startsDue_ = true; // a component was registered or activated since RunStarts last looked
