@@ -1,14 +1,14 @@
 #include "level/HudElement.h"
 
-#include "level/HudRects.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 std::vector<Rect> HudElement::Shown() {
     std::vector<Rect> out;
-    for (HudElement* e : FindObjectsOfType<HudElement>()) {
+    for (auto [base, e] : Engine::ComponentsOfType<HudElement>()) {
+        if (e->isDestroyed() || !e->isActiveAndEnabled()) continue;
         Rect r;
-        if (HudRects::Footprint(e->gameObject(), r)) out.push_back(r);
+        if (e->footprint_.Get(e->gameObject(), r)) out.push_back(r);
     }
     return out;
 }

@@ -1,7 +1,8 @@
 // Marks a part of the play screen (a health bar, the clock, a top button, a control) that guidance markers and
-// the goal pointer keep clear of. What it covers is read from its shown graphics every frame.
+// the goal pointer keep clear of. What it covers is read from its shown graphics, again only once they changed.
 #pragma once
 
+#include "level/HudRects.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Rect.h"
 
@@ -13,4 +14,7 @@ class HudElement : public Component {
 public:
     // The screen rectangles of every element that shows now (under an enabled canvas), one per element.
     static std::vector<Rect> Shown();
+
+private:
+    HudRects::FootprintMemo footprint_;
 };

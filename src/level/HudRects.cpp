@@ -148,35 +148,86 @@ bool HudRects::Footprint(const GameObject& ui, Rect& out) {
     return any;
 }
 
+void HudRects::FootprintMemo::WatchBelow(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        if (c->isDestroyed()) continue;
+        if (const Graphic* g = AsGraphic(*c)) alphas_.emplace_back(g, g->color.w);
+    }
+    for (const auto& child : go.children()) {
+        if (!child->activeInHierarchy()) continue;
+        watch_.Add(*child);
+        WatchBelow(*child);
+    }
+}
+
+bool HudRects::FootprintMemo::Get(const GameObject& ui, Rect& out) {
+    bool current = &ui == ui_ && watch_.Current();
+    for (size_t i = 0; current && i < alphas_.size(); ++i) current = alphas_[i].first->color.w == alphas_[i].second;
+    if (!current) {
+        any_ = Footprint(ui, rect_);
+        // The object and every one above it lay it out; what shows below it makes the footprint.
+        ui_ = &ui;
+        watch_.Begin();
+        watch_.AddChain(ui);
+        alphas_.clear();
+        WatchBelow(ui);
+    }
+    if (any_) out = rect_;
+    return any_;
+}
+
 bool HudRects::Mouse(Rect& out) {
     auto* gp = GamePlayHandler::instance.get();
     GameObject* mouse = gp && gp->Player && gp->Player->activeInHierarchy() ? gp->Player.get() : nullptr;
     Camera* cam = Camera::main();
     if (!mouse || !cam) return false;
-    // Asked several times a frame by the layout: the answer holds while neither the mouse nor the camera moves and
-    // no component came or went (a new scene's mouse may sit at the old one's address).
+    // Asked several times a frame by the layout, and mostly the same from frame to frame: the answer holds while
+    // the projection stays, no transform of the mouse (or above it) moved, no drawn part changed its box and no
+    // object or component came, went, turned on or off (a new scene's mouse may sit at the old one's address).
     struct Memo {
-        int64_t frame = -1;
-        uint64_t components = 0;
+        uint64_t components = 0, tree = 0, moves = 0;
         const GameObject* mouse = nullptr;
-        Matrix4x4 mouseAt{0.0f};
-        Matrix4x4 view{0.0f};
-        Vector2 screen{0.0f};
+        ScreenProjection project;
+        std::vector<const Transform*> below; // the mouse's children and theirs
+        std::vector<std::pair<const MeshRenderer*, std::pair<Vector3, Vector3>>> parts;
         bool any = false;
         Rect rect;
+        bool Current(const GameObject* m, const ScreenProjection& p) const {
+            if (m != mouse || components != Engine::componentSetVersion() || tree != GameObject::treeVersion() ||
+                p.view != project.view || p.tanHalf != project.tanHalf || p.aspect != project.aspect ||
+                p.width != project.width || p.height != project.height || m->transform().lastMovedInChain() > moves)
+                return false;
+            for (const Transform* t : below)
+                if (t->movedAt() > moves) return false;
+            for (const auto& [r, box] : parts)
+                if (r->size != box.first || r->offset != box.second) return false;
+            return true;
+        }
+        void Watch(const GameObject& go) {
+            for (const auto& c : go.components())
+                if (const MeshRenderer* r = AsRenderer(*c)) parts.push_back({r, {r->size, r->offset}});
+            for (const auto& child : go.children()) {
+                below.push_back(&child->transform());
+                Watch(*child);
+            }
+        }
     };
     static Memo memo;
-    const Matrix4x4 mouseAt = mouse->transform().localToWorldMatrix(), view = cam->viewMatrix();
-    const Vector2 screen(static_cast<float>(::Screen::width()), static_cast<float>(::Screen::height()));
-    const uint64_t components = Engine::componentSetVersion();
-    if (memo.frame == Time::frameCount() && memo.components == components && memo.mouse == mouse &&
-        memo.mouseAt == mouseAt && memo.view == view && memo.screen == screen) {
+    const ScreenProjection project = cam->Projection();
+    if (memo.Current(mouse, project)) {
         if (memo.any) out = memo.rect;
         return memo.any;
     }
-    memo = Memo{Time::frameCount(), components, mouse, mouseAt, view, screen, false, {}};
+    memo.components = Engine::componentSetVersion();
+    memo.tree = GameObject::treeVersion();
+    memo.moves = Transform::moveCount();
+    memo.mouse = mouse;
+    memo.project = project;
+    memo.below.clear();
+    memo.parts.clear();
+    memo.Watch(*mouse);
+    memo.any = false;
     // Every drawn part's corners on screen, through one frozen projection.
-    const ScreenProjection project = cam->Projection();
     Corners seen;
     if (!SeeParts(*mouse, project, seen) || !seen.any) return false;
     memo.any = true;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/ui/Rect.h"
+#include "platform/ui/UiWatch.h"
 
+#include <utility>
 #include <vector>
 
 class GameObject;
+class Graphic;
 
 namespace HudRects {
 // The smallest rectangle holding every shown graphic (image, text) of `ui` and its children; false when none
@@ -19,4 +22,21 @@ bool Mouse(Rect& out);
 Rect Screen();
 // The smallest rectangle holding both.
 Rect Join(const Rect& a, const Rect& b);
+
+// One UI object's Footprint, worked out again only once something it was worked out from changed: the objects
+// above and below it (their activity, components and destroys), their placement and x/y scale, the graphics'
+// alpha, the canvases' settings, the player's UI scale or the screen.
+class FootprintMemo {
+public:
+    // As Footprint(ui, out).
+    bool Get(const GameObject& ui, Rect& out);
+
+private:
+    void WatchBelow(const GameObject& go);
+    const GameObject* ui_ = nullptr;
+    UiWatch watch_;
+    std::vector<std::pair<const Graphic*, float>> alphas_;
+    bool any_ = false;
+    Rect rect_;
+};
 } // namespace HudRects

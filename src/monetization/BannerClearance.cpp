@@ -29,13 +29,6 @@ Rect Of(const AdOverlayRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
             static_cast<float>(r.height)};
 }
-
-// The parent's layout (the screen for a box straight under a canvas).
-UiLayout ParentLayout(const RectTransform& rt) {
-    if (const RectTransform* p = rt.parentRect()) return UiLayout::Of(p->gameObject());
-    const Canvas* c = rt.canvas();
-    return UiLayout::Screen(c ? UiLayout::Of(c->gameObject()).unit.x : 1.0f);
-}
 } // namespace
 
 std::vector<Rect> BannerClearance::BannerRects(bool withBigBanner) {
@@ -121,6 +114,12 @@ Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vect
     return best;
 }
 
+UiLayout BannerClearance::ParentLayout(const RectTransform& rt) {
+    if (const RectTransform* p = rt.parentRect()) return parentLayout_.Of(p->gameObject());
+    const Canvas* c = rt.canvas();
+    return UiLayout::Screen(c ? parentLayout_.Of(c->gameObject()).unit.x : 1.0f);
+}
+
 void BannerClearance::Awake() {
     if (auto* rt = GetComponent<RectTransform>()) authored_ = rt->anchoredPosition;
 }
@@ -144,9 +143,10 @@ void BannerClearance::LateUpdate() {
     const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     float scale = 1.0f;
     std::vector<Rect> obstacles = BannerRects(bigBanner);
-    for (const Ref<GameObject>& other : alsoClearOf)
-        if (other && other->activeInHierarchy())
-            if (const auto* r = other->GetComponent<RectTransform>()) obstacles.push_back(r->ScreenRect());
+    clearOfLayouts_.resize(alsoClearOf.size());
+    for (size_t i = 0; i < alsoClearOf.size(); ++i)
+        if (const Ref<GameObject>& other = alsoClearOf[i]; other && other->activeInHierarchy())
+            if (other->GetComponent<RectTransform>()) obstacles.push_back(clearOfLayouts_[i].Of(*other).rect);
     if (alsoClearOfRects) alsoClearOfRects(obstacles);
     const Rect placed = Place(box, screen, obstacles, scale);
     // The pivot that puts the scaled box there; the fit scale works about the pivot.

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/UiWatch.h"
 
 #include <functional>
 #include <vector>
@@ -39,5 +40,10 @@ public:
     static std::vector<Rect> BannerRects(bool withBigBanner);
 
 private:
+    // The layout this box is placed in (the screen for a box straight under a canvas).
+    UiLayout ParentLayout(const RectTransform& rt);
     Vector2 authored_{0.0f};
+    // Laid out again only once they change: the parent, and each of alsoClearOf.
+    UiLayoutMemo parentLayout_;
+    std::vector<UiLayoutMemo> clearOfLayouts_;
 };

@@ -76,6 +76,38 @@ private:
     Note note_{};
 };
 
+// A Vector2 with a listener, as NotedVector3.
+template <class Note> class NotedVector2 : public Vector2 {
+public:
+    const float& x = Vector2::x;
+    const float& y = Vector2::y;
+
+    NotedVector2() = default;
+    explicit NotedVector2(Note note, const Vector2& v = Vector2(0.0f)) : Vector2(v), note_(note) {}
+    explicit NotedVector2(const Vector2& v) : Vector2(v) {}
+    NotedVector2(const NotedVector2& o) : Vector2(o) {}
+    NotedVector2& operator=(const NotedVector2& o) { return *this = static_cast<const Vector2&>(o); }
+    NotedVector2& operator=(const Vector2& v) {
+        if (!(value() == v)) {
+            Vector2::operator=(v);
+            note_();
+        }
+        return *this;
+    }
+    template <class U> NotedVector2& operator+=(const U& u) { return *this = value() + u; }
+    template <class U> NotedVector2& operator-=(const U& u) { return *this = value() - u; }
+    template <class U> NotedVector2& operator*=(const U& u) { return *this = value() * u; }
+    template <class U> NotedVector2& operator/=(const U& u) { return *this = value() / u; }
+    NotedVector2& operator++() = delete;
+    NotedVector2& operator--() = delete;
+    float operator[](int i) const { return Vector2::operator[](i); }
+
+    const Vector2& value() const { return *this; }
+
+private:
+    Note note_{};
+};
+
 // A Quaternion with a listener, as NotedVector3.
 template <class Note> class NotedQuaternion : public Quaternion {
 public:

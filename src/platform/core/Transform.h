@@ -77,6 +77,8 @@ public:
     // transform since destroyed may come too, to be passed by): with their descendants, the only ones whose world
     // poses may have changed since. False, with `out` as it was, when more moves came than are remembered.
     static bool MovedSince(uint64_t since, std::vector<const Transform*>& out);
+    // The move count at this transform's own last move (its ancestors' aside).
+    uint64_t movedAt() const { return movedAt_; }
 
 private:
     friend class GameObject;

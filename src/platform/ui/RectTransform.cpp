@@ -28,6 +28,11 @@ UiLayout ParentLayout(const GameObject& go) {
 }
 } // namespace
 
+RectTransform::RectTransform(const RectTransform& o)
+    : Component(o), anchorMin(Changed{this}, o.anchorMin), anchorMax(Changed{this}, o.anchorMax),
+      pivot(Changed{this}, o.pivot), sizeDelta(Changed{this}, o.sizeDelta),
+      anchoredPosition(Changed{this}, o.anchoredPosition), fitScale(Changed{this}, o.fitScale) {}
+
 Rect RectTransform::ScreenRect() const {
     return UiLayout::Of(gameObject()).rect;
 }
