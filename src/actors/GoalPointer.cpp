@@ -107,7 +107,9 @@ void GoalPointer::LateUpdate() {
 void GoalPointer::KeepClear(RectTransform& pointer) {
     Rect shown;
     if (!HudRects::Footprint(pointer.gameObject(), shown)) return;
-    std::vector<Rect> obstacles = HudElement::Shown();
+    std::vector<Rect>& obstacles = obstacles_;
+    obstacles.clear();
+    HudElement::AddShown(obstacles);
     // Never over the mouse: a goal behind the camera would put the arrow at its feet.
     if (Rect mouse; HudRects::Mouse(mouse)) obstacles.push_back(mouse);
     float scale = 1.0f;

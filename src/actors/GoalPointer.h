@@ -8,6 +8,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <vector>
+
 class GoalPointer : public Component {
     HM_COMPONENT(GoalPointer)
 
@@ -32,7 +34,8 @@ public:
 private:
     void Hide();
     // Moves the placed pointer (with its label) to the nearest place clear of the HUD and the mouse.
-    static void KeepClear(RectTransform& pointer);
+    void KeepClear(RectTransform& pointer);
     Ref<GameObject> aimed_;
     bool atEdge_ = false;
+    std::vector<Rect> obstacles_; // kept to spare an allocation each frame
 };

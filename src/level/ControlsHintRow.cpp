@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
 
 #include <algorithm>
 
@@ -77,15 +78,13 @@ void ControlsHintRow::Update() {
     ShowLine();
 }
 
-std::vector<Rect> ControlsHintRow::Guidance() {
-    std::vector<Rect> out;
+void ControlsHintRow::AddGuidance(std::vector<Rect>& out) {
     Rect r;
     if (HudRects::Mouse(r)) out.push_back(r);
     for (WayPoint* wp : FindObjectsOfType<WayPoint>())
         if (wp->WayPointf && HudRects::Footprint(wp->WayPointf->gameObject(), r)) out.push_back(r);
     if (auto* pointer = GoalPointer::instance.get())
         if (pointer->Pointer && HudRects::Footprint(*pointer->Pointer, r)) out.push_back(r);
-    return out;
 }
 
 int ControlsHintRow::Choose(const std::vector<Rect>& places, const std::vector<Rect>& obstacles, int current) {
@@ -107,7 +106,7 @@ void ControlsHintRow::LateUpdate() {
         if (Bar->activeSelf()) Bar->SetActive(false);
         return;
     }
-    auto* rt = Bar->GetComponent<RectTransform>();
+    auto* rt = UiComponents::Exact<RectTransform>(*Bar);
     if (!rt) return;
     // Its place above the banner, laid out now: a line hidden last frame missed its layout.
     if (!Bar->activeSelf()) Bar->SetActive(true);
@@ -118,12 +117,16 @@ void ControlsHintRow::LateUpdate() {
     const Rect screen = HudRects::Screen();
     const Rect atTop{screen.width * 0.5f - low.width / fit * 0.5f, screen.yMax() - low.height / fit - kTopMargin,
                      low.width / fit, low.height / fit};
-    std::vector<Rect> fixed = BannerClearance::BannerRects(false);
-    for (const Rect& r : HudElement::Shown()) fixed.push_back(r);
+    fixed_.clear();
+    BannerClearance::AddBannerRects(false, fixed_);
+    HudElement::AddShown(fixed_);
     float topScale = 1.0f;
-    const Rect high = BannerClearance::Nudge(atTop, screen, fixed, topScale);
+    const Rect high = top_.Nudge(atTop, screen, fixed_, topScale);
 
-    place_ = Choose({low, high}, Guidance(), place_);
+    places_.assign({low, high});
+    guidance_.clear();
+    AddGuidance(guidance_);
+    place_ = Choose(places_, guidance_, place_);
     if (place_ < 0) {
         Bar->SetActive(false);
         return;

@@ -5,10 +5,14 @@
 
 std::vector<Rect> HudElement::Shown() {
     std::vector<Rect> out;
+    AddShown(out);
+    return out;
+}
+
+void HudElement::AddShown(std::vector<Rect>& out) {
     for (auto [base, e] : Engine::ComponentsOfType<HudElement>()) {
         if (e->isDestroyed() || !e->isActiveAndEnabled()) continue;
         Rect r;
         if (e->footprint_.Get(e->gameObject(), r)) out.push_back(r);
     }
-    return out;
 }

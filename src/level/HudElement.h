@@ -14,6 +14,8 @@ class HudElement : public Component {
 public:
     // The screen rectangles of every element that shows now (under an enabled canvas), one per element.
     static std::vector<Rect> Shown();
+    // The same, added to `out`.
+    static void AddShown(std::vector<Rect>& out);
 
 private:
     HudRects::FootprintMemo footprint_;

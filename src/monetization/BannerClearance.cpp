@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -33,14 +34,18 @@ Rect Of(const AdOverlayRect& r) {
 
 std::vector<Rect> BannerClearance::BannerRects(bool withBigBanner) {
     std::vector<Rect> out;
+    AddBannerRects(withBigBanner, out);
+    return out;
+}
+
+void BannerClearance::AddBannerRects(bool withBigBanner, std::vector<Rect>& out) {
     auto* m = QuillmontMonetization::MonetizationManager::instance.get();
-    if (!m) return out;
+    if (!m) return;
     out.push_back(
         Of(AdOverlay::LayOut(AdmobMonetization::BannerPositionFor(m->BPos, AdPosition::BottomCenter), m->BW, m->BH)));
     if (withBigBanner)
         out.push_back(Of(AdOverlay::LayOut(AdmobMonetization::BigBannerPositionFor(m->BBPos, AdPosition::BottomCenter),
                                            m->BBW, m->BBH)));
-    return out;
 }
 
 Rect BannerClearance::Nudge(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
@@ -68,6 +73,26 @@ Rect BannerClearance::Nudge(const Rect& box, const Rect& screen, const std::vect
             }
         }
     return bestDistance < INFINITY ? best : Place(box, screen, obstacles, scale);
+}
+
+namespace {
+bool SameBits(const Rect* a, const Rect* b, size_t n) {
+    return n == 0 || std::memcmp(a, b, n * sizeof(Rect)) == 0;
+}
+} // namespace
+
+Rect BannerClearance::NudgeMemo::Nudge(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles,
+                                       float& scale) {
+    if (!valid_ || !SameBits(&box, &box_, 1) || !SameBits(&screen, &screen_, 1) ||
+        obstacles.size() != obstacles_.size() || !SameBits(obstacles.data(), obstacles_.data(), obstacles.size())) {
+        placed_ = BannerClearance::Nudge(box, screen, obstacles, scale_);
+        box_ = box;
+        screen_ = screen;
+        obstacles_ = obstacles;
+        valid_ = true;
+    }
+    scale = scale_;
+    return placed_;
 }
 
 Rect BannerClearance::Place(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale) {
@@ -125,7 +150,7 @@ void BannerClearance::Awake() {
 }
 
 void BannerClearance::LateUpdate() {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = UiComponents::Exact<RectTransform>(gameObject());
     if (!rt) return;
     if (onlyWhenScaledUp && Canvas::uiScale() <= 1.0f) {
         rt->fitScale = Vector2(1.0f);
@@ -142,11 +167,13 @@ void BannerClearance::LateUpdate() {
 
     const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     float scale = 1.0f;
-    std::vector<Rect> obstacles = BannerRects(bigBanner);
+    std::vector<Rect>& obstacles = obstacles_;
+    obstacles.clear();
+    AddBannerRects(bigBanner, obstacles);
     clearOfLayouts_.resize(alsoClearOf.size());
     for (size_t i = 0; i < alsoClearOf.size(); ++i)
         if (const Ref<GameObject>& other = alsoClearOf[i]; other && other->activeInHierarchy())
-            if (other->GetComponent<RectTransform>()) obstacles.push_back(clearOfLayouts_[i].Of(*other).rect);
+            if (UiComponents::Exact<RectTransform>(*other)) obstacles.push_back(clearOfLayouts_[i].Of(*other).rect);
     if (alsoClearOfRects) alsoClearOfRects(obstacles);
     const Rect placed = Place(box, screen, obstacles, scale);
     // The pivot that puts the scaled box there; the fit scale works about the pivot.

@@ -38,6 +38,21 @@ public:
     // The banner's and (with `withBigBanner`) the big banner's rectangles on screen, as the manager places them;
     // none without a mediation manager.
     static std::vector<Rect> BannerRects(bool withBigBanner);
+    // The same, added to `out`.
+    static void AddBannerRects(bool withBigBanner, std::vector<Rect>& out);
+
+    // Nudge for a box asked about every frame: the last answer again while box, screen and obstacles are the same
+    // to the bit.
+    class NudgeMemo {
+    public:
+        Rect Nudge(const Rect& box, const Rect& screen, const std::vector<Rect>& obstacles, float& scale);
+
+    private:
+        bool valid_ = false;
+        Rect box_, screen_, placed_;
+        std::vector<Rect> obstacles_;
+        float scale_ = 1.0f;
+    };
 
 private:
     // The layout this box is placed in (the screen for a box straight under a canvas).
@@ -46,4 +61,5 @@ private:
     // Laid out again only once they change: the parent, and each of alsoClearOf.
     UiLayoutMemo parentLayout_;
     std::vector<UiLayoutMemo> clearOfLayouts_;
+    std::vector<Rect> obstacles_; // kept to spare an allocation each frame
 };
