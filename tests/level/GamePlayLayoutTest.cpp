@@ -9,11 +9,14 @@
 #include "level/ControlsHintRow.h"
 #include "level/FightHud.h"
 #include "level/GamePlayHandler.h"
+#include "level/HudElement.h"
 #include "level/HudRects.h"
 #include "level/ThirdPersonCamera.h"
 #include "level/UIManager.h"
 #include "monetization/MonetizationManager.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/services/ads/AdOverlay.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/VariableJoystick.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -437,4 +441,106 @@ TEST_F(GamePlayLayoutTest, TheCounterKeepsClearOfTheObjectiveLineAndTheTopOfTheS
         }
     }
     EXPECT_EQ(counted, 6 * static_cast<int>(kHudSizes.size()));
+}
+
+namespace {
+// Every HUD element's footprint worked out from scratch, in the order HudElement::Shown lists them.
+std::vector<Rect> FreshHud() {
+    std::vector<Rect> out;
+    for (HudElement* e : FindObjectsOfType<HudElement>()) {
+        Rect r;
+        if (HudRects::Footprint(e->gameObject(), r)) out.push_back(r);
+    }
+    return out;
+}
+} // namespace
+
+// What the layout keeps from frame to frame is laid out anew in the frame the window or the UI scale changes in
+// play: the HUD that guidance keeps clear of is then what a fresh look finds, and the pointer, the markers and
+// the controls line keep clear of it in that same frame.
+TEST_F(GamePlayLayoutTest, AResizeOrAUiScaleChangeInPlayIsLaidOutInTheNextFrame) {
+    struct Change {
+        const char* what;
+        Size size;
+        float uiScale;
+    };
+    const Change changes[] = {{"held upright", {720, 1280}, 1.0f},  {"a tall phone", {2340, 1080}, 1.0f},
+                              {"UI scale 1.5", {2340, 1080}, 1.5f}, {"UI scale 2", {2340, 1080}, 2.0f},
+                              {"4:3", {1024, 768}, 1.0f},           {"back", {1280, 720}, 1.0f}};
+    Screen::SetSize(1280, 720);
+    Play(9);
+    Look(View::TurnedRound);
+    Frames(20);
+    std::vector<Rect> before = HudElement::Shown();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before, FreshHud());
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Screen::SetSize(c.size.width, c.size.height);
+        Canvas::SetUiScale(c.uiScale);
+        Frames(1);
+        const std::vector<Rect> kept = HudElement::Shown();
+        EXPECT_EQ(kept, FreshHud());
+        EXPECT_NE(kept, before) << "the change moves the HUD";
+        // Guidance lays out before the bars and buttons do: it keeps clear of their new places from the next frame.
+        Frames(1);
+        before = HudElement::Shown();
+        EXPECT_EQ(before, FreshHud());
+        const std::vector<Shown> hud = HudShown(), guidance = GuidanceShown();
+        EXPECT_FALSE(guidance.empty());
+        for (const Shown& g : guidance)
+            for (const Shown& h : hud)
+                EXPECT_FALSE(g.rect.Overlaps(h.rect))
+                    << g.name << " " << Describe(g.rect) << " under " << h.name << " " << Describe(h.rect);
+        GameObject* line = GameObject::Find("ControlsHintBar");
+        if (line && line->activeInHierarchy()) {
+            const Rect r = ScreenRectOf("ControlsHintBar");
+            for (const Shown& h : hud)
+                EXPECT_FALSE(r.Overlaps(h.rect))
+                    << "the line " << Describe(r) << " over " << h.name << " " << Describe(h.rect);
+        }
+    }
+}
+
+// The mouse's rectangle on screen, kept from frame to frame, follows each change to what it is drawn from: a part
+// moved or grown alone, a part hidden, the camera turned, the window resized; undoing the change gives back the
+// first answer.
+TEST_F(GamePlayLayoutTest, TheMousesScreenRectFollowsItsPartsTheCameraAndTheWindow) {
+    Screen::SetSize(1280, 720);
+    Play(3);
+    Frames(5);
+    GameObject& mouse = *GamePlayHandler::instance->Player;
+    MeshRenderer* part = mouse.GetComponentInChildren<MeshRenderer>();
+    ASSERT_NE(part, nullptr);
+    Transform& camera = Camera::main()->transform();
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const Vector3 partAt = part->transform().localPosition, partSize = part->size, cameraAt = camera.localPosition;
+    const Quaternion cameraTurn = camera.localRotation;
+    const Case cases[] = {
+        {"a part moved", [&] { part->transform().localPosition = partAt + Vector3(0.0f, 0.6f, 0.0f); },
+         [&] { part->transform().localPosition = partAt; }},
+        {"a part grown", [&] { part->size = partSize * 3.0f; }, [&] { part->size = partSize; }},
+        {"a part hidden", [&] { part->SetEnabled(false); }, [&] { part->SetEnabled(true); }},
+        {"the camera turned", [&] { camera.localRotation = camera.localRotation * QuaternionEuler(0.0f, 4.0f, 0.0f); },
+         [&] { camera.localRotation = cameraTurn; }},
+        {"the camera moved", [&] { camera.localPosition = cameraAt + Vector3(0.3f, 0.0f, 0.0f); },
+         [&] { camera.localPosition = cameraAt; }},
+        {"the window resized", [] { Screen::SetSize(720, 1280); }, [] { Screen::SetSize(1280, 720); }},
+    };
+    Rect first;
+    ASSERT_TRUE(HudRects::Mouse(first));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Rect changed;
+        ASSERT_TRUE(HudRects::Mouse(changed));
+        EXPECT_FALSE(changed == first);
+        c.undo();
+        Rect again;
+        ASSERT_TRUE(HudRects::Mouse(again));
+        EXPECT_EQ(again, first);
+    }
 }

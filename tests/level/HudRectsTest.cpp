@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiBuild.h"
 #include "support/GameReset.h"
@@ -99,6 +100,64 @@ TEST_F(HudRectsTest, FootprintHoldsWhatEachShownGraphicCovers) {
             EXPECT_FLOAT_EQ(got.width, want->width);
             EXPECT_FLOAT_EQ(got.height, want->height);
         }
+    }
+}
+
+// Kept from one call to the next, a footprint answers as a fresh one after any change to what it was worked out
+// from, on the element, above it or below it.
+TEST_F(HudRectsTest, AKeptFootprintIsWorkedOutAnewOnceAnythingItReadsChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+    };
+    const Case cases[] = {
+        {"a child hidden", [](Tree& t) { t.inner->SetActive(false); }},
+        {"a child's graphic off", [](Tree& t) { t.inner->GetChild(0).GetComponent<Graphic>()->SetEnabled(false); }},
+        {"a child's graphic destroyed", [](Tree& t) { Destroy(*t.inner->GetChild(0).GetComponent<Graphic>()); }},
+        {"a graphic cleared", [](Tree& t) { t.inner->GetChild(0).GetComponent<Graphic>()->color.w = 0.0f; }},
+        {"a graphic added",
+         [](Tree& t) {
+             UiBuild::Image(*t.inner, "More", UiRect::Centered({-300, 0}, {50, 50}));
+         }},
+        {"a child moved",
+         [](Tree& t) { t.inner->GetComponent<RectTransform>()->anchoredPosition = Vector2(-400.0f, 60.0f); }},
+        {"a child scaled", [](Tree& t) { t.inner->transform().localScale = Vector3(2.0f, 2.0f, 1.0f); }},
+        {"the group moved", [](Tree& t) { t.group->GetComponent<RectTransform>()->anchoredPosition = Vector2(0.0f); }},
+        {"the group fitted smaller", [](Tree& t) { t.group->GetComponent<RectTransform>()->fitScale = Vector2(0.5f); }},
+        {"the group moved under another element",
+         [](Tree& t) {
+             GameObject& other =
+                 UiBuild::Rect(*t.canvas, "Other", UiRect::At(Vector2(0.0f), Vector2(0.0f), {400, 400}));
+             t.group->SetParent(&other);
+         }},
+        {"a nested canvas of its own scale",
+         [](Tree& t) { t.inner->AddComponent<Canvas>().referenceResolution = Vector2(960.0f, 540.0f); }},
+        {"the canvas's reference",
+         [](Tree& t) { t.canvas->GetComponent<Canvas>()->referenceResolution = Vector2(1280.0f, 720.0f); }},
+        {"the canvas off", [](Tree& t) { t.canvas->GetComponent<Canvas>()->SetEnabled(false); }},
+        {"the screen resized", [](Tree&) { Screen::SetSize(720, 1280); }},
+        {"the UI scale raised", [](Tree&) { Canvas::SetUiScale(2.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hm_test::ResetGameState();
+        Screen::SetSize(1280, 720);
+        Tree t = Build();
+        HudRects::FootprintMemo memo;
+        Rect before, kept;
+        ASSERT_TRUE(memo.Get(*t.group, before));
+        ASSERT_TRUE(memo.Get(*t.group, kept));
+        EXPECT_EQ(kept, before);
+        c.change(t);
+        Rect fresh{-1.0f, -1.0f, -1.0f, -1.0f};
+        const bool shows = HudRects::Footprint(*t.group, fresh);
+        EXPECT_TRUE(!shows || !(fresh == before)) << "the change changes the footprint";
+        Rect got{-1.0f, -1.0f, -1.0f, -1.0f};
+        ASSERT_EQ(memo.Get(*t.group, got), shows);
+        if (shows) {
+            EXPECT_EQ(got, fresh);
+        }
+        Canvas::SetUiScale(1.0f);
     }
 }
 

@@ -82,4 +82,35 @@ TEST(BannerClearanceTest, NudgeMovesAMarkerToTheNearestClearPlaceAtFullSize) {
     EXPECT_LT(scale, 1.0f);
     EXPECT_FALSE(r.Overlaps(Rect{600, 0, 100, 720}));
 }
+
+// Asked again and again, the memo answers as Nudge does: each change of box, screen or obstacles (one more, one
+// fewer, one moved) gives the new answer at once, and going back gives the old one.
+TEST(BannerClearanceTest, ANudgeMemoAnswersAsNudgeForEveryChangeOfItsInputs) {
+    const Rect screen{0, 0, 1280, 720}, narrow{0, 0, 720, 1280};
+    const Rect bar{1010, 580, 250, 50}, clock{1080, 640, 180, 70};
+    struct Step {
+        const char* what;
+        Rect box, screen;
+        std::vector<Rect> obstacles;
+    };
+    const Step steps[] = {
+        {"under the bar", {1100, 560, 90, 90}, screen, {bar, clock}},
+        {"the same again", {1100, 560, 90, 90}, screen, {bar, clock}},
+        {"the box moved", {1120, 600, 90, 90}, screen, {bar, clock}},
+        {"an obstacle moved", {1120, 600, 90, 90}, screen, {{1010, 520, 250, 50}, clock}},
+        {"one obstacle fewer", {1120, 600, 90, 90}, screen, {clock}},
+        {"no obstacle", {1120, 600, 90, 90}, screen, {}},
+        {"the screen turned", {680, 600, 90, 90}, narrow, {bar}},
+        {"back to the first", {1100, 560, 90, 90}, screen, {bar, clock}},
+    };
+    BannerClearance::NudgeMemo memo;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        float wantScale = 0.0f, gotScale = 0.0f;
+        const Rect want = BannerClearance::Nudge(s.box, s.screen, s.obstacles, wantScale);
+        const Rect got = memo.Nudge(s.box, s.screen, s.obstacles, gotScale);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(gotScale, wantScale);
+    }
+}
 } // namespace

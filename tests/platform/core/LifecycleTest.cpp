@@ -206,3 +206,56 @@ TEST_F(EngineTest, ComponentActivatedAfterManyIdleFramesGetsItsStartBeforeItsFir
         EXPECT_EQ(got, (std::vector<std::string>{"r.Start", "r.Update"}));
     }
 }
+
+namespace {
+// Log their per-frame callbacks in the order the frame runs them.
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+class UpdateOnly : public Component {
+    HM_COMPONENT(UpdateOnly)
+    std::string label = "u";
+    void Update() override { Calls().push_back(label + ".Update"); }
+};
+class LateOnly : public Component {
+    HM_COMPONENT(LateOnly)
+    void LateUpdate() override { Calls().push_back("l.LateUpdate"); }
+};
+class Quiet : public Component {
+    HM_COMPONENT(Quiet)
+};
+// A subclass with no type entry of its own shares its base's, which says the base has no Update.
+class LoudQuiet : public Quiet {
+public:
+    void Update() override { Calls().push_back("q.Update"); }
+    void LateUpdate() override { Calls().push_back("q.LateUpdate"); }
+};
+} // namespace
+
+TEST_F(EngineTest, EveryDeclaredUpdateAndLateUpdateRunsInCreationOrderAcrossAdditionsAndDestroys) {
+    EXPECT_TRUE(UpdateOnly::StaticType().hasUpdate && !UpdateOnly::StaticType().hasLateUpdate);
+    EXPECT_TRUE(LateOnly::StaticType().hasLateUpdate && !LateOnly::StaticType().hasUpdate);
+    EXPECT_FALSE(Quiet::StaticType().hasUpdate || Quiet::StaticType().hasLateUpdate);
+    Calls().clear();
+    GameObject& a = GameObject::Create("a");
+    a.AddComponent<Quiet>();
+    a.AddComponent<UpdateOnly>().label = "u1";
+    GameObject& b = GameObject::Create("b");
+    b.AddComponent<LoudQuiet>();
+    b.AddComponent<LateOnly>();
+    auto& waiting = GameObject::Create("c").AddComponent<UpdateOnly>();
+    waiting.label = "u2";
+    waiting.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"u1.Update", "q.Update", "q.LateUpdate", "l.LateUpdate"}));
+    // Frames pass, one in the middle goes (the registry closes up), a waiting one comes on, a new one joins.
+    Frames(5);
+    Destroy(b);
+    Frames(1);
+    waiting.SetEnabled(true);
+    GameObject::Create("d").AddComponent<UpdateOnly>().label = "u3";
+    Calls().clear();
+    Frames(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"u1.Update", "u2.Update", "u3.Update"}));
+}

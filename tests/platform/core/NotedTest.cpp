@@ -16,6 +16,7 @@ template <class V> constexpr bool kComponentWritable = requires(V v) {
 };
 static_assert(!kComponentWritable<NotedVector3<SettingsChanged>>);
 static_assert(!kComponentWritable<NotedQuaternion<SettingsChanged>>);
+static_assert(!kComponentWritable<NotedVector2<SettingsChanged>>);
 static_assert(kComponentWritable<Vector3>);
 
 bool OnMovedList(Transform& t) {

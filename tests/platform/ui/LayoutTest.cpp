@@ -1,6 +1,9 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/Input.h"
+#include "platform/ui/UiWatch.h"
+
+#include <functional>
 
 TEST_F(UiTest, CanvasScaleFollowsScreenWithHalfWidthHalfHeightMatch) {
     struct Case {
@@ -102,4 +105,107 @@ TEST_F(UiTest, PixelAdjustedRectIsTheScreenRectInWholePixels) {
     EXPECT_NEAR(px.width, exact.width, 1.0f);
     EXPECT_NEAR(px.height, exact.height, 1.0f);
     EXPECT_EQ(px.width, std::floor(px.width));
+}
+
+TEST_F(UiTest, EveryPlacementWriteStampsTheElementAndNothingElseDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(RectTransform&)> write;
+        bool stamped;
+    };
+    const Case cases[] = {
+        {"anchoredPosition =", [](RectTransform& rt) { rt.anchoredPosition = Vector2(5.0f, 0.0f); }, true},
+        {"anchoredPosition +=", [](RectTransform& rt) { rt.anchoredPosition += Vector2(0.0f, 1.0f); }, true},
+        {"sizeDelta *= 2", [](RectTransform& rt) { rt.sizeDelta *= 2.0f; }, true},
+        {"fitScale =", [](RectTransform& rt) { rt.fitScale = Vector2(0.5f); }, true},
+        {"Anchor", [](RectTransform& rt) { rt.Anchor(Vector2(0.0f, 1.0f)); }, true},
+        {"Stretch", [](RectTransform& rt) { rt.Stretch(4.0f); }, true},
+        {"SetScreenPosition", [](RectTransform& rt) { rt.SetScreenPosition(Vector3(10.0f, 20.0f, 0.0f)); }, true},
+        {"the same place again", [](RectTransform& rt) { rt.anchoredPosition = Vector2(0.0f); }, false},
+        {"the same size again", [](RectTransform& rt) { rt.sizeDelta = Vector2(100.0f); }, false},
+        {"a read", [](RectTransform& rt) { (void)rt.ScreenRect(); }, false},
+        {"a copy of a field written",
+         [](RectTransform& rt) {
+             Vector2 copy = rt.pivot;
+             copy = Vector2(0.0f);
+             EXPECT_FLOAT_EQ(copy.x, 0.0f);
+         },
+         false},
+    };
+    GameObject& canvas = UiBuild::Canvas("Canvas");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& rt = *UiBuild::Rect(canvas, "Box", UiRect::Centered(Vector2(0.0f), Vector2(100.0f)))
+                        .GetComponent<RectTransform>();
+        const uint64_t before = rt.changedAt(), count = RectTransform::changeCount();
+        c.write(rt);
+        EXPECT_EQ(rt.changedAt() > before, c.stamped);
+        EXPECT_EQ(RectTransform::changeCount() > count, c.stamped);
+        if (c.stamped) {
+            EXPECT_EQ(rt.changedAt(), RectTransform::changeCount());
+        }
+    }
+    // A copy's fields stamp the copy, not the element it was made from.
+    GameObject& original = UiBuild::Rect(canvas, "Original", UiRect::Centered(Vector2(0.0f), Vector2(100.0f)));
+    GameObject& copy = Instantiate(original, &canvas);
+    auto& from = *original.GetComponent<RectTransform>();
+    auto& made = *copy.GetComponent<RectTransform>();
+    const uint64_t fromAt = from.changedAt();
+    made.anchoredPosition = Vector2(40.0f, 0.0f);
+    EXPECT_EQ(from.changedAt(), fromAt);
+    EXPECT_EQ(made.changedAt(), RectTransform::changeCount());
+    EXPECT_FLOAT_EQ(from.anchoredPosition.x, 0.0f);
+}
+
+// A kept layout answers as a fresh one after any change to what it reads: the element, an element above it, the
+// transforms' scale, the tree, a canvas's settings, the screen or the UI scale.
+TEST_F(UiTest, ALayoutMemoIsLaidOutAnewOnceAnythingItReadsChanged) {
+    struct Built {
+        GameObject* canvas;
+        GameObject* panel;
+        GameObject* box;
+    };
+    const auto build = [] {
+        Built b;
+        b.canvas = &UiBuild::Canvas("Canvas");
+        b.panel = &UiBuild::Rect(*b.canvas, "Panel", UiRect::At(Vector2(1.0f), Vector2(-50.0f), Vector2(600.0f)));
+        b.box = &UiBuild::Rect(*b.panel, "Box", UiRect::Centered(Vector2(20.0f, -30.0f), Vector2(120.0f, 80.0f)));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Built&)> change;
+    };
+    const Case cases[] = {
+        {"the box moved", [](Built& b) { b.box->GetComponent<RectTransform>()->anchoredPosition = Vector2(0.0f); }},
+        {"the box fitted smaller", [](Built& b) { b.box->GetComponent<RectTransform>()->fitScale = Vector2(0.5f); }},
+        {"the panel resized", [](Built& b) { b.panel->GetComponent<RectTransform>()->sizeDelta = Vector2(300.0f); }},
+        {"the panel's anchors", [](Built& b) { b.panel->GetComponent<RectTransform>()->Anchor(Vector2(0.0f)); }},
+        {"the panel scaled", [](Built& b) { b.panel->transform().localScale = Vector3(1.5f, 1.5f, 1.0f); }},
+        {"the box scaled", [](Built& b) { b.box->transform().localScale = Vector3(2.0f, 1.0f, 1.0f); }},
+        {"the box moved to the canvas", [](Built& b) { b.box->SetParent(b.canvas); }},
+        {"the canvas's reference",
+         [](Built& b) { b.canvas->GetComponent<Canvas>()->referenceResolution = Vector2(960.0f, 540.0f); }},
+        {"the canvas follows the height",
+         [](Built& b) { b.canvas->GetComponent<Canvas>()->matchWidthOrHeight = 1.0f; }},
+        {"the screen resized", [](Built&) { Screen::SetSize(1280, 1024); }},
+        {"the UI scale raised", [](Built&) { Canvas::SetUiScale(1.5f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hm_test::ResetEngineState();
+        Screen::SetSize(2400, 1080);
+        Built b = build();
+        UiLayoutMemo memo;
+        const Rect before = memo.Of(*b.box).rect;
+        ASSERT_EQ(memo.Of(*b.box).rect, UiLayout::Of(*b.box).rect);
+        c.change(b);
+        const UiLayout fresh = UiLayout::Of(*b.box);
+        EXPECT_NE(fresh.rect, before) << "the change moves the box";
+        EXPECT_EQ(memo.Of(*b.box).rect, fresh.rect);
+        EXPECT_EQ(memo.Of(*b.box).unit, fresh.unit);
+        // Asked about another object, it answers for that one.
+        EXPECT_EQ(memo.Of(*b.panel).rect, UiLayout::Of(*b.panel).rect);
+        Canvas::SetUiScale(1.0f);
+    }
 }
