@@ -106,7 +106,7 @@ void GoalPointer::LateUpdate() {
 
 void GoalPointer::KeepClear(RectTransform& pointer) {
     Rect shown;
-    if (!HudRects::Footprint(pointer.gameObject(), shown)) return;
+    if (!shown_.Get(pointer.gameObject(), shown)) return;
     std::vector<Rect>& obstacles = obstacles_;
     obstacles.clear();
     HudElement::AddShown(obstacles);

@@ -3,6 +3,7 @@
 // the mouse on screen and of the play screen's bars, buttons and texts (HudElement).
 #pragma once
 
+#include "level/HudRects.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"
@@ -38,4 +39,5 @@ private:
     Ref<GameObject> aimed_;
     bool atEdge_ = false;
     std::vector<Rect> obstacles_; // kept to spare an allocation each frame
+    HudRects::FootprintMemo shown_;
 };

@@ -81,10 +81,12 @@ void ControlsHintRow::Update() {
 void ControlsHintRow::AddGuidance(std::vector<Rect>& out) {
     Rect r;
     if (HudRects::Mouse(r)) out.push_back(r);
-    for (WayPoint* wp : FindObjectsOfType<WayPoint>())
-        if (wp->WayPointf && HudRects::Footprint(wp->WayPointf->gameObject(), r)) out.push_back(r);
+    const std::vector<WayPoint*> markers = FindObjectsOfType<WayPoint>();
+    markers_.resize(markers.size());
+    for (size_t i = 0; i < markers.size(); ++i)
+        if (markers[i]->WayPointf && markers_[i].Get(markers[i]->WayPointf->gameObject(), r)) out.push_back(r);
     if (auto* pointer = GoalPointer::instance.get())
-        if (pointer->Pointer && HudRects::Footprint(*pointer->Pointer, r)) out.push_back(r);
+        if (pointer->Pointer && pointer_.Get(*pointer->Pointer, r)) out.push_back(r);
 }
 
 int ControlsHintRow::Choose(const std::vector<Rect>& places, const std::vector<Rect>& obstacles, int current) {

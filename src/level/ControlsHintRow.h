@@ -4,6 +4,7 @@
 // band under the top of the screen, else hidden for that moment.
 #pragma once
 
+#include "level/HudRects.h"
 #include "monetization/BannerClearance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -56,10 +57,12 @@ private:
     std::string Line() const;
     void ShowLine();
     // The mouse, the shown markers with their labels and the goal pointer, on screen.
-    static void AddGuidance(std::vector<Rect>& out);
+    void AddGuidance(std::vector<Rect>& out);
     std::vector<Control> used_;
     float played_ = 0.0f;
     int place_ = 0;
     BannerClearance::NudgeMemo top_;              // the place in the top band
     std::vector<Rect> fixed_, places_, guidance_; // kept to spare allocations each frame
+    std::vector<HudRects::FootprintMemo> markers_;
+    HudRects::FootprintMemo pointer_;
 };

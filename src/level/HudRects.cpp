@@ -165,10 +165,12 @@ bool HudRects::FootprintMemo::Get(const GameObject& ui, Rect& out) {
     for (size_t i = 0; current && i < alphas_.size(); ++i) current = alphas_[i].first->color.w == alphas_[i].second;
     if (!current) {
         any_ = Footprint(ui, rect_);
-        // The object and every one above it lay it out; what shows below it makes the footprint.
+        // The object and every one above it lay it out; what shows below it makes the footprint. The object's own
+        // place is compared as it stands: a marker placed anew each frame is often placed where it was.
         ui_ = &ui;
         watch_.Begin();
-        watch_.AddChain(ui);
+        watch_.Add(ui, true);
+        if (const GameObject* parent = ui.parent()) watch_.AddChain(*parent);
         alphas_.clear();
         WatchBelow(ui);
     }

@@ -24,8 +24,8 @@ Rect Screen();
 Rect Join(const Rect& a, const Rect& b);
 
 // One UI object's Footprint, worked out again only once something it was worked out from changed: the objects
-// above and below it (their activity, components and destroys), their placement and x/y scale, the graphics'
-// alpha, the canvases' settings, the player's UI scale or the screen.
+// above and below it (their activity, components and destroys), their placement and x/y scale (the object's own
+// placement by value), the graphics' alpha, the canvases' settings, the player's UI scale or the screen.
 class FootprintMemo {
 public:
     // As Footprint(ui, out).

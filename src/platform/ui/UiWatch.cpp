@@ -10,6 +10,16 @@ UiWatch::CanvasSettings UiWatch::SettingsOf(const Canvas& c) {
     return {&c, c.referenceResolution, c.matchWidthOrHeight, c.fitReferenceWidth};
 }
 
+UiWatch::Placement UiWatch::PlacementOf(const RectTransform& rt) {
+    return {&rt, {rt.anchorMin, rt.anchorMax, rt.pivot, rt.sizeDelta, rt.anchoredPosition, rt.fitScale}};
+}
+
+bool UiWatch::Same(const Placement& a, const Placement& b) {
+    for (int i = 0; i < 6; ++i)
+        if (a.fields[i] != b.fields[i]) return false;
+    return true;
+}
+
 void UiWatch::Begin() {
     begun_ = true;
     tree_ = GameObject::treeVersion();
@@ -20,13 +30,17 @@ void UiWatch::Begin() {
     height_ = Screen::height();
     uiScale_ = Canvas::uiScale();
     rects_.clear();
+    placements_.clear();
     transforms_.clear();
     canvases_.clear();
 }
 
-void UiWatch::Add(const GameObject& go) {
+void UiWatch::Add(const GameObject& go, bool placementByValue) {
     if (const RectTransform* rt = UiComponents::Exact<RectTransform>(go)) {
-        rects_.push_back(rt);
+        if (placementByValue)
+            placements_.push_back(PlacementOf(*rt));
+        else
+            rects_.push_back(rt);
         transforms_.push_back(&go.transform());
     }
     if (const Canvas* canvas = UiComponents::Exact<Canvas>(go)) canvases_.push_back(SettingsOf(*canvas));
@@ -43,6 +57,8 @@ bool UiWatch::Current() const {
         return false;
     for (const RectTransform* rt : rects_)
         if (rt->changedAt() > changes_) return false;
+    for (const Placement& p : placements_)
+        if (!Same(PlacementOf(*p.rect), p)) return false;
     for (const Transform* t : transforms_)
         if (t->movedAt() > moves_) return false;
     for (const CanvasSettings& c : canvases_)

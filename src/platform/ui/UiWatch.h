@@ -18,8 +18,10 @@ class UiWatch {
 public:
     // Starts over from the state as it is now, with nothing read yet.
     void Begin();
-    // What the layout reads of `go` itself: its RectTransform with its transform's scale, its Canvas.
-    void Add(const GameObject& go);
+    // What the layout reads of `go` itself: its RectTransform with its transform's scale, its Canvas. With
+    // `placementByValue` its placement counts as changed only when it differs from now, not when it was written:
+    // for an element moved away and back each frame before it is asked about.
+    void Add(const GameObject& go, bool placementByValue = false);
     // `go` and every object above it: what UiLayout::Of(go) reads.
     void AddChain(const GameObject& go);
     // Nothing read changed since Begin (false before the first Begin).
@@ -38,7 +40,14 @@ private:
     uint64_t tree_ = 0, components_ = 0, changes_ = 0, moves_ = 0;
     int width_ = 0, height_ = 0;
     float uiScale_ = 0.0f;
+    struct Placement {
+        const RectTransform* rect;
+        Vector2 fields[6];
+    };
+    static Placement PlacementOf(const RectTransform& rt);
+    static bool Same(const Placement& a, const Placement& b);
     std::vector<const RectTransform*> rects_;
+    std::vector<Placement> placements_;
     std::vector<const Transform*> transforms_;
     std::vector<CanvasSettings> canvases_;
 };
