@@ -105,6 +105,8 @@ void GoalPointer::LateUpdate() {
 }
 
 void GoalPointer::KeepClear(RectTransform& pointer) {
+    // Measured at full size: a pointer shrunk last frame may fit whole again.
+    if (pointer.fitScale != Vector2(1.0f)) pointer.fitScale = Vector2(1.0f);
     Rect shown;
     if (!shown_.Get(pointer.gameObject(), shown)) return;
     std::vector<Rect>& obstacles = obstacles_;
@@ -114,6 +116,11 @@ void GoalPointer::KeepClear(RectTransform& pointer) {
     if (Rect mouse; HudRects::Mouse(mouse)) obstacles.push_back(mouse);
     float scale = 1.0f;
     Rect placed = BannerClearance::Nudge(shown, HudRects::Screen(), obstacles, scale);
+    // Where no full-size place is clear (a large UI scale on a small screen) it goes smaller, as the fit asked.
+    if (scale < 1.0f) {
+        pointer.fitScale = Vector2(scale);
+        if (!shown_.Get(pointer.gameObject(), shown)) return;
+    }
     Vector2 move = placed.center() - shown.center();
     if (move == Vector2(0.0f)) return;
     Vector3 at = pointer.screenPosition();

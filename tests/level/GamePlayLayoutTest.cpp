@@ -466,7 +466,8 @@ TEST_F(GamePlayLayoutTest, AResizeOrAUiScaleChangeInPlayIsLaidOutInTheNextFrame)
     };
     const Change changes[] = {{"held upright", {720, 1280}, 1.0f},  {"a tall phone", {2340, 1080}, 1.0f},
                               {"UI scale 1.5", {2340, 1080}, 1.5f}, {"UI scale 2", {2340, 1080}, 2.0f},
-                              {"4:3", {1024, 768}, 1.0f},           {"back", {1280, 720}, 1.0f}};
+                              {"4:3", {1024, 768}, 1.0f},           {"4:3 at UI scale 2", {1024, 768}, 2.0f},
+                              {"back", {1280, 720}, 1.0f}};
     Screen::SetSize(1280, 720);
     Play(9);
     Look(View::TurnedRound);
