@@ -22,26 +22,11 @@ OUT="$(cd "$OUT" && pwd)"
 JOBS="${JOBS:-4}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-# The same moment as scripts/level-start-shots.sh: the opening cut-scene skipped, the mouse just placed. The menus
+# The same moment as scripts/level-start-shots.sh (level_start_script). The menus
 # before play run undrawn at the fixed step (--start-scene), so only the last seconds take real time.
 shoot() {
     local level="$1" script="$WORK/level$1.script"
-    cat >"$script" <<SCRIPT
-ads first fill interstitial no
-ads second fill interstitial no
-ads first fill appopen no
-until scene MainMenu 20
-call GameManager.ChangeScene Level
-until scene Level 5
-wait 6
-tap levelButtons$level
-until scene GamePlay 20
-wait 0.5
-tap SkipCutCam
-wait 1.5
-screenshot $OUT/level$level.png marks
-quit
-SCRIPT
+    level_start_script "$level" "$OUT/level$level.png" marks >"$script"
     if ! "$GAME" --quiet --data-dir "$WORK/data$level" --width "${WIDTH:-1280}" --height "${HEIGHT:-720}" --start-scene GamePlay \
         --pref "$ALL_OPEN" --script "$script" >"$WORK/level$level.log" 2>&1; then
         echo "level $level: no picture (the run failed)" >&2

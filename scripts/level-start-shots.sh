@@ -20,22 +20,7 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 status=0
 for level in ${LEVELS:-$LEVEL_LIST}; do
     script="$WORK/level$level.script"
-    cat >"$script" <<SCRIPT
-ads first fill interstitial no
-ads second fill interstitial no
-ads first fill appopen no
-until scene MainMenu 20
-call GameManager.ChangeScene Level
-until scene Level 5
-wait 6
-tap levelButtons$level
-until scene GamePlay 20
-wait 0.5
-tap SkipCutCam
-wait 1.5
-screenshot $OUT/level$level.png${MARKS:+ marks}
-quit
-SCRIPT
+    level_start_script "$level" "$OUT/level$level.png" ${MARKS:+marks} >"$script"
     if "$GAME" --quiet --data-dir "$WORK/data$level" --width 1280 --height 720 \
         --pref "$ALL_OPEN" --script "$script"; then
         echo "level $level: $OUT/level$level.png"
