@@ -22,8 +22,8 @@ OUT="$(cd "$OUT" && pwd)"
 JOBS="${JOBS:-4}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-# The same moment as scripts/level-start-shots.sh (level_start_script). The menus
-# before play run undrawn at the fixed step (--start-scene), so only the last seconds take real time.
+# The same moment as scripts/level-start-shots.sh (level_start_script). The menus before play run undrawn at the
+# fixed step (--start-scene), so only the last seconds take real time.
 shoot() {
     local level="$1" script="$WORK/level$1.script"
     level_start_script "$level" "$OUT/level$level.png" marks >"$script"

@@ -84,6 +84,17 @@ protected:
         Input::QueuePointer({PointerEvent::Type::Up, from + by, id});
         Frames(1);
     }
+    // The authored level in play some seconds on, the mouse out: its enemy, null when none is active.
+    EnemyController* PlayToTheFight(int level) {
+        UseAuthoredGamePlay();
+        Play(level);
+        Seconds(7.0);
+        if (!Player().activeSelf()) return nullptr;
+        EnemyController* enemy = nullptr;
+        for (auto* e : FindObjectsOfType<EnemyController>())
+            if (e->gameObject().activeInHierarchy()) enemy = e;
+        return enemy;
+    }
     static float DegreesPerPixel() { return Rig().dragTurn / static_cast<float>(Screen::width()); }
     static Vector2 CentreOf(const std::string& name) {
         GameObject* go = Find(name);
@@ -685,13 +696,7 @@ TEST_F(CameraRig, AWalkThroughEveryRoomChangesDistanceAndPitchAtABoundedRate) {
 class CameraFight : public CameraTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CameraFight, FramesTheEnemysHeadFromAboveItsBack) {
-    UseAuthoredGamePlay();
-    Play(GetParam());
-    Seconds(7.0);
-    ASSERT_TRUE(Player().activeSelf());
-    EnemyController* enemy = nullptr;
-    for (auto* e : FindObjectsOfType<EnemyController>())
-        if (e->gameObject().activeInHierarchy()) enemy = e;
+    EnemyController* enemy = PlayToTheFight(GetParam());
     ASSERT_NE(enemy, nullptr);
     auto& rig = Rig();
     // The mouse a few steps from the enemy, on open floor (the cave floor for the scorpion).
@@ -766,13 +771,7 @@ TEST_F(CameraRig, PressedAgainstTheCatsLegsTheMouseStaysInSight) {
         float cx, cz; // the cat
     };
     const Spot spots[] = {{-1.6f, 11.4f, -0.5f, 11.4f}, {0.6f, 13.0f, 0.2f, 11.9f}, {-1.3f, 10.5f, -0.1f, 11.5f}};
-    UseAuthoredGamePlay();
-    Play(9);
-    Seconds(7.0);
-    ASSERT_TRUE(Player().activeSelf());
-    EnemyController* cat = nullptr;
-    for (auto* e : FindObjectsOfType<EnemyController>())
-        if (e->gameObject().activeInHierarchy()) cat = e;
+    EnemyController* cat = PlayToTheFight(9);
     ASSERT_NE(cat, nullptr);
     for (const Spot& spot : spots) {
         SCOPED_TRACE(::testing::Message() << "mouse at " << spot.x << "," << spot.z);
@@ -803,13 +802,7 @@ TEST_F(CameraRig, PressedAgainstTheCatsLegsTheMouseStaysInSight) {
 // thing then moved across the camera's view of the fight still counts: the camera does not stay pressed in before
 // it but takes another view.
 TEST_F(CameraRig, AFightAtRestStillSeesWhatMovesIntoIt) {
-    UseAuthoredGamePlay();
-    Play(9);
-    Seconds(7.0);
-    ASSERT_TRUE(Player().activeSelf());
-    EnemyController* cat = nullptr;
-    for (auto* e : FindObjectsOfType<EnemyController>())
-        if (e->gameObject().activeInHierarchy()) cat = e;
+    EnemyController* cat = PlayToTheFight(9);
     ASSERT_NE(cat, nullptr);
     cat->walkSpeed = cat->runSpeed = 0.0f; // it chases and strikes where it stands
     cat->transform().SetPosition(Vector3(0.0f, 0.0f, 14.0f));

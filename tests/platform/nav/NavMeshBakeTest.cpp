@@ -171,15 +171,6 @@ TEST_F(NavTest, AWallThinnerThanACellStillCutsTheFloor) {
 }
 
 namespace {
-NavSolid SolidBox(Vector3 centre, Vector3 half, Quaternion rotation = Quaternion(1, 0, 0, 0)) {
-    NavSolid s;
-    s.shape.kind = ShapeKind::Box;
-    s.shape.halfExtents = half;
-    s.position = centre;
-    s.rotation = rotation;
-    return s;
-}
-
 std::vector<unsigned char> Bytes(const NavMeshData& mesh) {
     return mesh.Serialize();
 }
@@ -190,12 +181,13 @@ std::vector<unsigned char> Bytes(const NavMeshData& mesh) {
 TEST_F(NavTest, TheQuickBakeGivesTheReferenceBakesTiles) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    std::vector<NavSolid> solids = {SolidBox({12, -0.1f, 9}, {12, 0.1f, 9}), SolidBox({8, 1.2f, 9}, {0.1f, 1.2f, 9}),
-                                    SolidBox({16, 0.15f, 4}, {2, 0.15f, 1.5f}), // a step up
-                                    SolidBox({18, 0.9f, 14}, {1, 0.9f, 1}, glm::angleAxis(0.6f, Vector3(0, 1, 0)))};
+    std::vector<NavSolid> solids = {NavSolidBox({12, -0.1f, 9}, {12, 0.1f, 9}),
+                                    NavSolidBox({8, 1.2f, 9}, {0.1f, 1.2f, 9}),
+                                    NavSolidBox({16, 0.15f, 4}, {2, 0.15f, 1.5f}), // a step up
+                                    NavSolidBox({18, 0.9f, 14}, {1, 0.9f, 1}, glm::angleAxis(0.6f, Vector3(0, 1, 0)))};
     for (int i = 0; i < 40; ++i)
-        solids.push_back(SolidBox({1 + 22 * u(rng), 0.5f * u(rng), 1 + 16 * u(rng)},
-                                  {0.1f + 0.8f * u(rng), 0.1f + 0.6f * u(rng), 0.1f + 0.8f * u(rng)}));
+        solids.push_back(NavSolidBox({1 + 22 * u(rng), 0.5f * u(rng), 1 + 16 * u(rng)},
+                                     {0.1f + 0.8f * u(rng), 0.1f + 0.6f * u(rng), 0.1f + 0.8f * u(rng)}));
     NavSolid ball;
     ball.shape.kind = ShapeKind::Sphere;
     ball.shape.radius = 0.8f;
@@ -204,7 +196,7 @@ TEST_F(NavTest, TheQuickBakeGivesTheReferenceBakesTiles) {
     // A ramp of triangles up onto a platform.
     std::vector<Vector3> verts = {{20, 0, 8}, {23, 1, 8}, {23, 1, 11}, {20, 0, 11}};
     std::vector<int> tris = {0, 2, 1, 0, 3, 2};
-    solids.push_back(SolidBox({23.5f, 0.5f, 9.5f}, {0.5f, 0.5f, 1.5f}));
+    solids.push_back(NavSolidBox({23.5f, 0.5f, 9.5f}, {0.5f, 0.5f, 1.5f}));
 
     NavMeshBuildSettings quick;
     quick.tileSize = 32;

@@ -1,5 +1,7 @@
 // Filling a heightfield with solids: an unrotated box filled row by row gives the very spans that casting a line
 // down each of its columns gives.
+#include "NavTestSupport.h"
+
 #include "platform/nav/NavSolidRaster.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +44,6 @@ std::string Columns(const rcHeightfield& hf) {
     return out;
 }
 
-NavSolid Box(Vector3 centre, Vector3 half, Quaternion rotation = Quaternion(1, 0, 0, 0)) {
-    NavSolid s;
-    s.shape.kind = ShapeKind::Box;
-    s.shape.halfExtents = half;
-    s.position = centre;
-    s.rotation = rotation;
-    return s;
-}
-
 struct Case {
     const char* name;
     std::vector<NavSolid> solids;
@@ -69,30 +62,33 @@ std::vector<NavSolid> RandomBoxes() {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> at(-2.0f, 10.0f), size(0.02f, 3.0f), up(-1.5f, 4.0f);
     std::vector<NavSolid> out;
-    for (int i = 0; i < 300; ++i) out.push_back(Box({at(rng), up(rng), at(rng)}, {size(rng), size(rng), size(rng)}));
+    for (int i = 0; i < 300; ++i)
+        out.push_back(NavSolidBox({at(rng), up(rng), at(rng)}, {size(rng), size(rng), size(rng)}));
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, UnrotatedBoxFill,
-    ::testing::Values(
-        Case{"FloorWithFurniture", {Box({4, -0.1f, 3}, {4, 0.1f, 3}), Box({2, 0.5f, 2}, {0.5f, 0.5f, 0.7f})}},
-        // Faces exactly on cell centres (x 0.625 and 1.375) and on cell borders (z 0.5 and 1.5), then the other
-        // way round.
-        Case{"FacesOnTheGrid",
-             {Box({1.0f, 0.25f, 1.0f}, {0.375f, 0.25f, 0.5f}), Box({4.0f, 0.25f, 3.0f}, {0.5f, 0.25f, 0.375f})}},
-        // Thinner than a cell along x, along z and both: only the points nearest the middle find them.
-        Case{"ThinnerThanACell",
-             {Box({2.33f, 1, 3}, {0.03f, 1, 1.5f}), Box({5, 1, 4.47f}, {1.2f, 1, 0.02f}),
-              Box({6.51f, 1, 1.49f}, {0.04f, 1, 0.04f})}},
-        // Partly outside the field, below its floor and above its top.
-        Case{"CutByTheFieldsEdges",
-             {Box({-1.5f, 0, 3}, {1.2f, 0.5f, 1}), Box({8.7f, 0, 6.8f}, {1, 0.5f, 1}), Box({4, -1.2f, 4}, {1, 0.5f, 1}),
-              Box({4, 5.2f, 2}, {1, 0.5f, 1})}},
-        // The other sign of the same rotation and a mirrored extent.
-        Case{"NegatedIdentityAndNegativeExtent",
-             {Box({2, 0.3f, 2}, {0.8f, 0.3f, 0.6f}, Quaternion(-1, 0, 0, 0)), Box({6, 0.4f, 5}, {-0.7f, 0.4f, -0.9f})}},
-        Case{"ThreeHundredRandomBoxes", RandomBoxes()}),
+    ::testing::Values(Case{"FloorWithFurniture",
+                           {NavSolidBox({4, -0.1f, 3}, {4, 0.1f, 3}), NavSolidBox({2, 0.5f, 2}, {0.5f, 0.5f, 0.7f})}},
+                      // Faces exactly on cell centres (x 0.625 and 1.375) and on cell borders (z 0.5 and 1.5), then the
+                      // other way round.
+                      Case{"FacesOnTheGrid",
+                           {NavSolidBox({1.0f, 0.25f, 1.0f}, {0.375f, 0.25f, 0.5f}),
+                            NavSolidBox({4.0f, 0.25f, 3.0f}, {0.5f, 0.25f, 0.375f})}},
+                      // Thinner than a cell along x, along z and both: only the points nearest the middle find them.
+                      Case{"ThinnerThanACell",
+                           {NavSolidBox({2.33f, 1, 3}, {0.03f, 1, 1.5f}), NavSolidBox({5, 1, 4.47f}, {1.2f, 1, 0.02f}),
+                            NavSolidBox({6.51f, 1, 1.49f}, {0.04f, 1, 0.04f})}},
+                      // Partly outside the field, below its floor and above its top.
+                      Case{"CutByTheFieldsEdges",
+                           {NavSolidBox({-1.5f, 0, 3}, {1.2f, 0.5f, 1}), NavSolidBox({8.7f, 0, 6.8f}, {1, 0.5f, 1}),
+                            NavSolidBox({4, -1.2f, 4}, {1, 0.5f, 1}), NavSolidBox({4, 5.2f, 2}, {1, 0.5f, 1})}},
+                      // The other sign of the same rotation and a mirrored extent.
+                      Case{"NegatedIdentityAndNegativeExtent",
+                           {NavSolidBox({2, 0.3f, 2}, {0.8f, 0.3f, 0.6f}, Quaternion(-1, 0, 0, 0)),
+                            NavSolidBox({6, 0.4f, 5}, {-0.7f, 0.4f, -0.9f})}},
+                      Case{"ThreeHundredRandomBoxes", RandomBoxes()}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 } // namespace

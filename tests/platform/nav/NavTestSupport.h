@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBuilder.h"
 #include "platform/physics/BoxCollider.h"
 #include "support/EngineReset.h"
 #include "support/FrameStep.h"
@@ -13,6 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+// A box solid as the bake reads one.
+inline NavSolid NavSolidBox(Vector3 centre, Vector3 half, Quaternion rotation = Quaternion(1, 0, 0, 0)) {
+    NavSolid s;
+    s.shape.kind = ShapeKind::Box;
+    s.shape.halfExtents = half;
+    s.position = centre;
+    s.rotation = rotation;
+    return s;
+}
 
 class NavTest : public ::testing::Test {
 protected:
